@@ -1,0 +1,53 @@
+# Shared by the scripts: the Debian packages the build needs, and how to get them.
+# Sourced, not run.
+
+set -euo pipefail
+
+VERADUNE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Build tools, Qt 6 and the libraries the client links, the fonts it draws with, the
+# GStreamer plug-ins behind QtMultimedia, and what the tests use (Xvfb, openssl, tzdata).
+VERADUNE_PACKAGES=(
+    build-essential cmake ninja-build pkg-config ccache git
+    qt6-base-dev qt6-websockets-dev qt6-multimedia-dev qt6-httpserver-dev
+    qt6-qpa-plugins qtkeychain-qt6-dev nlohmann-json3-dev libbenchmark-dev
+    libgl-dev libxkbcommon-dev
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+    fonts-klee fonts-noto-cjk
+    xvfb xauth openssl tzdata ca-certificates
+)
+
+say() { printf '%s\n' "$*" >&2; }
+die() { say "error: $*"; exit 1; }
+
+# Installs the packages that are missing; needs root (or sudo) only when something is.
+ensure_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    command -v apt-get >/dev/null || die "apt-get not found: this script expects Debian 12; install by hand: ${missing[*]}"
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || die "these packages are missing and installing them needs root: ${missing[*]}"
+        sudo=(sudo)
+    fi
+    say "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -qq || die "apt-get update failed (is the network reachable?)"
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" \
+        || die "apt-get install failed for: ${missing[*]}"
+}
+
+# Configures and builds a CMake preset of the project.
+build_preset() {
+    local preset="$1"
+    cd "$VERADUNE_ROOT"
+    cmake --preset "$preset" >/dev/null || die "configuring the '$preset' preset failed"
+    cmake --build --preset "$preset" || die "building the '$preset' preset failed"
+}
