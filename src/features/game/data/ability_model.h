@@ -9,27 +9,27 @@
 // ability that changes the character's values.
 struct AbilityModel
 {
-    QString id;
-    QString name;
-    QString kind;  // "magic" marks a spell
+    QString id{};
+    QString name{};
+    QString kind{};  // "magic" marks a spell
     QString skillType = QStringLiteral("active");  // "active" or "passive"
-    QString description;
+    QString description{};
     QString element = QStringLiteral("none");  // normalised
     qint64 powerRate = 0;  // percent
     // Active: "attack", "cp_recovery", "cure_poison", "damage_over_time", "weapon_enchant",
     // "paralysis", "damage_barrier", "defense_up", "cp_regeneration". Passive:
     // "attack_power_up", "defense_power_up", "dual_wield".
-    QString effectType;
+    QString effectType{};
     double forcePower = 0;  // multiplier of the character's force power
     qint64 effectPower = 0;  // the effect's amount; for a passive ability its bonus
     qint64 cpCost = 0;
     qint64 intervalMs = 0;
-    QString magicSchool;  // "attack", "attack_support", "defense", "recovery"
-    QString magicRank;    // "basic", "na", "ra", "za"
+    QString magicSchool{};  // "attack", "attack_support", "defense", "recovery"
+    QString magicRank{};    // "basic", "na", "ra", "za"
     qint64 durationTurns = 0;
     qint64 effectCount = 0;  // hits a damage barrier cancels
     bool battleUsable = true;
-    EquipmentRequirementsModel requirements;
+    EquipmentRequirementsModel requirements{};
 
     static AbilityModel fromJson(const Json &object);
 

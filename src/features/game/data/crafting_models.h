@@ -13,10 +13,10 @@
 // many of them it takes.
 struct CraftMaterialModel
 {
-    QString itemId;
-    QStringList itemIds;
-    QString itemName;
-    QStringList itemNames;
+    QString itemId{};
+    QStringList itemIds{};
+    QString itemName{};
+    QStringList itemNames{};
     qint64 quantity = 0;
 
     static CraftMaterialModel fromJson(const Json &object);
@@ -32,7 +32,7 @@ struct CraftMaterialModel
 // An additional effect that crafting put on a piece of equipment.
 struct CraftedEffectModel
 {
-    QString name;
+    QString name{};
     qint64 power = 0;
     qint64 durationTurns = 0;
 
@@ -42,7 +42,7 @@ struct CraftedEffectModel
 // The equipment effect that an alchemy recipe grants.
 struct CraftAlchemyEffectModel
 {
-    QString name;
+    QString name{};
     qint64 power = 0;
     qint64 durationTurns = 0;
 
@@ -59,12 +59,12 @@ struct CraftEffectOptionModel
 // One selectable variant of a recipe: what it makes, how many, and from which materials.
 struct CraftOptionModel
 {
-    QString id;
-    QString itemId;
-    QString itemName;
-    QString itemDescription;
+    QString id{};
+    QString itemId{};
+    QString itemName{};
+    QString itemDescription{};
     qint64 quantity = 0;
-    QList<CraftMaterialModel> materials;
+    QList<CraftMaterialModel> materials{};
 
     static CraftOptionModel fromJson(const Json &object);
 };
@@ -72,26 +72,26 @@ struct CraftOptionModel
 // One crafting recipe.
 struct CraftRecipeModel
 {
-    QString id;
-    QString name;
-    QString description;
+    QString id{};
+    QString name{};
+    QString description{};
     // Taken from the first usable craft option when there is one, else from the
     // "result_..." keys.
-    QString resultItemId;
-    QString resultItemName;
-    QString resultItemDescription;
+    QString resultItemId{};
+    QString resultItemName{};
+    QString resultItemDescription{};
     qint64 resultQuantity = 0;
-    QList<CraftMaterialModel> materials;
+    QList<CraftMaterialModel> materials{};
     qint64 difficulty = 0;
     qint64 craftExperience = 0;
-    QString category;    // "work", "alchemy", "cooking"
-    QString discipline;  // "ironworking", ..., "equipment_effect", "cooking"
-    QString recipeType;  // "equipment", "material", "cooking", "alchemy"
-    std::optional<CraftAlchemyEffectModel> alchemyEffect;
-    EquipmentRequirementsModel requirements;
+    QString category{};    // "work", "alchemy", "cooking"
+    QString discipline{};  // "ironworking", ..., "equipment_effect", "cooking"
+    QString recipeType{};  // "equipment", "material", "cooking", "alchemy"
+    std::optional<CraftAlchemyEffectModel> alchemyEffect{};
+    EquipmentRequirementsModel requirements{};
     // Only the usable options (id and item id set, quantity of 1 or more, some material),
     // in the server's order.
-    QList<CraftOptionModel> craftOptions;
+    QList<CraftOptionModel> craftOptions{};
 
     static CraftRecipeModel fromJson(const Json &object);
 
@@ -109,7 +109,7 @@ struct CraftRecipeModel
 // or a repair.
 struct ItemQuantityModel
 {
-    QString instanceId;
+    QString instanceId{};
     qint64 quantity = 0;
 
     // {"instance_id": ..., "quantity": ...}, in this order.

@@ -73,18 +73,18 @@ bool isArtisanEquipmentSlot(const QString &slot);
 // or an artisan tool or stabilizer worn in an artisan slot.
 struct EquipmentModel
 {
-    QString instanceId;  // one owned piece; "" when the server sends none
-    QString id;          // catalogue id
-    QString name;
-    QString slot;        // older names already read
-    QString category;    // normalised from the category and the slot as sent
-    QString element;     // normalised
+    QString instanceId{};  // one owned piece; "" when the server sends none
+    QString id{};          // catalogue id
+    QString name{};
+    QString slot{};        // older names already read
+    QString category{};    // normalised from the category and the slot as sent
+    QString element{};     // normalised
     bool twoHanded = false;
-    QString ammunitionType;     // on a weapon what it shoots, on ammunition what it is
-    QString artisanSlot;        // normalised with the collection skill; "" for combat pieces
-    QString collectionSkillId;  // "gathering", "mining", "logging", "fishing"
+    QString ammunitionType{};     // on a weapon what it shoots, on ammunition what it is
+    QString artisanSlot{};        // normalised with the collection skill; "" for combat pieces
+    QString collectionSkillId{};  // "gathering", "mining", "logging", "fishing"
     qint64 collectionPower = 0;
-    EquipmentRequirementsModel requirements;
+    EquipmentRequirementsModel requirements{};
     qint64 cp = 0;
     qint64 attackPower = 0;
     qint64 forcePower = 0;
@@ -107,8 +107,8 @@ struct EquipmentModel
     qint64 cookingTechnique = 0;
     qint64 cookingStability = 0;
     qint64 quality = 0;  // crafted quality; 0 for normal
-    QList<CraftedEffectModel> additionalEffects;
-    QList<CraftMaterialModel> repairMaterials;
+    QList<CraftedEffectModel> additionalEffects{};
+    QList<CraftMaterialModel> repairMaterials{};
 
     static EquipmentModel fromJson(const Json &object);
 
