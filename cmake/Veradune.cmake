@@ -21,6 +21,14 @@ if(VERADUNE_SANITIZE)
         -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(veradune_build_flags INTERFACE -fsanitize=address,undefined)
 endif()
+if(VERADUNE_BUILD_FUZZERS)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "VERADUNE_BUILD_FUZZERS needs clang: use the 'fuzz' preset")
+    endif()
+    # Coverage feedback for libFuzzer in every library of the project; the fuzz targets
+    # themselves link the fuzzer's main (fuzz/CMakeLists.txt).
+    target_compile_options(veradune_build_flags INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 
 # veradune_add_library(<name> <STATIC|SHARED> SOURCES ... LINK ...)
 # A library of the client with the project's flags; its include root is src/.
@@ -46,4 +54,11 @@ function(veradune_add_test name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
         TIMEOUT 300
         LABELS "${ARG_LABELS}")
+    # tests_<label> builds the suites of one label only (CI builds tests_model under ASan).
+    foreach(label IN LISTS ARG_LABELS)
+        if(NOT TARGET tests_${label})
+            add_custom_target(tests_${label})
+        endif()
+        add_dependencies(tests_${label} ${name})
+    endforeach()
 endfunction()

@@ -17,6 +17,9 @@ VERADUNE_PACKAGES=(
     xvfb xauth openssl tzdata ca-certificates
 )
 
+# The fuzz preset (scripts/fuzz): clang with its sanitizer and libFuzzer runtimes.
+VERADUNE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
 say() { printf '%s\n' "$*" >&2; }
 die() { say "error: $*"; exit 1; }
 

@@ -1,0 +1,155 @@
+// Feeds arbitrary bytes, as the server could send them, through the JSON parser into the event
+// envelope and every record factory of the data model. A factory may refuse a value with
+// ReadFailure; anything else (another exception, a crash, a leak, undefined behaviour) is a
+// finding. Records that the client writes back must also reach a fixed point: what `toJson`
+// wrote, read and written again, stays the same.
+//
+// To cover a new record, add one line to kRecords below.
+
+#include "features/game/data/battle_logic_model.h"
+#include "features/game/data/chat_stamps.h"
+#include "features/game/data/chat_text.h"
+#include "features/game/data/crafting_models.h"
+#include "features/game/data/equipment_model.h"
+#include "features/game/data/equipment_requirements.h"
+#include "features/game/data/game_event_model.h"
+#include "features/game/data/json_read.h"
+#include "features/game/data/support_models.h"
+#include "features/game/data/world_models.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+[[noreturn]] void finding(const char *record, const char *what)
+{
+    std::fprintf(stderr, "%s: %s\n", record, what);
+    std::abort();
+}
+
+struct RecordEntry
+{
+    const char *name;
+    void (*read)(const char *name, const Json &object);
+};
+
+// Reads the record; a ReadFailure is an accepted answer.
+template <typename R>
+void readOnly(const char *, const Json &object)
+{
+    try {
+        (void)R::fromJson(object);
+    } catch (const ReadFailure &) {
+    }
+}
+
+// Reads the record, writes it, and checks that writing settles: the second written form,
+// read and written once more, is unchanged.
+template <typename R>
+void readAndWrite(const char *name, const Json &object)
+{
+    std::optional<R> record;
+    try {
+        record = R::fromJson(object);
+    } catch (const ReadFailure &) {
+        return;
+    }
+    try {
+        const Json second = R::fromJson(record->toJson()).toJson();
+        const Json third = R::fromJson(second).toJson();
+        if (second.dump() != third.dump())
+            finding(name, "what toJson wrote does not read back to the same form");
+    } catch (const ReadFailure &) {
+        finding(name, "what toJson wrote cannot be read");
+    }
+}
+
+// Every record factory of the data model.
+const RecordEntry kRecords[] = {
+    {"EquipmentRequirementsModel", readOnly<EquipmentRequirementsModel>},
+    // Battle logic
+    {"BattleLogicModel", readAndWrite<BattleLogicModel>},
+    {"BattleLogicRuleModel", readAndWrite<BattleLogicRuleModel>},
+    {"BattleLogicConditionModel", readAndWrite<BattleLogicConditionModel>},
+    {"BattleLogicActionModel", readAndWrite<BattleLogicActionModel>},
+    // Crafting
+    {"CraftMaterialModel", readOnly<CraftMaterialModel>},
+    {"CraftedEffectModel", readOnly<CraftedEffectModel>},
+    {"CraftAlchemyEffectModel", readOnly<CraftAlchemyEffectModel>},
+    {"CraftEffectOptionModel", readOnly<CraftEffectOptionModel>},
+    {"CraftOptionModel", readOnly<CraftOptionModel>},
+    {"CraftRecipeModel", readOnly<CraftRecipeModel>},
+    // Equipment
+    {"EquipmentModel", readOnly<EquipmentModel>},
+    // Reports and inquiries
+    {"ReportMessageModel", readOnly<ReportMessageModel>},
+    {"ContactInquiryMessageModel", readOnly<ContactInquiryMessageModel>},
+    {"ReportModel", readOnly<ReportModel>},
+    {"ContactInquiryModel", readOnly<ContactInquiryModel>},
+    // World
+    {"LocationMapPositionModel", readOnly<LocationMapPositionModel>},
+    {"TargetModel", readOnly<TargetModel>},
+    {"AnnouncementModel", readOnly<AnnouncementModel>},
+    {"LocationModel", readOnly<LocationModel>},
+    {"NPCMenuItemModel", readOnly<NPCMenuItemModel>},
+    {"NPCModel", readOnly<NPCModel>},
+    {"CollectionPointModel", readOnly<CollectionPointModel>},
+    {"ChestPointModel", readOnly<ChestPointModel>},
+    {"SubLocationModel", readOnly<SubLocationModel>},
+};
+
+void readEverything(const Json &object)
+{
+    for (const RecordEntry &entry : kRecords)
+        entry.read(entry.name, object);
+}
+
+// The envelope in both of its forms; they must agree. Each record is then also read from
+// the payload, as the event handlers do.
+void readEvent(const Json &object)
+{
+    std::optional<GameEventModel> event;
+    try {
+        event = GameEventModel::fromJson(object);
+    } catch (const ReadFailure &) {
+    }
+    bool movedReadable = true;
+    try {
+        Json copy = object;
+        (void)GameEventModel::fromJson(std::move(copy));
+    } catch (const ReadFailure &) {
+        movedReadable = false;
+    }
+    if (movedReadable != event.has_value())
+        finding("GameEventModel", "the moving and the copying form disagree");
+    if (event && !event->payload.empty())
+        readEverything(event->payload);
+}
+
+// Chat text arrives from other players.
+void measureText(std::string_view bytes)
+{
+    const QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    const double count = chatTextCharacterCount(text);
+    if (count < 0 || count > double(text.size()))
+        finding("chatTextCharacterCount", "count outside 0..length");
+    (void)chatStampFromMessageText(text);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+    measureText(bytes);
+    const auto json = parseJson(bytes);
+    if (!json)
+        return 0;
+    readEvent(*json);
+    readEverything(*json);
+    return 0;
+}
