@@ -6,14 +6,18 @@
 //
 // To cover a new record, add one line to kRecords below.
 
+#include "features/game/data/ability_model.h"
 #include "features/game/data/battle_logic_model.h"
+#include "features/game/data/battle_models.h"
 #include "features/game/data/chat_stamps.h"
 #include "features/game/data/chat_text.h"
 #include "features/game/data/crafting_models.h"
 #include "features/game/data/equipment_model.h"
 #include "features/game/data/equipment_requirements.h"
 #include "features/game/data/game_event_model.h"
+#include "features/game/data/inventory_models.h"
 #include "features/game/data/json_read.h"
+#include "features/game/data/quest_dialogue.h"
 #include "features/game/data/support_models.h"
 #include "features/game/data/world_models.h"
 
@@ -71,6 +75,16 @@ void readAndWrite(const char *name, const Json &object)
 // Every record factory of the data model.
 const RecordEntry kRecords[] = {
     {"EquipmentRequirementsModel", readOnly<EquipmentRequirementsModel>},
+    // Abilities
+    {"AbilityModel", readOnly<AbilityModel>},
+    // Battles
+    {"BattleEffectModel", readOnly<BattleEffectModel>},
+    {"BattleParticipantModel", readOnly<BattleParticipantModel>},
+    {"BattleEnemyModel", readOnly<BattleEnemyModel>},
+    {"BattleActionModel", readOnly<BattleActionModel>},
+    {"BattleRewardItemModel", readOnly<BattleRewardItemModel>},
+    {"BattleRewardModel", readOnly<BattleRewardModel>},
+    {"BattleModel", readOnly<BattleModel>},
     // Battle logic
     {"BattleLogicModel", readAndWrite<BattleLogicModel>},
     {"BattleLogicRuleModel", readAndWrite<BattleLogicRuleModel>},
@@ -85,6 +99,20 @@ const RecordEntry kRecords[] = {
     {"CraftRecipeModel", readOnly<CraftRecipeModel>},
     // Equipment
     {"EquipmentModel", readOnly<EquipmentModel>},
+    // Inventory, fashion and learning
+    {"FashionAppearanceModel", readOnly<FashionAppearanceModel>},
+    {"FashionModel", readOnly<FashionModel>},
+    {"CollectionLearningModel", readOnly<CollectionLearningModel>},
+    {"UnlockingLearningModel", readOnly<UnlockingLearningModel>},
+    {"CollectionSkillModel", readOnly<CollectionSkillModel>},
+    {"UnlockingSkillModel", readOnly<UnlockingSkillModel>},
+    {"InventoryItemModel", readOnly<InventoryItemModel>},
+    // Quest dialogue
+    {"QuestNPCDialogueModel", readOnly<QuestNPCDialogueModel>},
+    {"QuestDialogueFameConditionModel", readOnly<QuestDialogueFameConditionModel>},
+    {"QuestDialogueConditionModel", readOnly<QuestDialogueConditionModel>},
+    {"QuestDialogueSetModel", readOnly<QuestDialogueSetModel>},
+    {"QuestObjectiveDialoguesModel", readOnly<QuestObjectiveDialoguesModel>},
     // Reports and inquiries
     {"ReportMessageModel", readOnly<ReportMessageModel>},
     {"ContactInquiryMessageModel", readOnly<ContactInquiryMessageModel>},
