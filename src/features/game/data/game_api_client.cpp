@@ -1,0 +1,167 @@
+#include "features/game/data/game_api_client.h"
+
+#include "core/config/app_config.h"
+#include "features/game/data/game_api_transport.h"
+
+using namespace Qt::StringLiterals;
+using namespace gameapi;
+
+GameApiException::GameApiException(QString message)
+    : m_message(std::move(message)), m_utf8(m_message.toStdString())
+{
+}
+
+namespace {
+
+// An empty callback is allowed: the caller does not want the answer.
+template <typename T>
+ApiCallback<T> orIgnore(ApiCallback<T> done)
+{
+    if (!done)
+        return [](const ApiResult<T> &) {};
+    return done;
+}
+
+// An answer handler that checks the status, decodes the object and reads it with `read`.
+template <typename T, typename Read>
+AnswerHandler reading(ApiCallback<T> done, Read read)
+{
+    done = orIgnore(std::move(done));
+    return [done = std::move(done), read = std::move(read)](const ApiResult<Answer> &answer) {
+        if (!answer.ok())
+            return done(answer.error());
+        done(guarded<T>([&] {
+            ensureSuccess(answer.value());
+            return read(decodeObject(answer.value()));
+        }));
+    };
+}
+
+// An answer handler that checks the status only; the body of a success is not read.
+AnswerHandler succeeding(ApiCallback<void> done)
+{
+    done = orIgnore(std::move(done));
+    return [done = std::move(done)](const ApiResult<Answer> &answer) {
+        if (!answer.ok())
+            return done(answer.error());
+        done(guarded<void>([&] { ensureSuccess(answer.value()); }));
+    };
+}
+
+Request post(const QUrl &url, HeaderSet headers, Json body, const QString &token = {})
+{
+    return {Method::Post, url, headers, token, std::move(body)};
+}
+
+}  // namespace
+
+GameApiClient::GameApiClient(QObject *parent) : GameApiClient(Options{}, parent) {}
+
+GameApiClient::GameApiClient(const QString &clientVersion, QObject *parent)
+    : GameApiClient(Options{clientVersion, nullptr, nullptr}, parent)
+{
+}
+
+GameApiClient::GameApiClient(Options options, QObject *parent)
+    : QObject(parent),
+      m_clientVersion(options.clientVersion),
+      m_transport(std::make_unique<Transport>(
+          options.clientVersion, options.network,
+          options.timers ? *options.timers : TimerSource::system()))
+{
+}
+
+GameApiClient::~GameApiClient() = default;
+
+void GameApiClient::close()
+{
+    m_transport->close();
+}
+
+// --- Account operations ----------------------------------------------------------------------
+
+void GameApiClient::startAccountRegistration(const QString &email, const QString &loginId,
+                                             const QString &password, QObject *context,
+                                             ApiCallback<EmailVerificationRequest> done)
+{
+    const Json body = {{"login_id", toJsonText(loginId)},
+                       {"email", toJsonText(email)},
+                       {"password", toJsonText(password)}};
+    m_transport->send(post(AppConfig::accountRegisterUri(), HeaderSet::Json, body), context,
+                      reading<EmailVerificationRequest>(std::move(done),
+                                                        &EmailVerificationRequest::fromJson));
+}
+
+void GameApiClient::startPasswordReset(const QString &email, QObject *context,
+                                       ApiCallback<PasswordResetRequest> done)
+{
+    const Json body = {{"email", toJsonText(email)}};
+    m_transport->send(post(AppConfig::passwordResetUri(), HeaderSet::Json, body), context,
+                      reading<PasswordResetRequest>(std::move(done),
+                                                    &PasswordResetRequest::fromJson));
+}
+
+void GameApiClient::completePasswordReset(const QString &code, const QString &newPassword,
+                                          const QString &verificationId, QObject *context,
+                                          ApiCallback<void> done)
+{
+    const Json body = {{"verification_id", toJsonText(verificationId)},
+                       {"code", toJsonText(code)},
+                       {"new_password", toJsonText(newPassword)}};
+    m_transport->send(post(AppConfig::passwordResetVerifyUri(), HeaderSet::Json, body), context,
+                      succeeding(std::move(done)));
+}
+
+void GameApiClient::changeAccountPassword(const QString &currentPassword,
+                                          const QString &newPassword, const QString &token,
+                                          QObject *context, ApiCallback<void> done)
+{
+    const Json body = {{"current_password", toJsonText(currentPassword)},
+                       {"new_password", toJsonText(newPassword)}};
+    m_transport->send(post(AppConfig::passwordChangeUri(), HeaderSet::Bearer, body, token),
+                      context, succeeding(std::move(done)));
+}
+
+void GameApiClient::startEmailAddressChange(const QString &email, const QString &token,
+                                            QObject *context,
+                                            ApiCallback<EmailAddressChangeRequest> done)
+{
+    const Json body = {{"email", toJsonText(email)}};
+    m_transport->send(post(AppConfig::emailAddressChangeUri(), HeaderSet::Bearer, body, token),
+                      context,
+                      reading<EmailAddressChangeRequest>(std::move(done),
+                                                         &EmailAddressChangeRequest::fromJson));
+}
+
+void GameApiClient::completeEmailAddressChange(const QString &code, const QString &token,
+                                               const QString &verificationId, QObject *context,
+                                               ApiCallback<QString> done)
+{
+    const Json body = {{"verification_id", toJsonText(verificationId)},
+                       {"code", toJsonText(code)}};
+    m_transport->send(
+        post(AppConfig::emailAddressChangeVerifyUri(), HeaderSet::Bearer, body, token), context,
+        reading<QString>(std::move(done),
+                         [](const Json &object) { return reader::requiredText(object, "email"); }));
+}
+
+void GameApiClient::deleteAccount(const QString &token, QObject *context, ApiCallback<void> done)
+{
+    m_transport->send({Method::Delete, AppConfig::accountDeleteUri(), HeaderSet::Token, token, {}},
+                      context, succeeding(std::move(done)));
+}
+
+// --- Game-data operations --------------------------------------------------------------------
+
+void GameApiClient::checkCharacterName(const QString &name, const QString &token,
+                                       QObject *context, ApiCallback<bool> done)
+{
+    const Json body = {{"name", toJsonText(name)}};
+    m_transport->send(post(AppConfig::characterNameCheckUri(), HeaderSet::Bearer, body, token),
+                      context, reading<bool>(std::move(done), [](const Json &object) {
+                          const Json *forbidden = reader::find(object, "forbidden");
+                          if (!forbidden)
+                              reader::fail("forbidden", "is missing");
+                          return reader::flag(object, "forbidden");
+                      }));
+}

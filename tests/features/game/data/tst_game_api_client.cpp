@@ -1,0 +1,545 @@
+#include "core/config/app_config.h"
+#include "features/game/data/game_api_client.h"
+
+#include "support/fake_rest_server.h"
+#include "support/loopback_network.h"
+#include "support/stepped_timer_source.h"
+#include "support/test_certificates.h"
+
+#include <QStringEncoder>
+#include <QTcpServer>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+using Call = std::function<void(GameApiClient &, QObject *)>;
+Q_DECLARE_METATYPE(Call)
+
+namespace {
+
+constexpr int kSuccess = -1;
+
+// The answer of one operation, once its callback has run.
+template <typename T>
+struct Outcome
+{
+    std::optional<ApiResult<T>> result;
+
+    ApiCallback<T> sink()
+    {
+        return [this](const ApiResult<T> &r) { result = r; };
+    }
+};
+
+// A client whose requests all reach one fake server on loopback, with stepped timers.
+struct Harness
+{
+    FakeRestServer server;
+    SteppedTimerSource timers;
+    std::unique_ptr<LoopbackNetwork> network;
+    std::unique_ptr<GameApiClient> client;
+    QObject context;
+
+    bool start(std::optional<QString> clientVersion = u"2.3.4"_s)
+    {
+        if (!server.listen())
+            return false;
+        connectTo(server.url(), std::move(clientVersion));
+        return true;
+    }
+
+    void connectTo(const QUrl &url, std::optional<QString> clientVersion = u"2.3.4"_s)
+    {
+        network = std::make_unique<LoopbackNetwork>(url);
+        GameApiClient::Options options;
+        if (clientVersion)
+            options.clientVersion = *clientVersion;
+        options.network = network.get();
+        options.timers = &timers;
+        client = std::make_unique<GameApiClient>(options);
+    }
+};
+
+const QByteArray kResetAnswer =
+    R"({"verification_id":"v1","email":"a@b.test","expires_at":"2026-01-01T00:00:00Z"})";
+
+// Our own headers of a recorded request, as "Name: value" in arrival order.
+QByteArrayList apiHeaders(const RecordedRequest &request)
+{
+    QByteArrayList result;
+    for (const auto &[name, value] : request.headers) {
+        for (const char *ours : {"Content-Type", "Accept", "Authorization", "X-Client-Version"}) {
+            if (name.compare(ours, Qt::CaseInsensitive) == 0)
+                result.append(name + ": " + value);
+        }
+    }
+    return result;
+}
+
+const QByteArrayList kJsonHeaders = {"Content-Type: application/json", "Accept: application/json",
+                                     "X-Client-Version: 2.3.4"};
+const QByteArrayList kBearerHeaders = {"Content-Type: application/json",
+                                       "Accept: application/json", "Authorization: Bearer tok-1",
+                                       "X-Client-Version: 2.3.4"};
+
+}  // namespace
+
+class TestGameApiClient : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Method, path, header set and body (keys in their order, UTF-8) of every operation.
+    void requestShapes_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArrayList>("headers");
+        QTest::addColumn<QByteArray>("body");
+
+        QTest::newRow("startAccountRegistration")
+            << Call([](GameApiClient &c, QObject *x) {
+                   c.startAccountRegistration(u"a@b.test"_s, u"勇者"_s, u"p\"w"_s, x, {});
+               })
+            << QByteArray("POST") << QByteArray("/api/v1/auth/register") << kJsonHeaders
+            << QByteArray("{\"login_id\":\"勇者\",\"email\":\"a@b.test\",\"password\":\"p\\\"w\"}");
+        QTest::newRow("startPasswordReset")
+            << Call([](GameApiClient &c, QObject *x) { c.startPasswordReset(u"a@b.test"_s, x, {}); })
+            << QByteArray("POST") << QByteArray("/api/v1/auth/password/reset") << kJsonHeaders
+            << QByteArray(R"({"email":"a@b.test"})");
+        QTest::newRow("completePasswordReset")
+            << Call([](GameApiClient &c, QObject *x) {
+                   c.completePasswordReset(u"123456"_s, u"n3w"_s, u"v1"_s, x, {});
+               })
+            << QByteArray("POST") << QByteArray("/api/v1/auth/password/reset/verify")
+            << kJsonHeaders
+            << QByteArray(R"({"verification_id":"v1","code":"123456","new_password":"n3w"})");
+        QTest::newRow("changeAccountPassword")
+            << Call([](GameApiClient &c, QObject *x) {
+                   c.changeAccountPassword(u"old"_s, u"new"_s, u"tok-1"_s, x, {});
+               })
+            << QByteArray("POST") << QByteArray("/api/v1/auth/password/change") << kBearerHeaders
+            << QByteArray(R"({"current_password":"old","new_password":"new"})");
+        QTest::newRow("startEmailAddressChange")
+            << Call([](GameApiClient &c, QObject *x) {
+                   c.startEmailAddressChange(u"n@b.test"_s, u"tok-1"_s, x, {});
+               })
+            << QByteArray("POST") << QByteArray("/api/v1/auth/email/change") << kBearerHeaders
+            << QByteArray(R"({"email":"n@b.test"})");
+        QTest::newRow("completeEmailAddressChange")
+            << Call([](GameApiClient &c, QObject *x) {
+                   c.completeEmailAddressChange(u"654321"_s, u"tok-1"_s, u"v2"_s, x, {});
+               })
+            << QByteArray("POST") << QByteArray("/api/v1/auth/email/change/verify")
+            << kBearerHeaders << QByteArray(R"({"verification_id":"v2","code":"654321"})");
+        QTest::newRow("deleteAccount")
+            << Call([](GameApiClient &c, QObject *x) { c.deleteAccount(u"tok-1"_s, x, {}); })
+            << QByteArray("DELETE") << QByteArray("/api/v1/auth/account")
+            << QByteArrayList{"Authorization: Bearer tok-1", "X-Client-Version: 2.3.4"}
+            << QByteArray();
+        QTest::newRow("checkCharacterName")
+            << Call([](GameApiClient &c, QObject *x) {
+                   c.checkCharacterName(u"アリス"_s, u"tok-1"_s, x, {});
+               })
+            << QByteArray("POST") << QByteArray("/api/v1/character-name-check") << kBearerHeaders
+            << QByteArray(R"({"name":"アリス"})");
+    }
+
+    void requestShapes()
+    {
+        QFETCH(Call, call);
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArrayList, headers);
+        QFETCH(QByteArray, body);
+
+        Harness h;
+        QVERIFY(h.start());
+        call(*h.client, &h.context);
+        QTRY_COMPARE(h.server.requests().size(), 1);
+        const RecordedRequest &request = h.server.requests().first();
+        QCOMPARE(request.method, method);
+        QCOMPARE(request.target, path);
+        QCOMPARE(apiHeaders(request), headers);
+        QCOMPARE(request.body, body);
+        QVERIFY(!request.hasHeader("Cookie"));
+
+        const QUrl asked = h.network->requestedUrls().value(0);
+        QCOMPARE(asked.scheme(), AppConfig::apiUri().scheme());
+        QCOMPARE(asked.host(), AppConfig::apiUri().host());
+    }
+
+    void clientVersion()
+    {
+        QCOMPARE(GameApiClient().clientVersion(), u"1.0.0"_s);
+        QCOMPARE(GameApiClient(u"9.9.9"_s).clientVersion(), u"9.9.9"_s);
+
+        Harness h;
+        QVERIFY(h.start(std::nullopt));
+        h.client->startPasswordReset(u"a@b.test"_s, &h.context, {});
+        QTRY_COMPARE(h.server.requests().size(), 1);
+        QCOMPARE(h.server.requests().first().header("X-Client-Version"), QByteArray("1.0.0"));
+    }
+
+    // How an answer becomes the operation's result or failure. `reads` rows use an operation
+    // that reads the answer (startPasswordReset, whose result shows the decoded `email`),
+    // the others one whose successful body is not read (deleteAccount).
+    void answers_data()
+    {
+        QTest::addColumn<bool>("reads");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("expected");
+
+        const QByteArray json = "application/json";
+        const int api = int(GameApiError::Kind::Api);
+        const int format = int(GameApiError::Kind::Format);
+        const int read = int(GameApiError::Kind::Read);
+        const QString malformed = u"サーバー応答の形式が不正です"_s;
+        const auto withEmail = [](const QByteArray &email) -> QByteArray {
+            return "{\"verification_id\":\"v1\",\"email\":\"" + email
+                   + "\",\"expires_at\":\"2026-01-01T00:00:00Z\"}";
+        };
+
+        // Refusals.
+        QTest::newRow("422 with message")
+            << true << 422 << json << QByteArray(R"({"message":"そのIDは使われています"})") << api
+            << u"そのIDは使われています"_s;
+        QTest::newRow("400 with message") << true << 400 << json
+                                          << QByteArray(R"({"message":"入力が不正です"})") << api
+                                          << u"入力が不正です"_s;
+        QTest::newRow("401 with message")
+            << false << 401 << json << QByteArray(R"({"message":"ログインしてください"})") << api
+            << u"ログインしてください"_s;
+        QTest::newRow("422 empty message") << true << 422 << json
+                                           << QByteArray(R"({"message":""})") << api
+                                           << u"サーバー応答エラー（422）"_s;
+        QTest::newRow("422 message not text") << true << 422 << json
+                                              << QByteArray(R"({"message":5})") << api
+                                              << u"サーバー応答エラー（422）"_s;
+        QTest::newRow("422 html") << true << 422 << QByteArray("text/html")
+                                  << QByteArray("<html><body>error</body></html>") << api
+                                  << u"サーバー応答エラー（422）"_s;
+        QTest::newRow("422 list") << true << 422 << json << QByteArray("[1,2]") << api << malformed;
+        QTest::newRow("422 not utf-8") << true << 422 << json
+                                       << QByteArray("{\"message\":\"\xff\"}") << api
+                                       << u"サーバー応答エラー（422）"_s;
+        QTest::newRow("500 empty") << false << 500 << QByteArray() << QByteArray() << api
+                                   << u"サーバー応答エラー（500）"_s;
+
+        // Successful statuses with answers that cannot be used.
+        QTest::newRow("200 list") << true << 200 << json << QByteArray("[]") << api << malformed;
+        QTest::newRow("200 number") << true << 200 << json << QByteArray("42") << api << malformed;
+        QTest::newRow("200 not json") << true << 200 << json << QByteArray("hello") << format
+                                      << u"サーバー応答を読み取れませんでした"_s;
+        QTest::newRow("204 empty") << true << 204 << QByteArray() << QByteArray() << format
+                                   << u"サーバー応答を読み取れませんでした"_s;
+        QTest::newRow("required key missing")
+            << true << 200 << json << QByteArray(R"({"email":"a@b.test"})") << read
+            << u"サーバー応答の内容が不正です"_s;
+        QTest::newRow("expiry not a time")
+            << true << 200 << json
+            << QByteArray(R"({"verification_id":"v","email":"e","expires_at":"soon"})") << read
+            << u"サーバー応答の内容が不正です"_s;
+
+        // Charsets.
+        QTest::newRow("json is utf-8 by default")
+            << true << 200 << json << withEmail("勇者@b.test") << kSuccess << u"勇者@b.test"_s;
+        QTest::newRow("declared utf-8") << true << 200 << QByteArray("application/json; charset=UTF-8")
+                                        << withEmail("勇者") << kSuccess << u"勇者"_s;
+        QTest::newRow("quoted charset")
+            << true << 200 << QByteArray("application/json;charset=\"utf-8\"")
+            << withEmail("勇者") << kSuccess << u"勇者"_s;
+        QTest::newRow("declared latin-1")
+            << true << 200 << QByteArray("application/json; charset=ISO-8859-1")
+            << withEmail("caf\xe9") << kSuccess << u"café"_s;
+        QTest::newRow("other type is latin-1") << true << 200 << QByteArray("text/plain")
+                                               << withEmail("caf\xc3\xa9") << kSuccess
+                                               << u"cafÃ©"_s;
+        QTest::newRow("no type is latin-1") << true << 200 << QByteArray()
+                                            << withEmail("caf\xc3\xa9") << kSuccess << u"cafÃ©"_s;
+        QTest::newRow("utf-16le")
+            << true << 200 << QByteArray("application/json; charset=utf-16le")
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(
+                   QString::fromUtf8(withEmail("勇者"))))
+            << kSuccess << u"勇者"_s;
+        QTest::newRow("invalid utf-8") << true << 200 << json << withEmail("\xff") << format
+                                       << u"サーバー応答を読み取れませんでした"_s;
+        QTest::newRow("unknown charset") << true << 200
+                                         << QByteArray("application/json; charset=x-unknown")
+                                         << withEmail("a") << format
+                                         << u"サーバー応答を読み取れませんでした"_s;
+        QTest::newRow("ascii with a high byte")
+            << true << 200 << QByteArray("application/json; charset=us-ascii")
+            << withEmail("caf\xe9") << format << u"サーバー応答を読み取れませんでした"_s;
+
+        // Operations that do not read a successful answer.
+        QTest::newRow("204 completes") << false << 204 << QByteArray() << QByteArray() << kSuccess
+                                       << QString();
+        QTest::newRow("200 text completes") << false << 200 << QByteArray("text/plain")
+                                            << QByteArray("ok") << kSuccess << QString();
+    }
+
+    void answers()
+    {
+        QFETCH(bool, reads);
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(int, kind);
+        QFETCH(QString, expected);
+
+        Harness h;
+        QVERIFY(h.start());
+        ScriptedAnswer answer;
+        answer.status = status;
+        if (!contentType.isEmpty())
+            answer.headers = {{"Content-Type", contentType}};
+        answer.body = body;
+        h.server.scriptOthers(answer);
+
+        std::optional<GameApiError> error;
+        if (reads) {
+            Outcome<PasswordResetRequest> outcome;
+            h.client->startPasswordReset(u"a@b.test"_s, &h.context, outcome.sink());
+            QTRY_VERIFY(outcome.result);
+            if (outcome.result->ok())
+                QCOMPARE(outcome.result->value().email, expected);
+            else
+                error = outcome.result->error();
+        } else {
+            Outcome<void> outcome;
+            h.client->deleteAccount(u"tok"_s, &h.context, outcome.sink());
+            QTRY_VERIFY(outcome.result);
+            if (!outcome.result->ok())
+                error = outcome.result->error();
+        }
+        if (kind == kSuccess) {
+            QVERIFY2(!error, error ? qPrintable(error->message) : "");
+        } else {
+            QVERIFY(error);
+            QCOMPARE(int(error->kind), kind);
+            QCOMPARE(error->message, expected);
+        }
+        QCOMPARE(h.timers.pendingCount(), 0);
+    }
+
+    void completeEmailAddressChange_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<std::optional<QString>>("email");
+        QTest::newRow("text") << QByteArray(R"({"email":"n@b.test"})")
+                              << std::optional<QString>(u"n@b.test"_s);
+        QTest::newRow("number") << QByteArray(R"({"email":1})") << std::optional<QString>();
+        QTest::newRow("missing") << QByteArray("{}") << std::optional<QString>();
+    }
+
+    void completeEmailAddressChange()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(std::optional<QString>, email);
+        Harness h;
+        QVERIFY(h.start());
+        h.server.scriptOthers(ScriptedAnswer::json(200, body));
+        Outcome<QString> outcome;
+        h.client->completeEmailAddressChange(u"1"_s, u"tok"_s, u"v"_s, &h.context, outcome.sink());
+        QTRY_VERIFY(outcome.result);
+        QCOMPARE(outcome.result->ok(), email.has_value());
+        if (email)
+            QCOMPARE(outcome.result->value(), *email);
+        else
+            QCOMPARE(outcome.result->error().kind, GameApiError::Kind::Read);
+    }
+
+    void checkCharacterName_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<std::optional<bool>>("forbidden");
+        QTest::newRow("true") << QByteArray(R"({"forbidden":true})") << std::optional<bool>(true);
+        QTest::newRow("false") << QByteArray(R"({"forbidden":false})") << std::optional<bool>(false);
+        QTest::newRow("text false") << QByteArray(R"({"forbidden":"false"})") << std::optional<bool>();
+        QTest::newRow("null") << QByteArray(R"({"forbidden":null})") << std::optional<bool>();
+        QTest::newRow("missing") << QByteArray("{}") << std::optional<bool>();
+    }
+
+    void checkCharacterName()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(std::optional<bool>, forbidden);
+        Harness h;
+        QVERIFY(h.start());
+        h.server.scriptOthers(ScriptedAnswer::json(200, body));
+        Outcome<bool> outcome;
+        h.client->checkCharacterName(u"n"_s, u"tok"_s, &h.context, outcome.sink());
+        QTRY_VERIFY(outcome.result);
+        QCOMPARE(outcome.result->ok(), forbidden.has_value());
+        if (forbidden)
+            QCOMPARE(outcome.result->value(), *forbidden);
+        else
+            QCOMPARE(outcome.result->error().kind, GameApiError::Kind::Read);
+    }
+
+    // A request past its limit fails as a time-out and is aborted, so that its late answer
+    // cannot take effect after the caller was told that it failed.
+    void timeoutAbortsTheRequest()
+    {
+        Harness h;
+        QVERIFY(h.start());
+        h.server.scriptOthers(ScriptedAnswer::noAnswer());
+        Outcome<void> outcome;
+        h.client->changeAccountPassword(u"a"_s, u"b"_s, u"tok"_s, &h.context, outcome.sink());
+        QTRY_COMPARE(h.server.requests().size(), 1);
+
+        h.timers.advance(GameApiClient::kRequestTimeout - 1ms);
+        QCoreApplication::processEvents();
+        QVERIFY(!outcome.result);
+
+        h.timers.advance(1ms);
+        QTRY_VERIFY(outcome.result);
+        QCOMPARE(outcome.result->error().kind, GameApiError::Kind::Timeout);
+        QCOMPARE(outcome.result->error().message, u"サーバーの応答がタイムアウトしました"_s);
+        QTRY_VERIFY(h.server.requests().first().abandoned);
+    }
+
+    void refusedConnection()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+
+        Harness h;
+        h.connectTo(QUrl(u"http://127.0.0.1:"_s + QString::number(port)));
+        Outcome<PasswordResetRequest> outcome;
+        h.client->startPasswordReset(u"a@b.test"_s, &h.context, outcome.sink());
+        QTRY_VERIFY(outcome.result);
+        QCOMPARE(outcome.result->error().kind, GameApiError::Kind::Transport);
+        QCOMPARE(outcome.result->error().message, u"サーバーと通信できませんでした"_s);
+    }
+
+    // close() fails what is in flight; later calls fail too, without reaching the server,
+    // and their callbacks still run later rather than inside the call.
+    void closedClient()
+    {
+        Harness h;
+        QVERIFY(h.start());
+        h.server.scriptOthers(ScriptedAnswer::noAnswer());
+        Outcome<void> pending;
+        h.client->deleteAccount(u"tok"_s, &h.context, pending.sink());
+        QTRY_COMPARE(h.server.requests().size(), 1);
+
+        h.client->close();
+        Outcome<void> later;
+        h.client->deleteAccount(u"tok"_s, &h.context, later.sink());
+        QVERIFY(!pending.result && !later.result);
+        QTRY_VERIFY(pending.result && later.result);
+        QCOMPARE(pending.result->error().kind, GameApiError::Kind::Transport);
+        QCOMPARE(later.result->error().kind, GameApiError::Kind::Transport);
+        QTRY_VERIFY(h.server.requests().first().abandoned);
+        QCOMPARE(h.server.requests().size(), 1);
+    }
+
+    void callbackDiesWithItsContext()
+    {
+        Harness h;
+        QVERIFY(h.start());
+        h.server.scriptOthers(ScriptedAnswer::json(200, kResetAnswer));
+        bool called = false;
+        auto context = std::make_unique<QObject>();
+        h.client->startPasswordReset(u"a@b.test"_s, context.get(),
+                                     [&](const ApiResult<PasswordResetRequest> &) { called = true; });
+        QCOMPARE(h.timers.pendingCount(), 1);
+        context.reset();
+        QTRY_COMPARE(h.timers.pendingCount(), 0);  // the answer has arrived
+        QCoreApplication::processEvents();
+        QVERIFY(!called);
+    }
+
+    void answerSizeLimit_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("at the limit") << GameApiClient::kMaxAnswerBytes << true;
+        QTest::newRow("above the limit") << GameApiClient::kMaxAnswerBytes + 1 << false;
+    }
+
+    void answerSizeLimit()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, accepted);
+        Harness h;
+        QVERIFY(h.start());
+        h.server.scriptOthers(ScriptedAnswer::json(200, QByteArray(size, ' ')));
+        Outcome<void> outcome;
+        h.client->deleteAccount(u"tok"_s, &h.context, outcome.sink());
+        QTRY_VERIFY(outcome.result);
+        QCOMPARE(outcome.result->ok(), accepted);
+        if (!accepted) {
+            QCOMPARE(outcome.result->error().kind, GameApiError::Kind::Transport);
+            QCOMPARE(outcome.result->error().message, u"サーバー応答が大きすぎます"_s);
+        }
+    }
+
+    // A request with the token is not carried to another origin by a redirect.
+    void tokenStaysOnItsOrigin()
+    {
+        FakeRestServer elsewhere;
+        QVERIFY(elsewhere.listen());
+        elsewhere.scriptOthers(ScriptedAnswer::json(200, R"({"email":"x@b.test"})"));
+
+        Harness h;
+        QVERIFY(h.start());
+        ScriptedAnswer redirect;
+        redirect.status = 302;
+        redirect.headers = {{"Location", elsewhere.url().toEncoded() + "/steal"}};
+        h.server.scriptOthers(redirect);
+
+        Outcome<QString> outcome;
+        h.client->completeEmailAddressChange(u"1"_s, u"tok"_s, u"v"_s, &h.context, outcome.sink());
+        QTRY_VERIFY(outcome.result);
+        QVERIFY(!outcome.result->ok());
+        QCOMPARE(outcome.result->error().kind, GameApiError::Kind::Transport);
+        QCOMPARE(elsewhere.requests().size(), 0);
+    }
+
+    // Certificates are always verified: only an authority that the network trusts will do.
+    void tlsVerification_data()
+    {
+        QTest::addColumn<bool>("trusted");
+        QTest::newRow("trusted authority") << true;
+        QTest::newRow("unknown authority") << false;
+    }
+
+    void tlsVerification()
+    {
+        QFETCH(bool, trusted);
+        QString error;
+        const auto certificates = TestCertificates::make(&error);
+        if (!certificates)
+            QFAIL(qPrintable(error));
+
+        Harness h;
+        QVERIFY(h.server.listen(certificates->serverConfiguration()));
+        h.connectTo(h.server.url());
+        if (trusted)
+            h.network->trustOnly({certificates->authority});
+        h.server.scriptOthers(ScriptedAnswer::json(200, kResetAnswer));
+
+        Outcome<PasswordResetRequest> outcome;
+        h.client->startPasswordReset(u"a@b.test"_s, &h.context, outcome.sink());
+        QTRY_VERIFY(outcome.result);
+        QCOMPARE(outcome.result->ok(), trusted);
+        if (!trusted)
+            QCOMPARE(outcome.result->error().kind, GameApiError::Kind::Transport);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGameApiClient)
+#include "tst_game_api_client.moc"
