@@ -2,12 +2,11 @@
 
 namespace {
 
-// Both kinds of message share their fields; `threadKey` names the validated key that points
-// back to the thread ("report_id" or "inquiry_id").
-template <typename Message>
-Message readMessage(const Json &object, const char *threadKey)
+// `threadKey` names the validated key that points back to the thread ("report_id" or
+// "inquiry_id").
+SupportMessageFields readMessage(const Json &object, const char *threadKey)
 {
-    Message message;
+    SupportMessageFields message;
     message.id = reader::text(object, "id");
     message.authorType = reader::text(object, "author_type", message.authorType);
     message.authorName = reader::text(object, "author_name");
@@ -30,12 +29,12 @@ void validateReporter(const Json &object)
 
 ReportMessageModel ReportMessageModel::fromJson(const Json &object)
 {
-    return readMessage<ReportMessageModel>(object, "report_id");
+    return {readMessage(object, "report_id")};
 }
 
 ContactInquiryMessageModel ContactInquiryMessageModel::fromJson(const Json &object)
 {
-    return readMessage<ContactInquiryMessageModel>(object, "inquiry_id");
+    return {readMessage(object, "inquiry_id")};
 }
 
 ReportModel ReportModel::fromJson(const Json &object)

@@ -15,27 +15,25 @@
 #include <QList>
 #include <QString>
 
-// One message of a report thread.
-struct ReportMessageModel
+// The fields of a message in either kind of thread.
+struct SupportMessageFields
 {
     QString id;
-    QString authorType = QStringLiteral("player");
+    QString authorType = QStringLiteral("player");  // "admin" for an administrator
     QString authorName;
     QString text;
     QDateTime createdAt = reader::epoch();
+};
 
+// One message of a report thread.
+struct ReportMessageModel : SupportMessageFields
+{
     static ReportMessageModel fromJson(const Json &object);
 };
 
-// One message of an inquiry thread; the same fields as a report message.
-struct ContactInquiryMessageModel
+// One message of an inquiry thread.
+struct ContactInquiryMessageModel : SupportMessageFields
 {
-    QString id;
-    QString authorType = QStringLiteral("player");
-    QString authorName;
-    QString text;
-    QDateTime createdAt = reader::epoch();
-
     static ContactInquiryMessageModel fromJson(const Json &object);
 };
 
