@@ -9,6 +9,8 @@
 #include "features/game/data/ability_model.h"
 #include "features/game/data/battle_logic_model.h"
 #include "features/game/data/battle_models.h"
+#include "features/game/data/character_creation.h"
+#include "features/game/data/character_model.h"
 #include "features/game/data/chat_stamps.h"
 #include "features/game/data/chat_text.h"
 #include "features/game/data/crafting_models.h"
@@ -21,6 +23,7 @@
 #include "features/game/data/support_models.h"
 #include "features/game/data/world_models.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -73,6 +76,28 @@ void readAndWrite(const char *name, const Json &object)
 }
 
 // Every record factory of the data model.
+// Reads a character and runs the copies that derive statistics from it; the arithmetic must
+// stay defined whatever the numbers, and a CP set through withCurrentCP must lie in range.
+void readCharacterAndDerive(const char *name, const Json &object)
+{
+    std::optional<CharacterModel> character;
+    try {
+        character = CharacterModel::fromJson(object);
+    } catch (const ReadFailure &) {
+        return;
+    }
+    CharacterModel derived = character->withEquipment(character->equipment + character->artisanEquipment);
+    for (const AbilityModel &ability : character->learnedAbilities)
+        derived = derived.withLearnedAbility(ability);
+    for (const EquipmentModel &tool : character->artisanEquipment)
+        (void)derived.effectiveCollectionPowerFor(tool);
+    const CharacterModel restored = derived.withCurrentCP(character->cp);
+    if (restored.cp < 0 || restored.cp > std::max<qint64>(restored.maxCp, 0))
+        finding(name, "withCurrentCP left the CP outside 0..max");
+    if (restored.cp <= 0 && restored.poisonDamage != 0)
+        finding(name, "poison without CP");
+}
+
 const RecordEntry kRecords[] = {
     {"EquipmentRequirementsModel", readOnly<EquipmentRequirementsModel>},
     // Abilities
@@ -90,6 +115,16 @@ const RecordEntry kRecords[] = {
     {"BattleLogicRuleModel", readAndWrite<BattleLogicRuleModel>},
     {"BattleLogicConditionModel", readAndWrite<BattleLogicConditionModel>},
     {"BattleLogicActionModel", readAndWrite<BattleLogicActionModel>},
+    // Characters and their creation
+    {"EquipmentStatsModel", readOnly<EquipmentStatsModel>},
+    {"BattleStatsModel", readOnly<BattleStatsModel>},
+    {"CharacterModel", readCharacterAndDerive},
+    {"CharacterGenderOptionModel", readOnly<CharacterGenderOptionModel>},
+    {"CharacterImageOptionModel", readOnly<CharacterImageOptionModel>},
+    {"CharacterIconOptionModel", readOnly<CharacterIconOptionModel>},
+    {"StartingLocationOptionModel", readOnly<StartingLocationOptionModel>},
+    {"CharacterCreationOptionsModel", readOnly<CharacterCreationOptionsModel>},
+    {"CharacterCreationResultModel", readOnly<CharacterCreationResultModel>},
     // Crafting
     {"CraftMaterialModel", readOnly<CraftMaterialModel>},
     {"CraftedEffectModel", readOnly<CraftedEffectModel>},
