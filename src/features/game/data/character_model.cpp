@@ -1,5 +1,6 @@
 #include "features/game/data/character_model.h"
 
+#include "features/game/data/artisan_values.h"
 #include "features/game/data/character_stat_rules.h"
 #include "features/game/data/text_utils.h"
 
@@ -109,14 +110,7 @@ CharacterModel CharacterModel::fromJson(const Json &object)
     c.learnedRecipeIds = reader::textList(object, "learned_recipe_ids");
     c.collectionSkills = reader::list<CollectionSkillModel>(object, "collection_skills");
     c.unlockingSkills = reader::list<UnlockingSkillModel>(object, "unlocking_skills");
-    c.artisanTechnique = reader::integer(object, {"work_technique", "artisan_technique"});
-    c.artisanStability = reader::integer(object, {"work_stability", "artisan_stability"});
-    c.alchemyTechnique = reader::integer(object, "alchemy_technique");
-    c.workTechnique = reader::integer(object, "work_technique");
-    c.workStability = reader::integer(object, "work_stability");
-    c.alchemyStability = reader::integer(object, "alchemy_stability");
-    c.cookingTechnique = reader::integer(object, "cooking_technique");
-    c.cookingStability = reader::integer(object, "cooking_stability");
+    readArtisanValues(object, c);
 
     c.battleLogic = reader::nested<BattleLogicModel>(object, "battle_logic").value_or(defaultBattleLogic());
     c.battleLogics = reader::list<BattleLogicModel>(object, "battle_logics");

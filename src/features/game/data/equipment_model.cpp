@@ -1,5 +1,6 @@
 #include "features/game/data/equipment_model.h"
 
+#include "features/game/data/artisan_values.h"
 #include "features/game/data/character_stat_rules.h"
 
 #include <cmath>
@@ -124,14 +125,7 @@ EquipmentModel EquipmentModel::fromJson(const Json &object)
     e.wearPerActionPercent = reader::numberAsReal(object, "wear_per_action_percent", 0.5);
     e.repairCount = reader::integer(object, "repair_count");
     e.maxRepairCount = reader::integer(object, "max_repair_count");
-    e.artisanTechnique = reader::integer(object, {"work_technique", "artisan_technique"});
-    e.artisanStability = reader::integer(object, {"work_stability", "artisan_stability"});
-    e.alchemyTechnique = reader::integer(object, "alchemy_technique");
-    e.workTechnique = reader::integer(object, "work_technique");
-    e.workStability = reader::integer(object, "work_stability");
-    e.alchemyStability = reader::integer(object, "alchemy_stability");
-    e.cookingTechnique = reader::integer(object, "cooking_technique");
-    e.cookingStability = reader::integer(object, "cooking_stability");
+    readArtisanValues(object, e);
     e.quality = reader::integer(object, "quality");
     e.additionalEffects = reader::list<CraftedEffectModel>(object, "additional_effects");
     e.repairMaterials = reader::list<CraftMaterialModel>(object, "repair_materials");
