@@ -53,6 +53,21 @@ Request post(const QUrl &url, HeaderSet headers, Json body, const QString &token
     return {Method::Post, url, headers, token, std::move(body)};
 }
 
+Request get(const QUrl &url, HeaderSet headers, const QString &token = {})
+{
+    return {Method::Get, url, headers, token, std::nullopt};
+}
+
+// The record under `key`, which must be an object.
+template <typename R>
+R requiredRecord(const Json &object, const char *key)
+{
+    const Json *value = reader::find(object, key);
+    if (!value || !value->is_object())
+        reader::fail(key, "is missing or not an object");
+    return R::fromJson(*value);
+}
+
 }  // namespace
 
 GameApiClient::GameApiClient(QObject *parent) : GameApiClient(Options{}, parent) {}
@@ -80,6 +95,14 @@ void GameApiClient::close()
 
 // --- Account operations ----------------------------------------------------------------------
 
+void GameApiClient::loginAccount(const QString &loginId, const QString &password,
+                                 QObject *context, ApiCallback<AccountSession> done)
+{
+    const Json body = {{"login_id", toJsonText(loginId)}, {"password", toJsonText(password)}};
+    m_transport->send(post(AppConfig::accountLoginUri(), HeaderSet::Json, body), context,
+                      reading<AccountSession>(std::move(done), &AccountSession::fromJson));
+}
+
 void GameApiClient::startAccountRegistration(const QString &email, const QString &loginId,
                                              const QString &password, QObject *context,
                                              ApiCallback<EmailVerificationRequest> done)
@@ -90,6 +113,14 @@ void GameApiClient::startAccountRegistration(const QString &email, const QString
     m_transport->send(post(AppConfig::accountRegisterUri(), HeaderSet::Json, body), context,
                       reading<EmailVerificationRequest>(std::move(done),
                                                         &EmailVerificationRequest::fromJson));
+}
+
+void GameApiClient::verifyAccountRegistration(const QString &code, const QString &verificationId,
+                                              QObject *context, ApiCallback<AccountSession> done)
+{
+    const Json body = {{"verification_id", toJsonText(verificationId)}, {"code", toJsonText(code)}};
+    m_transport->send(post(AppConfig::accountRegisterVerifyUri(), HeaderSet::Json, body), context,
+                      reading<AccountSession>(std::move(done), &AccountSession::fromJson));
 }
 
 void GameApiClient::startPasswordReset(const QString &email, QObject *context,
@@ -164,4 +195,120 @@ void GameApiClient::checkCharacterName(const QString &name, const QString &token
                               reader::fail("forbidden", "is missing");
                           return reader::flag(object, "forbidden");
                       }));
+}
+
+void GameApiClient::selectCharacter(const QString &characterId, const QString &token,
+                                    QObject *context, ApiCallback<AccountSession> done)
+{
+    m_transport->send(
+        {Method::Post, AppConfig::characterSelectUri(characterId), HeaderSet::Bearer, token, {}},
+        context, reading<AccountSession>(std::move(done), &AccountSession::fromJson));
+}
+
+void GameApiClient::deleteCharacter(const QString &characterId, const QString &token,
+                                    QObject *context, ApiCallback<AccountSession> done)
+{
+    m_transport->send(
+        {Method::Delete, AppConfig::characterDeleteUri(characterId), HeaderSet::Bearer, token, {}},
+        context, reading<AccountSession>(std::move(done), &AccountSession::fromJson));
+}
+
+void GameApiClient::fetchLocations(QObject *context, ApiCallback<QList<LocationModel>> done)
+{
+    m_transport->send(get(AppConfig::locationsUri(), HeaderSet::None), context,
+                      reading<QList<LocationModel>>(std::move(done), [](const Json &object) {
+                          return reader::strictList<LocationModel>(object, "locations");
+                      }));
+}
+
+// --- Reports ---------------------------------------------------------------------------------
+
+void GameApiClient::fetchReports(const QString &token, QObject *context,
+                                 ApiCallback<QList<ReportModel>> done)
+{
+    m_transport->send(get(AppConfig::reportsUri(), HeaderSet::Token, token), context,
+                      reading<QList<ReportModel>>(std::move(done), [](const Json &object) {
+                          return reader::list<ReportModel>(object, "reports");
+                      }));
+}
+
+void GameApiClient::createReport(const QDateTime &incidentAt, const QString &location,
+                                 const QString &method, const QString &offender,
+                                 const QString &violation, const QString &token,
+                                 QObject *context, ApiCallback<ReportModel> done)
+{
+    const Json body = {{"incident_at", toJsonText(incidentAt.toUTC().toString(Qt::ISODateWithMs))},
+                       {"location", toJsonText(location)},
+                       {"offender", toJsonText(offender)},
+                       {"violation", toJsonText(violation)},
+                       {"method", toJsonText(method)}};
+    m_transport->send(post(AppConfig::reportsUri(), HeaderSet::Bearer, body, token), context,
+                      reading<ReportModel>(std::move(done), [](const Json &object) {
+                          return requiredRecord<ReportModel>(object, "report");
+                      }));
+}
+
+void GameApiClient::fetchReport(const QString &reportId, const QString &token, QObject *context,
+                                ApiCallback<ReportModel> done)
+{
+    m_transport->send(get(AppConfig::reportUri(reportId), HeaderSet::Token, token), context,
+                      reading<ReportModel>(std::move(done), [](const Json &object) {
+                          return requiredRecord<ReportModel>(object, "report");
+                      }));
+}
+
+void GameApiClient::addReportMessage(const QString &reportId, const QString &text,
+                                     const QString &token, QObject *context,
+                                     ApiCallback<ReportMessageModel> done)
+{
+    const Json body = {{"text", toJsonText(text)}};
+    m_transport->send(post(AppConfig::reportMessagesUri(reportId), HeaderSet::Bearer, body, token),
+                      context, reading<ReportMessageModel>(std::move(done), [](const Json &object) {
+                          return requiredRecord<ReportMessageModel>(object, "message");
+                      }));
+}
+
+// --- Contact inquiries -----------------------------------------------------------------------
+
+void GameApiClient::fetchContactInquiries(const QString &token, QObject *context,
+                                          ApiCallback<QList<ContactInquiryModel>> done)
+{
+    m_transport->send(get(AppConfig::contactInquiriesUri(), HeaderSet::Token, token), context,
+                      reading<QList<ContactInquiryModel>>(std::move(done), [](const Json &object) {
+                          return reader::list<ContactInquiryModel>(object, "inquiries");
+                      }));
+}
+
+void GameApiClient::createContactInquiry(const QString &category, const QString &subject,
+                                         const QString &body, const QString &token,
+                                         QObject *context, ApiCallback<ContactInquiryModel> done)
+{
+    const Json json = {{"category", toJsonText(category)},
+                       {"subject", toJsonText(subject)},
+                       {"body", toJsonText(body)}};
+    m_transport->send(post(AppConfig::contactInquiriesUri(), HeaderSet::Bearer, json, token),
+                      context, reading<ContactInquiryModel>(std::move(done), [](const Json &object) {
+                          return requiredRecord<ContactInquiryModel>(object, "inquiry");
+                      }));
+}
+
+void GameApiClient::fetchContactInquiry(const QString &inquiryId, const QString &token,
+                                        QObject *context, ApiCallback<ContactInquiryModel> done)
+{
+    m_transport->send(get(AppConfig::contactInquiryUri(inquiryId), HeaderSet::Token, token),
+                      context, reading<ContactInquiryModel>(std::move(done), [](const Json &object) {
+                          return requiredRecord<ContactInquiryModel>(object, "inquiry");
+                      }));
+}
+
+void GameApiClient::addContactInquiryMessage(const QString &inquiryId, const QString &text,
+                                             const QString &token, QObject *context,
+                                             ApiCallback<ContactInquiryMessageModel> done)
+{
+    const Json body = {{"text", toJsonText(text)}};
+    m_transport->send(
+        post(AppConfig::contactInquiryMessagesUri(inquiryId), HeaderSet::Bearer, body, token),
+        context, reading<ContactInquiryMessageModel>(std::move(done), [](const Json &object) {
+            return requiredRecord<ContactInquiryMessageModel>(object, "message");
+        }));
 }

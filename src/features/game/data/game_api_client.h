@@ -28,7 +28,11 @@
 #include "core/timing/timer_source.h"
 #include "features/game/data/account_models.h"
 #include "features/game/data/json_read.h"
+#include "features/game/data/support_models.h"
+#include "features/game/data/world_models.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -152,9 +156,13 @@ public:
 
     // --- Account operations ------------------------------------------------------------------
 
+    void loginAccount(const QString &loginId, const QString &password, QObject *context,
+                      ApiCallback<AccountSession> done);
     void startAccountRegistration(const QString &email, const QString &loginId,
                                   const QString &password, QObject *context,
                                   ApiCallback<EmailVerificationRequest> done);
+    void verifyAccountRegistration(const QString &code, const QString &verificationId,
+                                   QObject *context, ApiCallback<AccountSession> done);
     void startPasswordReset(const QString &email, QObject *context,
                             ApiCallback<PasswordResetRequest> done);
     void completePasswordReset(const QString &code, const QString &newPassword,
@@ -175,6 +183,35 @@ public:
     // Answers true when the name may not be used.
     void checkCharacterName(const QString &name, const QString &token, QObject *context,
                             ApiCallback<bool> done);
+    // Both answer the account as the server now sees it.
+    void selectCharacter(const QString &characterId, const QString &token, QObject *context,
+                         ApiCallback<AccountSession> done);
+    void deleteCharacter(const QString &characterId, const QString &token, QObject *context,
+                         ApiCallback<AccountSession> done);
+
+    void fetchLocations(QObject *context, ApiCallback<QList<LocationModel>> done);
+
+    void fetchReports(const QString &token, QObject *context,
+                      ApiCallback<QList<ReportModel>> done);
+    // `incidentAt` is sent in UTC with milliseconds ("2026-01-02T00:30:00.000Z").
+    void createReport(const QDateTime &incidentAt, const QString &location,
+                      const QString &method, const QString &offender, const QString &violation,
+                      const QString &token, QObject *context, ApiCallback<ReportModel> done);
+    void fetchReport(const QString &reportId, const QString &token, QObject *context,
+                     ApiCallback<ReportModel> done);
+    void addReportMessage(const QString &reportId, const QString &text, const QString &token,
+                          QObject *context, ApiCallback<ReportMessageModel> done);
+
+    void fetchContactInquiries(const QString &token, QObject *context,
+                               ApiCallback<QList<ContactInquiryModel>> done);
+    void createContactInquiry(const QString &category, const QString &subject,
+                              const QString &body, const QString &token, QObject *context,
+                              ApiCallback<ContactInquiryModel> done);
+    void fetchContactInquiry(const QString &inquiryId, const QString &token, QObject *context,
+                             ApiCallback<ContactInquiryModel> done);
+    void addContactInquiryMessage(const QString &inquiryId, const QString &text,
+                                  const QString &token, QObject *context,
+                                  ApiCallback<ContactInquiryMessageModel> done);
 
 private:
     QString m_clientVersion;

@@ -6,6 +6,7 @@
 #include "support/stepped_timer_source.h"
 #include "support/test_certificates.h"
 
+#include <QFile>
 #include <QStringEncoder>
 #include <QTcpServer>
 #include <QTest>
@@ -16,8 +17,18 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
+// What an operation answered: its failure, or the ids of the records it read.
+struct Observed
+{
+    bool done = false;
+    std::optional<GameApiError> error;
+    QString ids;
+};
+
 using Call = std::function<void(GameApiClient &, QObject *)>;
+using ObservedCall = std::function<void(GameApiClient &, QObject *, Observed *)>;
 Q_DECLARE_METATYPE(Call)
+Q_DECLARE_METATYPE(ObservedCall)
 
 namespace {
 
@@ -64,6 +75,39 @@ struct Harness
     }
 };
 
+template <typename R>
+QString idsOf(const R &record)
+{
+    return record.id;
+}
+
+template <typename R>
+QString idsOf(const QList<R> &records)
+{
+    QStringList ids;
+    for (const R &record : records)
+        ids.append(record.id);
+    return ids.join(u',');
+}
+
+// The characters and, after "/", the selected one.
+QString idsOf(const AccountSession &session)
+{
+    return idsOf(session.characters) + u'/' + (session.character ? session.character->id : QString());
+}
+
+template <typename T>
+ApiCallback<T> observe(Observed *observed)
+{
+    return [observed](const ApiResult<T> &result) {
+        observed->done = true;
+        if (!result.ok())
+            observed->error = result.error();
+        else
+            observed->ids = idsOf(result.value());
+    };
+}
+
 const QByteArray kResetAnswer =
     R"({"verification_id":"v1","email":"a@b.test","expires_at":"2026-01-01T00:00:00Z"})";
 
@@ -93,6 +137,13 @@ class TestGameApiClient : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The incident time of a report is a local time: pin the zone.
+        qputenv("TZ", "Asia/Tokyo");
+        tzset();
+    }
+
     // Method, path, header set and body (keys in their order, UTF-8) of every operation.
     void requestShapes_data()
     {
@@ -102,6 +153,19 @@ private Q_SLOTS:
         QTest::addColumn<QByteArrayList>("headers");
         QTest::addColumn<QByteArray>("body");
 
+        const QByteArrayList xcvOnly = {"X-Client-Version: 2.3.4"};
+        const QByteArrayList tokenOnly = {"Authorization: Bearer tok-1", "X-Client-Version: 2.3.4"};
+
+        QTest::newRow("loginAccount")
+            << Call([](GameApiClient &c, QObject *x) { c.loginAccount(u"hero"_s, u"pw"_s, x, {}); })
+            << QByteArray("POST") << QByteArray("/api/v1/auth/login") << kJsonHeaders
+            << QByteArray(R"({"login_id":"hero","password":"pw"})");
+        QTest::newRow("verifyAccountRegistration")
+            << Call([](GameApiClient &c, QObject *x) {
+                   c.verifyAccountRegistration(u"123456"_s, u"v1"_s, x, {});
+               })
+            << QByteArray("POST") << QByteArray("/api/v1/auth/register/verify") << kJsonHeaders
+            << QByteArray(R"({"verification_id":"v1","code":"123456"})");
         QTest::newRow("startAccountRegistration")
             << Call([](GameApiClient &c, QObject *x) {
                    c.startAccountRegistration(u"a@b.test"_s, u"勇者"_s, u"p\"w"_s, x, {});
@@ -148,6 +212,60 @@ private Q_SLOTS:
                })
             << QByteArray("POST") << QByteArray("/api/v1/character-name-check") << kBearerHeaders
             << QByteArray(R"({"name":"アリス"})");
+        QTest::newRow("selectCharacter")
+            << Call([](GameApiClient &c, QObject *x) { c.selectCharacter(u"c1"_s, u"tok-1"_s, x, {}); })
+            << QByteArray("POST") << QByteArray("/api/v1/characters/c1/select") << kBearerHeaders
+            << QByteArray();
+        QTest::newRow("deleteCharacter")
+            << Call([](GameApiClient &c, QObject *x) { c.deleteCharacter(u"c1"_s, u"tok-1"_s, x, {}); })
+            << QByteArray("DELETE") << QByteArray("/api/v1/characters/c1") << kBearerHeaders
+            << QByteArray();
+        QTest::newRow("fetchLocations")
+            << Call([](GameApiClient &c, QObject *x) { c.fetchLocations(x, {}); })
+            << QByteArray("GET") << QByteArray("/api/v1/locations") << xcvOnly << QByteArray();
+        QTest::newRow("fetchReports")
+            << Call([](GameApiClient &c, QObject *x) { c.fetchReports(u"tok-1"_s, x, {}); })
+            << QByteArray("GET") << QByteArray("/api/v1/reports") << tokenOnly << QByteArray();
+        // A local time of 09:30 in Tokyo (pinned in initTestCase) is 00:30 UTC.
+        QTest::newRow("createReport")
+            << Call([](GameApiClient &c, QObject *x) {
+                   c.createReport(QDateTime(QDate(2026, 1, 2), QTime(9, 30)), u"港町"_s,
+                                  u"チャット"_s, u"p-9"_s, u"暴言"_s, u"tok-1"_s, x, {});
+               })
+            << QByteArray("POST") << QByteArray("/api/v1/reports") << kBearerHeaders
+            << QByteArray(R"({"incident_at":"2026-01-02T00:30:00.000Z","location":"港町",)"
+                          R"("offender":"p-9","violation":"暴言","method":"チャット"})");
+        QTest::newRow("fetchReport")
+            << Call([](GameApiClient &c, QObject *x) { c.fetchReport(u"r1"_s, u"tok-1"_s, x, {}); })
+            << QByteArray("GET") << QByteArray("/api/v1/reports/r1") << tokenOnly << QByteArray();
+        QTest::newRow("addReportMessage")
+            << Call([](GameApiClient &c, QObject *x) {
+                   c.addReportMessage(u"r1"_s, u"追記"_s, u"tok-1"_s, x, {});
+               })
+            << QByteArray("POST") << QByteArray("/api/v1/reports/r1/messages") << kBearerHeaders
+            << QByteArray(R"({"text":"追記"})");
+        QTest::newRow("fetchContactInquiries")
+            << Call([](GameApiClient &c, QObject *x) { c.fetchContactInquiries(u"tok-1"_s, x, {}); })
+            << QByteArray("GET") << QByteArray("/api/v1/contact-inquiries") << tokenOnly
+            << QByteArray();
+        QTest::newRow("createContactInquiry")
+            << Call([](GameApiClient &c, QObject *x) {
+                   c.createContactInquiry(u"bug"_s, u"件名"_s, u"本文\n2行目"_s, u"tok-1"_s, x, {});
+               })
+            << QByteArray("POST") << QByteArray("/api/v1/contact-inquiries") << kBearerHeaders
+            << QByteArray(R"({"category":"bug","subject":"件名","body":"本文\n2行目"})");
+        QTest::newRow("fetchContactInquiry")
+            << Call([](GameApiClient &c, QObject *x) {
+                   c.fetchContactInquiry(u"i1"_s, u"tok-1"_s, x, {});
+               })
+            << QByteArray("GET") << QByteArray("/api/v1/contact-inquiries/i1") << tokenOnly
+            << QByteArray();
+        QTest::newRow("addContactInquiryMessage")
+            << Call([](GameApiClient &c, QObject *x) {
+                   c.addContactInquiryMessage(u"i1"_s, u"返信"_s, u"tok-1"_s, x, {});
+               })
+            << QByteArray("POST") << QByteArray("/api/v1/contact-inquiries/i1/messages")
+            << kBearerHeaders << QByteArray(R"({"text":"返信"})");
     }
 
     void requestShapes()
@@ -172,6 +290,190 @@ private Q_SLOTS:
         const QUrl asked = h.network->requestedUrls().value(0);
         QCOMPARE(asked.scheme(), AppConfig::apiUri().scheme());
         QCOMPARE(asked.host(), AppConfig::apiUri().host());
+    }
+
+    // An id is sent as exactly one path segment, escaped, and the server sees it so.
+    void idPaths_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow("slash") << u"a/b"_s << QByteArray("/api/v1/characters/a%2Fb/select");
+        QTest::newRow("dot segments") << u"../../auth/account"_s
+                                      << QByteArray("/api/v1/characters/..%2F..%2Fauth%2Faccount/select");
+        QTest::newRow("query and fragment") << u"a?b#c"_s
+                                            << QByteArray("/api/v1/characters/a%3Fb%23c/select");
+        QTest::newRow("escape") << u"%2F"_s << QByteArray("/api/v1/characters/%252F/select");
+        QTest::newRow("japanese") << u"勇者"_s
+                                  << QByteArray("/api/v1/characters/%E5%8B%87%E8%80%85/select");
+    }
+
+    void idPaths()
+    {
+        QFETCH(QString, id);
+        QFETCH(QByteArray, target);
+        Harness h;
+        QVERIFY(h.start());
+        h.client->selectCharacter(id, u"tok"_s, &h.context, {});
+        QTRY_COMPARE(h.server.requests().size(), 1);
+        QCOMPARE(h.server.requests().first().target, target);
+    }
+
+    // An id that cannot be a path segment of its own is refused before anything is sent.
+    void unusableIds_data()
+    {
+        QTest::addColumn<ObservedCall>("call");
+        QTest::newRow("select, empty") << ObservedCall([](GameApiClient &c, QObject *x, Observed *o) {
+            c.selectCharacter(QString(), u"t"_s, x, observe<AccountSession>(o));
+        });
+        QTest::newRow("select, dot") << ObservedCall([](GameApiClient &c, QObject *x, Observed *o) {
+            c.selectCharacter(u"."_s, u"t"_s, x, observe<AccountSession>(o));
+        });
+        QTest::newRow("delete character, dot-dot")
+            << ObservedCall([](GameApiClient &c, QObject *x, Observed *o) {
+                   c.deleteCharacter(u".."_s, u"t"_s, x, observe<AccountSession>(o));
+               });
+        QTest::newRow("report, dot-dot") << ObservedCall([](GameApiClient &c, QObject *x, Observed *o) {
+            c.fetchReport(u".."_s, u"t"_s, x, observe<ReportModel>(o));
+        });
+        QTest::newRow("report message, dot")
+            << ObservedCall([](GameApiClient &c, QObject *x, Observed *o) {
+                   c.addReportMessage(u"."_s, u"x"_s, u"t"_s, x, observe<ReportMessageModel>(o));
+               });
+        QTest::newRow("inquiry, dot-dot")
+            << ObservedCall([](GameApiClient &c, QObject *x, Observed *o) {
+                   c.fetchContactInquiry(u".."_s, u"t"_s, x, observe<ContactInquiryModel>(o));
+               });
+        QTest::newRow("inquiry message, empty")
+            << ObservedCall([](GameApiClient &c, QObject *x, Observed *o) {
+                   c.addContactInquiryMessage(QString(), u"x"_s, u"t"_s, x,
+                                              observe<ContactInquiryMessageModel>(o));
+               });
+    }
+
+    void unusableIds()
+    {
+        QFETCH(ObservedCall, call);
+        Harness h;
+        QVERIFY(h.start());
+        Observed observed;
+        call(*h.client, &h.context, &observed);
+        QVERIFY(!observed.done);  // answered later, never inside the call
+        QTRY_VERIFY(observed.done);
+        QVERIFY(observed.error);
+        QCOMPARE(observed.error->kind, GameApiError::Kind::Api);
+        QCOMPARE(observed.error->message, u"指定されたIDが不正です"_s);
+        QCOMPARE(h.network->requestedUrls().size(), 0);
+    }
+
+    // How the game-data operations read their answers; `ids` are those of the records read.
+    void gameDataAnswers_data()
+    {
+        QTest::addColumn<ObservedCall>("call");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("ids");
+
+        const ObservedCall locations = [](GameApiClient &c, QObject *x, Observed *o) {
+            c.fetchLocations(x, observe<QList<LocationModel>>(o));
+        };
+        const ObservedCall reports = [](GameApiClient &c, QObject *x, Observed *o) {
+            c.fetchReports(u"t"_s, x, observe<QList<ReportModel>>(o));
+        };
+        const ObservedCall inquiries = [](GameApiClient &c, QObject *x, Observed *o) {
+            c.fetchContactInquiries(u"t"_s, x, observe<QList<ContactInquiryModel>>(o));
+        };
+        const ObservedCall report = [](GameApiClient &c, QObject *x, Observed *o) {
+            c.fetchReport(u"r1"_s, u"t"_s, x, observe<ReportModel>(o));
+        };
+        const ObservedCall createdReport = [](GameApiClient &c, QObject *x, Observed *o) {
+            c.createReport(QDateTime::currentDateTime(), u"l"_s, u"m"_s, u"o"_s, u"v"_s, u"t"_s,
+                           x, observe<ReportModel>(o));
+        };
+        const ObservedCall reportMessage = [](GameApiClient &c, QObject *x, Observed *o) {
+            c.addReportMessage(u"r1"_s, u"x"_s, u"t"_s, x, observe<ReportMessageModel>(o));
+        };
+        const ObservedCall inquiry = [](GameApiClient &c, QObject *x, Observed *o) {
+            c.createContactInquiry(u"bug"_s, u"s"_s, u"b"_s, u"t"_s, x,
+                                   observe<ContactInquiryModel>(o));
+        };
+        const ObservedCall inquiryMessage = [](GameApiClient &c, QObject *x, Observed *o) {
+            c.addContactInquiryMessage(u"i1"_s, u"x"_s, u"t"_s, x,
+                                       observe<ContactInquiryMessageModel>(o));
+        };
+        const ObservedCall selected = [](GameApiClient &c, QObject *x, Observed *o) {
+            c.selectCharacter(u"c2"_s, u"t"_s, x, observe<AccountSession>(o));
+        };
+
+        QFile sample(QStringLiteral(VERADUNE_TEST_DATA_DIR "/locations.json"));
+        QVERIFY(sample.open(QIODevice::ReadOnly));
+        const QByteArray locationsSample = sample.readAll();
+
+        // Lists: absent gives none, another type fails; only locations fail on a non-object.
+        QTest::newRow("locations sample") << locations << locationsSample << true
+                                          << u"harbor-town,cave-b2"_s;
+        QTest::newRow("locations with a number")
+            << locations << QByteArray(R"({"locations":[{"id":"a","name":"A"},1]})") << false
+            << QString();
+        QTest::newRow("locations missing") << locations << QByteArray("{}") << true << QString();
+        QTest::newRow("reports with a number")
+            << reports << QByteArray(R"({"reports":[{"id":"r1"},1,{"id":"r2"}]})") << true
+            << u"r1,r2"_s;
+        QTest::newRow("reports missing") << reports << QByteArray("{}") << true << QString();
+        QTest::newRow("reports a text") << reports << QByteArray(R"({"reports":"r1"})") << false
+                                        << QString();
+        QTest::newRow("inquiries with a text")
+            << inquiries << QByteArray(R"({"inquiries":["x",{"id":"i1"}]})") << true << u"i1"_s;
+        QTest::newRow("inquiries an object") << inquiries << QByteArray(R"({"inquiries":{}})")
+                                             << false << QString();
+
+        // Objects under a required key.
+        QTest::newRow("report") << report << QByteArray(R"({"report":{"id":"r1"}})") << true
+                                << u"r1"_s;
+        QTest::newRow("report missing") << report << QByteArray(R"({"id":"r1"})") << false
+                                        << QString();
+        QTest::newRow("created report a list") << createdReport << QByteArray(R"({"report":[]})")
+                                               << false << QString();
+        QTest::newRow("report message")
+            << reportMessage << QByteArray(R"({"message":{"id":"m1","text":"x"}})") << true
+            << u"m1"_s;
+        QTest::newRow("report message null") << reportMessage << QByteArray(R"({"message":null})")
+                                             << false << QString();
+        QTest::newRow("inquiry") << inquiry << QByteArray(R"({"inquiry":{"id":"i1"}})") << true
+                                 << u"i1"_s;
+        QTest::newRow("inquiry a text") << inquiry << QByteArray(R"({"inquiry":"i1"})") << false
+                                        << QString();
+        QTest::newRow("inquiry message missing") << inquiryMessage << QByteArray("{}") << false
+                                                 << QString();
+
+        // The account after selecting a character.
+        QTest::newRow("selected character")
+            << selected
+            << QByteArray(R"({"session_id":"s","player_id":"p2","display_name":"B","token":"t",
+                 "expires_at":"2026-01-01T00:00:00Z","character":{"id":"c2","player_id":"p2",
+                 "name":"B"},"characters":[{"id":"c1","player_id":"p1","name":"A"},
+                 {"id":"c2","player_id":"p2","name":"B"}]})")
+            << true << u"c1,c2/c2"_s;
+    }
+
+    void gameDataAnswers()
+    {
+        QFETCH(ObservedCall, call);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, readable);
+        QFETCH(QString, ids);
+        Harness h;
+        QVERIFY(h.start());
+        h.server.scriptOthers(ScriptedAnswer::json(200, body));
+        Observed observed;
+        call(*h.client, &h.context, &observed);
+        QTRY_VERIFY(observed.done);
+        if (readable) {
+            QVERIFY2(!observed.error, observed.error ? qPrintable(observed.error->message) : "");
+            QCOMPARE(observed.ids, ids);
+        } else {
+            QVERIFY(observed.error);
+            QCOMPARE(observed.error->kind, GameApiError::Kind::Read);
+        }
     }
 
     void clientVersion()
