@@ -184,6 +184,14 @@ void GameApiClient::deleteAccount(const QString &token, QObject *context, ApiCal
 
 // --- Game-data operations --------------------------------------------------------------------
 
+void GameApiClient::fetchCharacterOptions(QObject *context,
+                                          ApiCallback<CharacterCreationOptionsModel> done)
+{
+    m_transport->send(get(AppConfig::characterOptionsUri(), HeaderSet::None), context,
+                      reading<CharacterCreationOptionsModel>(
+                          std::move(done), &CharacterCreationOptionsModel::fromJson));
+}
+
 void GameApiClient::checkCharacterName(const QString &name, const QString &token,
                                        QObject *context, ApiCallback<bool> done)
 {
@@ -195,6 +203,29 @@ void GameApiClient::checkCharacterName(const QString &name, const QString &token
                               reader::fail("forbidden", "is missing");
                           return reader::flag(object, "forbidden");
                       }));
+}
+
+void GameApiClient::createCharacter(const QString &name, const QString &gender,
+                                    const QString &characterImageId, const QString &iconImageId,
+                                    const QString &iconBackgroundColor, qint64 strength,
+                                    qint64 agility, qint64 intelligence, qint64 dexterity,
+                                    const QString &startLocationId, const QString &token,
+                                    QObject *context,
+                                    ApiCallback<CharacterCreationResultModel> done)
+{
+    const Json body = {{"name", toJsonText(name)},
+                       {"gender", toJsonText(gender)},
+                       {"character_image_id", toJsonText(characterImageId)},
+                       {"icon_image_id", toJsonText(iconImageId)},
+                       {"icon_background_color", toJsonText(iconBackgroundColor)},
+                       {"strength", strength},
+                       {"agility", agility},
+                       {"intelligence", intelligence},
+                       {"dexterity", dexterity},
+                       {"start_location_id", toJsonText(startLocationId)}};
+    m_transport->send(post(AppConfig::charactersUri(), HeaderSet::Bearer, body, token), context,
+                      reading<CharacterCreationResultModel>(
+                          std::move(done), &CharacterCreationResultModel::fromJson));
 }
 
 void GameApiClient::selectCharacter(const QString &characterId, const QString &token,

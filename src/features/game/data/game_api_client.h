@@ -27,6 +27,7 @@
 
 #include "core/timing/timer_source.h"
 #include "features/game/data/account_models.h"
+#include "features/game/data/character_creation.h"
 #include "features/game/data/json_read.h"
 #include "features/game/data/support_models.h"
 #include "features/game/data/world_models.h"
@@ -180,9 +181,17 @@ public:
 
     // --- Game-data operations ----------------------------------------------------------------
 
+    void fetchCharacterOptions(QObject *context, ApiCallback<CharacterCreationOptionsModel> done);
     // Answers true when the name may not be used.
     void checkCharacterName(const QString &name, const QString &token, QObject *context,
                             ApiCallback<bool> done);
+    // The four ability values are sent as JSON integers, everything else as text.
+    void createCharacter(const QString &name, const QString &gender,
+                         const QString &characterImageId, const QString &iconImageId,
+                         const QString &iconBackgroundColor, qint64 strength, qint64 agility,
+                         qint64 intelligence, qint64 dexterity, const QString &startLocationId,
+                         const QString &token, QObject *context,
+                         ApiCallback<CharacterCreationResultModel> done);
     // Both answer the account as the server now sees it.
     void selectCharacter(const QString &characterId, const QString &token, QObject *context,
                          ApiCallback<AccountSession> done);

@@ -96,6 +96,11 @@ QString idsOf(const AccountSession &session)
     return idsOf(session.characters) + u'/' + (session.character ? session.character->id : QString());
 }
 
+QString idsOf(const CharacterCreationResultModel &result)
+{
+    return result.character.id;
+}
+
 template <typename T>
 ApiCallback<T> observe(Observed *observed)
 {
@@ -212,6 +217,20 @@ private Q_SLOTS:
                })
             << QByteArray("POST") << QByteArray("/api/v1/character-name-check") << kBearerHeaders
             << QByteArray(R"({"name":"アリス"})");
+        QTest::newRow("fetchCharacterOptions")
+            << Call([](GameApiClient &c, QObject *x) { c.fetchCharacterOptions(x, {}); })
+            << QByteArray("GET") << QByteArray("/api/v1/character-options") << xcvOnly
+            << QByteArray();
+        QTest::newRow("createCharacter")
+            << Call([](GameApiClient &c, QObject *x) {
+                   c.createCharacter(u"アリス"_s, u"female"_s, u"img-1"_s, u"icon-1"_s,
+                                     u"#263238"_s, 5, 4, 3, 3, u"harbor-town"_s, u"tok-1"_s, x, {});
+               })
+            << QByteArray("POST") << QByteArray("/api/v1/characters") << kBearerHeaders
+            << QByteArray(R"({"name":"アリス","gender":"female","character_image_id":"img-1",)"
+                          R"("icon_image_id":"icon-1","icon_background_color":"#263238",)"
+                          R"("strength":5,"agility":4,"intelligence":3,"dexterity":3,)"
+                          R"("start_location_id":"harbor-town"})");
         QTest::newRow("selectCharacter")
             << Call([](GameApiClient &c, QObject *x) { c.selectCharacter(u"c1"_s, u"tok-1"_s, x, {}); })
             << QByteArray("POST") << QByteArray("/api/v1/characters/c1/select") << kBearerHeaders
@@ -400,6 +419,10 @@ private Q_SLOTS:
             c.addContactInquiryMessage(u"i1"_s, u"x"_s, u"t"_s, x,
                                        observe<ContactInquiryMessageModel>(o));
         };
+        const ObservedCall created = [](GameApiClient &c, QObject *x, Observed *o) {
+            c.createCharacter(u"n"_s, u"male"_s, u"i"_s, u"i"_s, u"#000000"_s, 1, 1, 1, 1, u"l"_s,
+                              u"t"_s, x, observe<CharacterCreationResultModel>(o));
+        };
         const ObservedCall selected = [](GameApiClient &c, QObject *x, Observed *o) {
             c.selectCharacter(u"c2"_s, u"t"_s, x, observe<AccountSession>(o));
         };
@@ -445,7 +468,12 @@ private Q_SLOTS:
         QTest::newRow("inquiry message missing") << inquiryMessage << QByteArray("{}") << false
                                                  << QString();
 
-        // The account after selecting a character.
+        // The new character, and the account after selecting a character.
+        QTest::newRow("created character")
+            << created
+            << QByteArray(R"({"character":{"id":"c3","player_id":"p3","name":"C"},
+                 "start_location_id":"harbor-town"})")
+            << true << u"c3"_s;
         QTest::newRow("selected character")
             << selected
             << QByteArray(R"({"session_id":"s","player_id":"p2","display_name":"B","token":"t",
