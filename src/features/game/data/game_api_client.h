@@ -22,8 +22,8 @@
 //   failure; calls after close() fail the same way.
 //
 // The client keeps no session, cookie or token; callers pass the token to each operation that
-// needs it. Requests that carry the token never follow a redirect to another origin, and TLS
-// certificates are always verified.
+// needs it. Requests that carry the token or a body (passwords, codes) never follow a redirect
+// to another origin, and TLS certificates are always verified.
 
 #include "core/timing/timer_source.h"
 #include "features/game/data/account_models.h"

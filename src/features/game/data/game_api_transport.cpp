@@ -241,9 +241,11 @@ void Transport::send(const Request &request, QObject *context, AnswerHandler han
     }
     const bool authorized =
         request.headers == HeaderSet::Bearer || request.headers == HeaderSet::Token;
-    if (authorized) {
+    if (authorized)
         http.setRawHeader("Authorization", "Bearer " + request.token.toUtf8());
-        // The token must never travel to a host that a redirect names.
+    // The token, and the passwords and codes that bodies hold, must never travel to a host
+    // that a redirect names.
+    if (authorized || request.body) {
         http.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                           QNetworkRequest::SameOriginRedirectPolicy);
     }

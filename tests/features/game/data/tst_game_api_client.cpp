@@ -817,25 +817,47 @@ private Q_SLOTS:
         }
     }
 
-    // A request with the token is not carried to another origin by a redirect.
-    void tokenStaysOnItsOrigin()
+    // Neither the token nor a body (passwords, codes) is carried to another origin by a
+    // redirect, even one that asks to repeat the request as it was.
+    void secretsStayOnTheirOrigin_data()
     {
+        QTest::addColumn<ObservedCall>("call");
+        QTest::addColumn<int>("status");
+        QTest::newRow("token, 302") << ObservedCall([](GameApiClient &c, QObject *x, Observed *o) {
+            c.fetchReports(u"tok"_s, x, observe<QList<ReportModel>>(o));
+        }) << 302;
+        QTest::newRow("token and body, 307")
+            << ObservedCall([](GameApiClient &c, QObject *x, Observed *o) {
+                   c.addReportMessage(u"r1"_s, u"x"_s, u"tok"_s, x, observe<ReportMessageModel>(o));
+               })
+            << 307;
+        QTest::newRow("password, 308")
+            << ObservedCall([](GameApiClient &c, QObject *x, Observed *o) {
+                   c.loginAccount(u"hero"_s, u"secret"_s, x, observe<AccountSession>(o));
+               })
+            << 308;
+    }
+
+    void secretsStayOnTheirOrigin()
+    {
+        QFETCH(ObservedCall, call);
+        QFETCH(int, status);
         FakeRestServer elsewhere;
         QVERIFY(elsewhere.listen());
-        elsewhere.scriptOthers(ScriptedAnswer::json(200, R"({"email":"x@b.test"})"));
+        elsewhere.scriptOthers(ScriptedAnswer::json(200, "{}"));
 
         Harness h;
         QVERIFY(h.start());
         ScriptedAnswer redirect;
-        redirect.status = 302;
-        redirect.headers = {{"Location", elsewhere.url().toEncoded() + "/steal"}};
+        redirect.status = status;
+        redirect.headers = {{"Location", elsewhere.url().toEncoded() + "/collect"}};
         h.server.scriptOthers(redirect);
 
-        Outcome<QString> outcome;
-        h.client->completeEmailAddressChange(u"1"_s, u"tok"_s, u"v"_s, &h.context, outcome.sink());
-        QTRY_VERIFY(outcome.result);
-        QVERIFY(!outcome.result->ok());
-        QCOMPARE(outcome.result->error().kind, GameApiError::Kind::Transport);
+        Observed observed;
+        call(*h.client, &h.context, &observed);
+        QTRY_VERIFY(observed.done);
+        QVERIFY(observed.error);
+        QCOMPARE(observed.error->kind, GameApiError::Kind::Transport);
         QCOMPARE(elsewhere.requests().size(), 0);
     }
 
