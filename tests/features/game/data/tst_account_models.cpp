@@ -1,48 +1,13 @@
 #include "features/game/data/account_models.h"
 
+#include "support/read_record.h"
+
 #include <QTest>
 #include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Json object(const char *text)
-{
-    const auto parsed = parseJson(text);
-    Q_ASSERT(parsed && parsed->is_object());
-    return *parsed;
-}
-
-template <typename R>
-bool readable(const Json &object)
-{
-    try {
-        R::fromJson(object);
-        return true;
-    } catch (const ReadFailure &) {
-        return false;
-    }
-}
-
-// A session whose characters are the given ones; the selected one is `selected` (or none).
-AccountSession sessionWith(const QStringList &ids, const QString &selected)
-{
-    AccountSession session = AccountSession::fromJson(object(R"({"session_id":"s","player_id":"p0",
-        "display_name":"Old","token":"t","expires_at":"2026-01-01T00:00:00Z","email":"a@b.test"})"));
-    QList<CharacterModel> characters;
-    for (const QString &id : ids) {
-        CharacterModel c;
-        c.id = id;
-        c.playerId = u"p-"_s + id;
-        c.name = u"N-"_s + id;
-        characters.append(c);
-        if (id == selected)
-            session.character = c;
-    }
-    session.characters = characters;
-    return session;
-}
 
 CharacterModel character(const QString &id, const QString &name)
 {
@@ -51,6 +16,19 @@ CharacterModel character(const QString &id, const QString &name)
     c.playerId = u"p-"_s + id;
     c.name = name;
     return c;
+}
+
+// A session whose characters are the given ones; the selected one is `selected` (or none).
+AccountSession sessionWith(const QStringList &ids, const QString &selected)
+{
+    AccountSession session = *readRecord<AccountSession>(R"({"session_id":"s","player_id":"p0",
+        "display_name":"Old","token":"t","expires_at":"2026-01-01T00:00:00Z","email":"a@b.test"})");
+    for (const QString &id : ids) {
+        session.characters.append(character(id, u"N-"_s + id));
+        if (id == selected)
+            session.character = session.characters.last();
+    }
+    return session;
 }
 
 QString idsOf(const QList<CharacterModel> &characters)
@@ -111,13 +89,7 @@ private Q_SLOTS:
         const QByteArray json = R"({"session_id":"s1","player_id":"p1","display_name":"A",
             "token":"tok","expires_at":"2026-05-01T12:00:00Z","account_id":"a1",
             "login_id":"hero","email":null,)" + extra + "}";
-        const auto parsed = parseJson(json.toStdString());
-        QVERIFY(parsed);
-        std::optional<AccountSession> session;
-        try {
-            session = AccountSession::fromJson(*parsed);
-        } catch (const ReadFailure &) {
-        }
+        const auto session = readRecord<AccountSession>(json);
         QCOMPARE(session.has_value(), readable);
         if (!session)
             return;
@@ -224,14 +196,13 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         QFETCH(bool, registration);
         QFETCH(bool, others);
-        const Json value = object(json.constData());
-        QCOMPARE(readable<EmailVerificationRequest>(value), registration);
-        QCOMPARE(readable<PasswordResetRequest>(value), others);
-        QCOMPARE(readable<EmailAddressChangeRequest>(value), others);
-        if (registration) {
-            const auto request = EmailVerificationRequest::fromJson(value);
-            QCOMPARE(request.verificationId, u"v"_s);
-            QCOMPARE(request.email, u"e"_s);
+        const auto request = readRecord<EmailVerificationRequest>(json);
+        QCOMPARE(request.has_value(), registration);
+        QCOMPARE(readRecord<PasswordResetRequest>(json).has_value(), others);
+        QCOMPARE(readRecord<EmailAddressChangeRequest>(json).has_value(), others);
+        if (request) {
+            QCOMPARE(request->verificationId, u"v"_s);
+            QCOMPARE(request->email, u"e"_s);
         }
     }
 };

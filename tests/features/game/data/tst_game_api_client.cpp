@@ -3,10 +3,10 @@
 
 #include "support/fake_rest_server.h"
 #include "support/loopback_network.h"
+#include "support/read_record.h"
 #include "support/stepped_timer_source.h"
 #include "support/test_certificates.h"
 
-#include <QFile>
 #include <QStringEncoder>
 #include <QTcpServer>
 #include <QTest>
@@ -427,9 +427,8 @@ private Q_SLOTS:
             c.selectCharacter(u"c2"_s, u"t"_s, x, observe<AccountSession>(o));
         };
 
-        QFile sample(QStringLiteral(VERADUNE_TEST_DATA_DIR "/locations.json"));
-        QVERIFY(sample.open(QIODevice::ReadOnly));
-        const QByteArray locationsSample = sample.readAll();
+        const QByteArray locationsSample =
+            QByteArray::fromStdString(testDataJson(u"locations.json"_s).dump());
 
         // Lists: absent gives none, another type fails; only locations fail on a non-object.
         QTest::newRow("locations sample") << locations << locationsSample << true
