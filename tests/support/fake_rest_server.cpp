@@ -204,5 +204,6 @@ void FakeRestServer::respond(QTcpSocket *socket, const ScriptedAnswer &answer)
     head += "Connection: close\r\n\r\n";
     socket->write(head);
     socket->write(answer.body);
-    socket->disconnectFromHost();
+    if (!answer.keepOpen)
+        socket->disconnectFromHost();
 }

@@ -49,6 +49,9 @@ struct ScriptedAnswer
     std::chrono::milliseconds delay{0};
     // Never answer: the connection stays open until the client gives up.
     bool withheld = false;
+    // After the answer the connection stays open: with a Content-Length above the body, the
+    // client waits for bytes that never come.
+    bool keepOpen = false;
 
     // An answer with Content-Type "application/json".
     static ScriptedAnswer json(int status, const QByteArray &body);
