@@ -48,6 +48,7 @@ function(veradune_add_test name)
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
     target_compile_definitions(${name} PRIVATE
         VERADUNE_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+        VERADUNE_SOURCE_ASSETS_BASE="${PROJECT_SOURCE_DIR}"
         VERADUNE_TEST_OUTPUT_DIR="${PROJECT_BINARY_DIR}/test-output")
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
@@ -61,4 +62,18 @@ function(veradune_add_test name)
         endif()
         add_dependencies(tests_${label} ${name})
     endforeach()
+endfunction()
+
+# veradune_bundle_assets(<program>)
+# The built-in assets ("assets/" of the source tree) are looked up beside the program at run
+# time: copied next to it at every build, and installed next to it.
+function(veradune_bundle_assets target)
+    add_custom_target(${target}_assets ALL
+        COMMAND "${CMAKE_COMMAND}" -E copy_directory
+                "${PROJECT_SOURCE_DIR}/assets" "$<TARGET_FILE_DIR:${target}>/assets"
+        COMMENT "Copying the built-in assets beside ${target}"
+        VERBATIM)
+    add_dependencies(${target} ${target}_assets)
+    include(GNUInstallDirs)
+    install(DIRECTORY "${PROJECT_SOURCE_DIR}/assets" DESTINATION "${CMAKE_INSTALL_BINDIR}")
 endfunction()

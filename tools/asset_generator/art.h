@@ -1,0 +1,45 @@
+#pragma once
+
+// Placeholder pictures drawn with QPainter: characters, icons, stamps, scenes and maps.
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+
+enum class Role { Warrior, Mage, Artisan };
+
+struct CharacterLook
+{
+    bool female;
+    Role role;
+};
+
+QImage characterImage(const CharacterLook &look);
+QImage characterFaceIcon(const CharacterLook &look);
+
+QImage coin(bool gold);
+// A round badge holding one glyph (a kanji or a short sign).
+QImage badgeIcon(const QString &glyph, const QColor &colour);
+enum class Pictogram { Close, Cancel, Refresh, Delete, Ammunition, Armor, ArtisanTool, Book, Item,
+                       Shield, Weapon, Bazaar, Other };
+QImage pictogram(Pictogram kind);
+
+enum class Mood { Happy, Thankful, Calm, Excited, Sorry, Surprised, Tired, Friendly, Cheering,
+                  Waving, Sleepy, Approving, Confident, Celebrating, Lucky, Unlucky };
+QImage chatStamp(const QString &label, const QColor &colour, Mood mood);
+QImage chatStampButton();
+
+enum class Biome { Village, Town, City, Forest, Highland, Ruins, Dungeon, Wasteland, Plains, Coast,
+                   Reef, Interior };
+QImage scene(Biome biome, int width, int height);
+QImage regionMap(const QString &name, std::uint32_t seed, int width, int height);
+QImage dungeonMap(int width, int height);
+
+QImage titleBackground();
+QImage townBackground();
+QImage logo();
+QImage splashEmblem();
+QImage panelFrame();
+QImage titleButton();
