@@ -416,7 +416,7 @@ private Q_SLOTS:
             QCOMPARE(outcome.failure, expected);
         if (situation == u"download500"_s)
             QCOMPARE(outcome.failure, u"アセットを取得できませんでした（500）: "_s
-                                          + url(u"/files/images/a.png"_s).toString());
+                                          + this->url(u"/files/images/a.png"_s).toString());
         if (situation == u"httpAddress"_s)
             QVERIFY(requestedPaths().isEmpty());
         // A failed run writes no digest and keeps no path.
