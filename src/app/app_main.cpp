@@ -1,0 +1,38 @@
+#include "app/app_main.h"
+
+#include "app/application_fonts.h"
+#include "app/fixed_aspect_ratio_viewport.h"
+#include "app/placeholder_page.h"
+#include "platform/platform_registry.h"
+#include "toolkit/navigator.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QVBoxLayout>
+
+namespace app {
+
+void appMain(QWidget *view, platform::PlatformRegistry &platform)
+{
+    fonts::registerApplicationFonts();
+    QFont font(fonts::textFamily());
+    QApplication::setFont(font);
+
+    toolkit::Ticker &ticker = toolkit::SystemTicker::instance();
+    auto *viewport = new FixedAspectRatioViewport(ticker, view);
+    QLayout *layout = view->layout();
+    if (layout == nullptr) {
+        layout = new QVBoxLayout(view);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    layout->addWidget(viewport);
+
+    auto *navigator = new toolkit::Navigator(ticker);
+    viewport->setChild(navigator);
+    const QString version =
+        platform.applicationInfo() != nullptr ? platform.applicationInfo()->version() : QString();
+    navigator->push(toolkit::Route::page(new PlaceholderPage(version)));
+    viewport->setFocus();
+}
+
+}  // namespace app

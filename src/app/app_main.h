@@ -1,0 +1,19 @@
+#pragma once
+
+// The client's entry point. The host calls it once, after it has registered the platform
+// services, with the content area of its window; from then on the client draws everything
+// in that area.
+
+class QWidget;
+
+namespace platform {
+class PlatformRegistry;
+}
+
+namespace app {
+
+// Fills `view` with the fixed canvas and starts the client. `platform` must outlive the
+// widgets the client puts into `view`.
+void appMain(QWidget *view, platform::PlatformRegistry &platform);
+
+}  // namespace app

@@ -1,0 +1,48 @@
+#pragma once
+
+// The one main window. It holds the view that the client fills, registers the platform
+// services, starts the client, and keeps its content area at 16:9: at creation the width
+// stays and the height follows; after the user resizes it the window is brought back to
+// 16:9 where the window system lets the program choose its size (not while maximised or
+// full screen), and elsewhere the canvas letterboxes.
+
+#include "platform/platform_registry.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+namespace host {
+
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The window's first content size, before it is made 16:9.
+    static QSize firstContentSize();
+    // A resize is answered once the size has not changed for this long (the end of a drag).
+    static constexpr int kResizeSettleMs = 150;
+
+    // `startClient` runs the client's entry point; false leaves the view empty (tests).
+    explicit MainWindow(bool startClient = true, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    QWidget *view() const { return m_view; }
+    platform::PlatformRegistry &platform() const { return *m_platform; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void keepAspectRatio();
+
+    std::unique_ptr<platform::PlatformRegistry> m_platform;
+    QWidget *m_view;
+    QSize m_lastKeptSize;
+    bool m_correcting = false;
+    QTimer m_settle;
+};
+
+}  // namespace host

@@ -1,0 +1,18 @@
+#pragma once
+
+// Registers the desktop platform services with the registry that the client reads.
+
+class QWidget;
+
+namespace platform {
+class PlatformRegistry;
+}
+
+namespace host {
+
+// In this fixed order: audio, secure store, application information, preferences, URL
+// opener, display-sleep blocker; then the services of the window: the asset bundle, the life
+// cycle of `window`, haptics.
+void registerGeneratedPlugins(platform::PlatformRegistry &registry, QWidget *window);
+
+}  // namespace host

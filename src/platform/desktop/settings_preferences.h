@@ -1,0 +1,33 @@
+#pragma once
+
+// Preferences in an INI file of QSettings (by default the user's configuration directory).
+
+#include "platform/preferences.h"
+
+#include <QSettings>
+
+namespace platform {
+
+class SettingsPreferences final : public Preferences
+{
+public:
+    // The user's file for `organization` and `application`.
+    SettingsPreferences(const QString &organization, const QString &application);
+    // A given file.
+    explicit SettingsPreferences(const QString &filePath);
+
+    std::optional<double> number(const QString &key) const override;
+    std::optional<QString> text(const QString &key) const override;
+    bool setNumber(const QString &key, double value) override;
+    bool setText(const QString &key, const QString &value) override;
+    bool remove(const QString &key) override;
+
+    QString fileName() const { return m_settings.fileName(); }
+
+private:
+    bool commit();
+
+    mutable QSettings m_settings;
+};
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+
+// Drawing in device pixels on the scaled canvas. A widget on the canvas paints through the
+// canvas scale; a large image drawn that way is resampled on every frame. These helpers
+// draw a pixmap that is already scaled to device pixels one to one instead.
+
+#include <QPixmap>
+#include <QRectF>
+#include <QTransform>
+
+#include <optional>
+
+class QPainter;
+class QWidget;
+
+namespace toolkit {
+
+// The size in device pixels that `rect` (in the painter's coordinates) covers.
+QSize deviceSize(const QPainter &painter, const QRectF &rect);
+// Draws `pixmap` (device pixels, no resampling) with its top-left corner at the device pixel
+// nearest to `topLeft` in the painter's coordinates.
+void drawDevicePixmap(QPainter &painter, const QPointF &topLeft, const QPixmap &pixmap);
+
+// The transform from `widget`'s coordinates to the device pixels of the view that shows the
+// canvas; none when the widget is not on a shown canvas.
+std::optional<QTransform> canvasDeviceTransform(const QWidget *widget);
+// Renders `widget` and its children into a pixmap of the size it covers in device pixels.
+QPixmap renderToDevicePixels(QWidget *widget, const QTransform &deviceTransform);
+
+}  // namespace toolkit

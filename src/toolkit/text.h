@@ -1,0 +1,68 @@
+#pragma once
+
+// Text helpers of the canvas: one-line and n-line ellipsis, scaling a line down to fit,
+// letter spacing, an inherited text-scale factor, and input filters for text fields that
+// drop characters and limit the length in code points.
+
+#include <QColor>
+#include <QFont>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+
+namespace toolkit {
+
+// The text-scale factor of a widget: the product of the factors set on it and on its
+// ancestors (1 when none is set). A dialog sets 0.88 on its frame; text inside follows.
+double textScale(const QWidget *widget);
+void setTextScale(QWidget *widget, double factor);
+// A font of `pixelSize` logical pixels times the widget's text scale.
+QFont scaledFont(const QWidget *widget, QFont font, qreal pixelSize);
+
+// The lines that `text` occupies at `width` (breaking at words, then anywhere; a line break
+// in the text always breaks). With `maxLines` > 0 at most that many lines are kept, and with
+// `ellipsis` the last kept line ends in "…" when text was cut.
+QStringList wrapText(const QString &text, const QFont &font, qreal width, int maxLines = 0,
+                     bool ellipsis = true);
+// One line cut with "…" to fit `width`.
+QString elideLine(const QString &text, const QFont &font, qreal width);
+// The factor (at most 1) by which one line of `text` must shrink to fit `width`.
+qreal fitScale(const QString &text, const QFont &font, qreal width);
+
+// A drop shadow of text: its colour, offset and blur radius in logical pixels.
+struct TextShadow
+{
+    QColor color;
+    QPointF offset;
+    qreal blurRadius = 0.0;
+};
+
+// What an input filter does to an edit.
+struct TextFilter
+{
+    // Characters (code points) for which this is false are dropped; empty keeps all.
+    std::function<bool(char32_t)> allow;
+    // At most this many code points; 0 means no limit. An edit that would pass the limit
+    // keeps the old text when that already stood at the limit, else it is cut to the limit.
+    qsizetype maxCodePoints = 0;
+};
+
+struct FilteredEdit
+{
+    QString text;
+    int cursor;
+};
+
+// Applies `filter` to an edit from `oldText` to `newText` with the caret at `cursor`.
+FilteredEdit applyTextFilter(const TextFilter &filter, const QString &oldText,
+                             const QString &newText, int cursor);
+// Filters every change of `field`'s text: typing, pasting, committed input-method text and
+// text that the program sets. The caret keeps its place in the text.
+void installTextFilter(QLineEdit *field, TextFilter filter);
+
+}  // namespace toolkit

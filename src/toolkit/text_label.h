@@ -1,0 +1,71 @@
+#pragma once
+
+// A label of plain text for the canvas: wraps to its width, cuts after a number of lines
+// with "…", or shrinks one line to fit; letter spacing, a drop shadow, and the inherited
+// text scale. Server and player text is never read as markup.
+
+#include "toolkit/text.h"
+
+#include <QWidget>
+
+namespace toolkit {
+
+class TextLabel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TextLabel(const QString &text = QString(), QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+
+    // Font family and weight; the size comes from setPixelSize and the text scale.
+    void setFontFamily(const QString &family);
+    void setWeight(QFont::Weight weight);
+    void setPixelSize(qreal size);
+    void setLetterSpacing(qreal pixels);
+    QFont effectiveFont() const;
+
+    void setColor(const QColor &color);
+    QColor color() const { return m_color; }
+    void setAlignment(Qt::Alignment alignment);
+
+    // 0: as many lines as the text needs; otherwise at most this many.
+    void setMaxLines(int lines);
+    // Whether a cut ends in "…" (default on).
+    void setEllipsis(bool on);
+    // One line that shrinks (never grows) to fit the width.
+    void setScaleDownToFit(bool on);
+    void setShadow(const TextShadow &shadow);
+
+    // The lines as they are drawn at the current width.
+    QStringList visibleLines() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return !m_scaleDown; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QStringList linesFor(qreal width) const;
+    void changed();
+
+    QString m_text;
+    QString m_family;
+    QFont::Weight m_weight = QFont::Normal;
+    qreal m_pixelSize = 20.0;
+    qreal m_letterSpacing = 0.0;
+    QColor m_color = Qt::white;
+    Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignTop;
+    int m_maxLines = 0;
+    bool m_ellipsis = true;
+    bool m_scaleDown = false;
+    TextShadow m_shadow;
+};
+
+}  // namespace toolkit

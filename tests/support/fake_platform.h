@@ -1,0 +1,195 @@
+#pragma once
+
+// Fakes of every platform service, for tests of the client: they record what the client
+// asks and answer as the test says. makeFakePlatform() fills a registry with them.
+
+#include "platform/platform_registry.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+
+#include <memory>
+
+class FakeAudioPlayer final : public platform::AudioPlayer
+{
+    Q_OBJECT
+
+public:
+    void setVolume(double volume) override { calls << QStringLiteral("volume %1").arg(volume); }
+    void setReleaseMode(ReleaseMode mode) override
+    {
+        calls << (mode == ReleaseMode::Loop ? QStringLiteral("loop") : QStringLiteral("stop-at-end"));
+    }
+    void play(const platform::AudioSource &source) override
+    {
+        calls << (source.kind == platform::AudioSource::Kind::Asset ? QStringLiteral("play asset ")
+                                                                     : QStringLiteral("play file ")) +
+                     source.path;
+    }
+    void pause() override { calls << QStringLiteral("pause"); }
+    void resume() override { calls << QStringLiteral("resume"); }
+    void stop() override { calls << QStringLiteral("stop"); }
+
+    // What the client asked, in order ("volume 0.25", "play asset sound/x.mp3", "pause", ...).
+    QStringList calls;
+
+    void emitStarted() { Q_EMIT started(); }
+    void emitFailed() { Q_EMIT failed(QStringLiteral("failed")); }
+    void emitCompleted() { Q_EMIT completed(); }
+};
+
+class FakeAudioPool final : public platform::AudioPool
+{
+    Q_OBJECT
+
+public:
+    explicit FakeAudioPool(platform::AudioSource source) : source(std::move(source)) {}
+    bool isReady() const override { return m_ready; }
+    void start(double volume) override { voices << volume; }
+
+    void makeReady()
+    {
+        m_ready = true;
+        Q_EMIT ready();
+    }
+    void makeFail() { Q_EMIT failed(QStringLiteral("failed")); }
+
+    platform::AudioSource source;
+    QList<double> voices;  // the volume of every voice started
+
+private:
+    bool m_ready = false;
+};
+
+class FakeAudioService final : public platform::AudioService
+{
+public:
+    std::unique_ptr<platform::AudioPlayer> createPlayer() override;
+    std::unique_ptr<platform::AudioPool> createPool(const platform::AudioSource &source) override;
+
+    // Every player and pool made so far that still exists.
+    QList<QPointer<FakeAudioPlayer>> players;
+    QList<QPointer<FakeAudioPool>> pools;
+};
+
+// Answers when the test calls answerAll(); with `available` false it behaves as a desktop
+// without a keyring: reads find nothing and writes fail.
+class FakeSecureStore final : public platform::SecureStore
+{
+public:
+    void read(const QString &key, const QObject *context, ReadCallback done) override;
+    void write(const QString &key, const QString &value, const QObject *context,
+               DoneCallback done) override;
+    void remove(const QString &key, const QObject *context, DoneCallback done) override;
+
+    void answerAll();
+    int pending() const { return int(m_pending.size()); }
+
+    bool available = true;
+    QHash<QString, QString> entries;
+
+private:
+    struct Pending
+    {
+        QPointer<const QObject> context;
+        bool hasContext;
+        std::function<void()> answer;
+    };
+    QList<Pending> m_pending;
+};
+
+class FakePreferences final : public platform::Preferences
+{
+public:
+    std::optional<double> number(const QString &key) const override;
+    std::optional<QString> text(const QString &key) const override;
+    bool setNumber(const QString &key, double value) override;
+    bool setText(const QString &key, const QString &value) override;
+    bool remove(const QString &key) override;
+
+    QHash<QString, QVariant> values;  // doubles and QStrings
+    bool writable = true;
+};
+
+class FakeApplicationInfo final : public platform::ApplicationInfo
+{
+public:
+    QString version() const override { return versionText; }
+    QString versionText = QStringLiteral("1.0.0");
+};
+
+class FakeUrlOpener final : public platform::UrlOpener
+{
+public:
+    bool open(const QUrl &url) override
+    {
+        opened << url;
+        return succeeds;
+    }
+    QList<QUrl> opened;
+    bool succeeds = true;
+};
+
+class FakeAssetBundle final : public platform::AssetBundle
+{
+public:
+    QString filePath(const QString &assetPath) const override { return files.value(assetPath); }
+    QHash<QString, QString> files;  // bundle path -> file
+};
+
+class FakeLifecycle final : public platform::AppLifecycle
+{
+    Q_OBJECT
+
+public:
+    platform::AppLifecycleState state() const override { return m_state; }
+    void setState(platform::AppLifecycleState state)
+    {
+        if (state != m_state) {
+            m_state = state;
+            Q_EMIT stateChanged(state);
+        }
+    }
+
+private:
+    platform::AppLifecycleState m_state = platform::AppLifecycleState::Resumed;
+};
+
+class FakeHaptics final : public platform::Haptics
+{
+public:
+    void heavyImpact() override { ++pulses; }
+    int pulses = 0;
+};
+
+class FakeDisplaySleepBlocker final : public platform::DisplaySleepBlocker
+{
+public:
+    bool setBlocked(bool blocked) override
+    {
+        requests << blocked;
+        return true;
+    }
+    QList<bool> requests;
+};
+
+// A registry with one fake of every kind, and typed access to them.
+struct FakePlatform
+{
+    FakePlatform();
+
+    platform::PlatformRegistry registry;
+    FakeAudioService *audio;
+    FakeSecureStore *secureStore;
+    FakeApplicationInfo *applicationInfo;
+    FakePreferences *preferences;
+    FakeUrlOpener *urlOpener;
+    FakeDisplaySleepBlocker *displaySleepBlocker;
+    FakeAssetBundle *assetBundle;
+    FakeLifecycle *lifecycle;
+    FakeHaptics *haptics;
+};
