@@ -71,14 +71,14 @@ FixedAspectRatioViewport::FixedAspectRatioViewport(toolkit::Ticker &ticker, QWid
     m_proxy->setPos(0, 0);
     setScene(scene);
     applyGeometry();
+    // Focus moves between the canvas widgets are seen here (see updateInputMethod()).
+    qApp->installEventFilter(this);
 }
 
 FixedAspectRatioViewport::~FixedAspectRatioViewport()
 {
     m_pendingAdjustment.cancel();
-    if (m_insetSource) {
-        qApp->removeEventFilter(this);
-    }
+    qApp->removeEventFilter(this);
 }
 
 void FixedAspectRatioViewport::setChild(QWidget *child)
@@ -99,14 +99,7 @@ QRectF FixedAspectRatioViewport::canvasRect() const
 
 void FixedAspectRatioViewport::setKeyboardInsetSource(std::function<qreal()> source)
 {
-    // Focus changes matter only where a keyboard can cover the canvas.
-    if (m_insetSource) {
-        qApp->removeEventFilter(this);
-    }
     m_insetSource = std::move(source);
-    if (m_insetSource) {
-        qApp->installEventFilter(this);
-    }
     metricsChanged();
 }
 
@@ -183,20 +176,30 @@ bool FixedAspectRatioViewport::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn && watched->isWidgetType() &&
         m_canvas->isAncestorOf(static_cast<QWidget *>(watched))) {
         scheduleKeyboardAdjustment();
+        // After the widget has handled its focus (see updateInputMethod()).
+        QMetaObject::invokeMethod(this, &FixedAspectRatioViewport::updateInputMethod,
+                                  Qt::QueuedConnection);
     }
     return QGraphicsView::eventFilter(watched, event);
 }
 
 // The widgets on the canvas are not the application's focus object: the view is, and it
 // answers the input method's queries for them, mapping the text cursor through the canvas
-// scale. The canvas widgets' own cursor updates do not reach the input method, so the view
-// passes one on after every event that may move the cursor; the candidate window of a
-// Japanese input method then follows the text cursor.
+// scale. Two things go wrong on their own: a canvas widget that takes the focus sets the
+// input item's transform to its own place on the canvas, which is then added to the view's
+// already mapped answers; and its cursor updates do not reach the input method. So the view
+// puts its own transform back and passes an update on after every event that may move the
+// text cursor; the candidate window of a Japanese input method then follows the cursor.
 void FixedAspectRatioViewport::updateInputMethod()
 {
-    if (QGuiApplication::focusObject() == this) {
-        QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
+    if (QGuiApplication::focusObject() != this) {
+        return;
     }
+    QInputMethod *inputMethod = QGuiApplication::inputMethod();
+    const QPoint origin = viewport()->mapTo(window(), QPoint(0, 0));
+    inputMethod->setInputItemTransform(QTransform::fromTranslate(origin.x(), origin.y()));
+    inputMethod->setInputItemRectangle(viewport()->rect());
+    inputMethod->update(Qt::ImQueryAll);
 }
 
 bool FixedAspectRatioViewport::viewportEvent(QEvent *event)

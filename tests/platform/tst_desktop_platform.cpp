@@ -1,0 +1,215 @@
+#include "platform/desktop/desktop_audio.h"
+#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/keychain_secure_store.h"
+#include "platform/desktop/settings_preferences.h"
+#include "platform/desktop/window_lifecycle.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QDirIterator>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+using platform::AppLifecycleState;
+
+// Stands in for the browser: records what QDesktopServices was asked to open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
+
+class TestDesktopPlatform : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void urlOpenerOpensOnlyWebAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << u"https://example.com/update"_s << true;
+        QTest::newRow("http") << u"http://example.com/"_s << true;
+        QTest::newRow("upper-case scheme") << u"HTTPS://example.com/"_s << true;
+        QTest::newRow("file") << u"file:///etc/passwd"_s << false;
+        QTest::newRow("javascript") << u"javascript:alert(1)"_s << false;
+        QTest::newRow("custom scheme") << u"steam://run/1"_s << false;
+        QTest::newRow("no host") << u"https:///path"_s << false;
+        QTest::newRow("relative") << u"/update"_s << false;
+    }
+
+    void urlOpenerOpensOnlyWebAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, opened);
+        UrlCatcher catcher;
+        for (const QString &scheme : {u"https"_s, u"http"_s, u"file"_s, u"javascript"_s,
+                                      u"steam"_s}) {
+            QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+        }
+        platform::DesktopUrlOpener opener;
+        QCOMPARE(opener.open(QUrl(address)), opened);
+        QCOMPARE(catcher.urls.size(), opened ? 1 : 0);
+        for (const QString &scheme : {u"https"_s, u"http"_s, u"file"_s, u"javascript"_s,
+                                      u"steam"_s}) {
+            QDesktopServices::unsetUrlHandler(scheme);
+        }
+    }
+
+    void assetBundleStaysInsideItsFolder_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("asset") << u"assets/images/a.png"_s << true;
+        QTest::newRow("missing asset") << u"assets/images/b.png"_s << false;
+        QTest::newRow("outside assets") << u"secret.txt"_s << false;
+        QTest::newRow("climbing out") << u"assets/../secret.txt"_s << false;
+        QTest::newRow("climbing far out") << u"assets/../../etc/passwd"_s << false;
+        QTest::newRow("absolute") << u"/etc/passwd"_s << false;
+        QTest::newRow("a folder") << u"assets/images"_s << false;
+    }
+
+    void assetBundleStaysInsideItsFolder()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, found);
+        QTemporaryDir root;
+        QDir(root.path()).mkpath(u"assets/images"_s);
+        for (const QString &file : {u"assets/images/a.png"_s, u"secret.txt"_s}) {
+            QFile f(root.filePath(file));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        platform::DirectoryAssetBundle bundle(root.path());
+        const QString file = bundle.filePath(path);
+        QCOMPARE(!file.isEmpty(), found);
+        if (found) {
+            QCOMPARE(QFileInfo(file).canonicalFilePath(),
+                     QFileInfo(root.filePath(path)).canonicalFilePath());
+        }
+    }
+
+    void preferencesKeepNumbersAndTexts()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"preferences.ini"_s);
+        {
+            platform::SettingsPreferences preferences(file);
+            QVERIFY(preferences.setNumber(u"background_music_volume"_s, 0.3));
+            QVERIFY(preferences.setText(u"game_notification_read_state_v1_p1"_s, u"{\"a\":1}"_s));
+            QVERIFY(preferences.setText(u"name"_s, u"名前"_s));
+        }
+        platform::SettingsPreferences reopened(file);
+        QCOMPARE(reopened.number(u"background_music_volume"_s), 0.3);
+        QCOMPARE(reopened.text(u"game_notification_read_state_v1_p1"_s), u"{\"a\":1}"_s);
+        QCOMPARE(reopened.text(u"name"_s), u"名前"_s);
+        QCOMPARE(reopened.number(u"name"_s), std::nullopt);  // a text is no number
+        QCOMPARE(reopened.number(u"missing"_s), std::nullopt);
+        QVERIFY(reopened.remove(u"name"_s));
+        QCOMPARE(reopened.text(u"name"_s), std::nullopt);
+    }
+
+    void preferencesReportAFailedWrite()
+    {
+        // The file's folder cannot exist: a file stands where it should be.
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath(u"blocker"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        platform::SettingsPreferences preferences(dir.filePath(u"blocker/preferences.ini"_s));
+        QVERIFY(!preferences.setNumber(u"background_music_volume"_s, 0.3));
+    }
+
+    void secureStoreWithoutKeyringKeepsNothing()
+    {
+        // No session bus: no keyring can be reached.
+        const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/veradune-test-bus");
+        platform::KeychainSecureStore store(u"veradune-test"_s);
+        QObject context;
+        std::optional<bool> written;
+        store.write(u"remembered_login_password"_s, u"hunter2"_s, &context,
+                    [&written](bool ok) { written = ok; });
+        QTRY_VERIFY_WITH_TIMEOUT(written.has_value(), 30000);
+        QCOMPARE(*written, false);
+
+        bool answered = false;
+        std::optional<QString> value = u"unset"_s;
+        store.read(u"remembered_login_password"_s, &context, [&](std::optional<QString> v) {
+            answered = true;
+            value = v;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 30000);
+        QCOMPARE(value, std::nullopt);
+
+        // Nothing fell back to a file anywhere under the configuration or data folders.
+        for (const auto location :
+             {QStandardPaths::GenericConfigLocation, QStandardPaths::AppConfigLocation,
+              QStandardPaths::GenericDataLocation, QStandardPaths::AppDataLocation}) {
+            QDirIterator files(QStandardPaths::writableLocation(location), QDir::Files,
+                               QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                QFile file(files.next());
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                QVERIFY2(!file.readAll().contains("hunter2"), qPrintable(file.fileName()));
+            }
+        }
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+    }
+
+    void lifecycleFollowsTheWindowNotTheFocus()
+    {
+        QWidget window;
+        platform::WindowLifecycle lifecycle(&window);
+        QList<AppLifecycleState> states;
+        connect(&lifecycle, &platform::AppLifecycle::stateChanged, this,
+                [&states](AppLifecycleState s) { states << s; });
+        QVERIFY(lifecycle.isResumed());  // starting, not yet shown
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(lifecycle.isResumed());  // another window took the focus
+
+        window.showMinimized();
+        QTRY_COMPARE(lifecycle.state(), AppLifecycleState::Hidden);
+        window.showNormal();
+        QTRY_COMPARE(lifecycle.state(), AppLifecycleState::Resumed);
+        window.hide();
+        QCOMPARE(lifecycle.state(), AppLifecycleState::Hidden);
+        QCOMPARE(states, (QList<AppLifecycleState>{AppLifecycleState::Hidden,
+                                                   AppLifecycleState::Resumed,
+                                                   AppLifecycleState::Hidden}));
+    }
+
+    void audioReportsAMissingSound()
+    {
+        platform::DirectoryAssetBundle bundle(QDir::tempPath() + u"/veradune-no-bundle"_s);
+        platform::DesktopAudioService audio(bundle);
+        auto player = audio.createPlayer();
+        QSignalSpy failed(player.get(), &platform::AudioPlayer::failed);
+        player->play(platform::AudioSource::asset(u"assets/sound/missing.mp3"_s));
+        QVERIFY(failed.wait(5000));
+
+        auto pool = audio.createPool(platform::AudioSource::file(u"/nonexistent/attack.mp3"_s));
+        QSignalSpy poolFailed(pool.get(), &platform::AudioPool::failed);
+        QVERIFY(poolFailed.wait(5000));
+        QVERIFY(!pool->isReady());
+    }
+};
+
+QTEST_MAIN(TestDesktopPlatform)
+#include "tst_desktop_platform.moc"
