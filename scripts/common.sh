@@ -11,7 +11,7 @@ VERADUNE_PACKAGES=(
     build-essential cmake ninja-build pkg-config ccache git
     qt6-base-dev qt6-websockets-dev qt6-multimedia-dev qt6-httpserver-dev
     qt6-qpa-plugins qtkeychain-qt6-dev nlohmann-json3-dev libbenchmark-dev libssl-dev
-    libgl-dev libxkbcommon-dev
+    libgl-dev libxkbcommon-dev libxcb1-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     fonts-klee fonts-noto-cjk
     xvfb xauth openssl tzdata ca-certificates

@@ -70,7 +70,8 @@ void CrossFadeSwitcher::setPage(QWidget *page)
     if (old != nullptr && old->isVisible()) {
         if (const auto transform = canvasDeviceTransform(old)) {
             takenAt = *transform;
-            picture = renderToDevicePixels(old, takenAt);
+            // Over black, as the canvas shows it: an opaque picture blends at half the cost.
+            picture = renderToDevicePixels(old, takenAt, Qt::black);
         } else {
             picture = old->grab();
         }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Holds one page at a time and cross-fades to the next: the new page is live at once and
-// the old one, kept as a picture in device pixels, fades out over it (opacity only, linear).
+// the old one, kept as a picture in device pixels (over black, as the canvas shows it), fades
+// out over it (opacity only, linear).
 
 #include "toolkit/animator.h"
 

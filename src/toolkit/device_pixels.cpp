@@ -49,7 +49,8 @@ std::optional<QTransform> canvasDeviceTransform(const QWidget *widget)
            proxy->deviceTransform(view->viewportTransform()) * QTransform::fromScale(ratio, ratio);
 }
 
-QPixmap renderToDevicePixels(QWidget *widget, const QTransform &deviceTransform)
+QPixmap renderToDevicePixels(QWidget *widget, const QTransform &deviceTransform,
+                             const QColor &underlay)
 {
     const QRectF area = deviceTransform.mapRect(QRectF(widget->rect()));
     const QSize size(int(std::lround(area.width())), int(std::lround(area.height())));
@@ -57,7 +58,7 @@ QPixmap renderToDevicePixels(QWidget *widget, const QTransform &deviceTransform)
         return QPixmap();
     }
     QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
+    pixmap.fill(underlay);
     QPainter painter(&pixmap);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);

@@ -4,6 +4,7 @@
 // canvas scale; a large image drawn that way is resampled on every frame. These helpers
 // draw a pixmap that is already scaled to device pixels one to one instead.
 
+#include <QColor>
 #include <QPixmap>
 #include <QRectF>
 #include <QTransform>
@@ -24,7 +25,9 @@ void drawDevicePixmap(QPainter &painter, const QPointF &topLeft, const QPixmap &
 // The transform from `widget`'s coordinates to the device pixels of the view that shows the
 // canvas; none when the widget is not on a shown canvas.
 std::optional<QTransform> canvasDeviceTransform(const QWidget *widget);
-// Renders `widget` and its children into a pixmap of the size it covers in device pixels.
-QPixmap renderToDevicePixels(QWidget *widget, const QTransform &deviceTransform);
+// Renders `widget` and its children over `underlay` into a pixmap of the size it covers in
+// device pixels. An opaque underlay gives an opaque pixmap, which is cheaper to draw.
+QPixmap renderToDevicePixels(QWidget *widget, const QTransform &deviceTransform,
+                             const QColor &underlay = Qt::transparent);
 
 }  // namespace toolkit

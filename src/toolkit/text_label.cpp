@@ -152,8 +152,35 @@ int TextLabel::heightForWidth(int width) const
 
 void TextLabel::changed()
 {
+    m_layout.valid = false;
     updateGeometry();
     update();
+}
+
+void TextLabel::resizeEvent(QResizeEvent *event)
+{
+    m_layout.valid = false;
+    QWidget::resizeEvent(event);
+}
+
+void TextLabel::ensureLaidOut()
+{
+    if (m_layout.valid) {
+        return;
+    }
+    m_layout.font = effectiveFont();
+    m_layout.lines = linesFor(width());
+    m_layout.texts.clear();
+    m_layout.advances.clear();
+    const QFontMetricsF metrics(m_layout.font);
+    for (const QString &line : std::as_const(m_layout.lines)) {
+        QStaticText text(line);
+        text.setTextFormat(Qt::PlainText);
+        text.setPerformanceHint(QStaticText::AggressiveCaching);
+        m_layout.texts.append(text);
+        m_layout.advances.append(metrics.horizontalAdvance(line));
+    }
+    m_layout.valid = true;
 }
 
 void TextLabel::changeEvent(QEvent *event)
@@ -169,51 +196,51 @@ void TextLabel::paintEvent(QPaintEvent *)
     if (m_text.isEmpty()) {
         return;
     }
+    ensureLaidOut();
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    QFont font = effectiveFont();
-    const QStringList lines = linesFor(width());
+    const QFont &font = m_layout.font;
     const qreal scale = m_scaleDown ? fitScale(m_text, font, width()) : 1.0;
-    const QFontMetricsF metrics(font);
-    const qreal lineHeight = metrics.height() * scale;
-    const qreal blockHeight = lineHeight * lines.size();
-    qreal y = 0.0;
+    const qreal lineHeight = QFontMetricsF(font).height();
+    const qreal blockHeight = lineHeight * scale * m_layout.lines.size();
+    qreal top = 0.0;
     if (m_alignment & Qt::AlignVCenter) {
-        y = (height() - blockHeight) / 2.0;
+        top = (height() - blockHeight) / 2.0;
     } else if (m_alignment & Qt::AlignBottom) {
-        y = height() - blockHeight;
+        top = height() - blockHeight;
     }
+    painter.translate(0.0, top);
     if (scale != 1.0) {
         painter.scale(scale, scale);
     }
     painter.setFont(font);
     const qreal width = this->width() / scale;
-    for (const QString &line : lines) {
-        const qreal advance = metrics.horizontalAdvance(line);
+    const bool shadow = m_shadow.color.isValid() && m_shadow.color.alpha() > 0;
+    QColor tap = m_shadow.color;
+    if (shadow && m_shadow.blurRadius > 0.0) {
+        tap.setAlphaF(m_shadow.color.alphaF() / 3.0);
+    }
+    for (qsizetype i = 0; i < m_layout.texts.size(); ++i) {
         qreal x = 0.0;
         if (m_alignment & Qt::AlignHCenter) {
-            x = (width - advance) / 2.0;
+            x = (width - m_layout.advances[i]) / 2.0;
         } else if (m_alignment & Qt::AlignRight) {
-            x = width - advance;
+            x = width - m_layout.advances[i];
         }
-        const QPointF baseline(x, y / scale + metrics.ascent());
-        if (m_shadow.color.isValid() && m_shadow.color.alpha() > 0) {
+        const QPointF topLeft(x, lineHeight * i);
+        if (shadow) {
+            painter.setPen(tap);
             if (m_shadow.blurRadius > 0.0) {
-                QColor tap = m_shadow.color;
-                tap.setAlphaF(m_shadow.color.alphaF() / 3.0);
-                painter.setPen(tap);
                 for (const QPointF &offset : kShadowTaps) {
-                    painter.drawText(baseline + m_shadow.offset + offset * m_shadow.blurRadius,
-                                     line);
+                    painter.drawStaticText(topLeft + m_shadow.offset + offset * m_shadow.blurRadius,
+                                           m_layout.texts[i]);
                 }
             } else {
-                painter.setPen(m_shadow.color);
-                painter.drawText(baseline + m_shadow.offset, line);
+                painter.drawStaticText(topLeft + m_shadow.offset, m_layout.texts[i]);
             }
         }
         painter.setPen(m_color);
-        painter.drawText(baseline, line);
-        y += lineHeight;
+        painter.drawStaticText(topLeft, m_layout.texts[i]);
     }
 }
 

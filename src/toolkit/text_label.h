@@ -6,6 +6,8 @@
 
 #include "toolkit/text.h"
 
+#include <QList>
+#include <QStaticText>
 #include <QWidget>
 
 namespace toolkit {
@@ -50,10 +52,23 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QStringList linesFor(qreal width) const;
     void changed();
+    void ensureLaidOut();
+
+    // The lines laid out for the current width and font, kept between frames.
+    struct Layout
+    {
+        bool valid = false;
+        QFont font;
+        QStringList lines;
+        QList<QStaticText> texts;
+        QList<qreal> advances;
+    };
+    Layout m_layout;
 
     QString m_text;
     QString m_family;
