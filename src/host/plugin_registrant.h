@@ -11,8 +11,8 @@ class PlatformRegistry;
 namespace host {
 
 // In this fixed order: audio, secure store, application information, preferences, URL
-// opener, display-sleep blocker; then the services of the window: the asset bundle, the life
-// cycle of `window`, haptics.
+// opener, display-sleep blocker; then the services of the window: the life cycle of `window`
+// and haptics.
 void registerGeneratedPlugins(platform::PlatformRegistry &registry, QWidget *window);
 
 }  // namespace host

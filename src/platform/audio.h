@@ -10,18 +10,6 @@
 
 namespace platform {
 
-// Where a sound comes from: a built-in asset ("assets/..." in the application bundle) or a
-// file on disk (a downloaded asset).
-struct AudioSource
-{
-    enum class Kind { Asset, File };
-    Kind kind = Kind::Asset;
-    QString path;
-
-    static AudioSource asset(const QString &assetPath) { return {Kind::Asset, assetPath}; }
-    static AudioSource file(const QString &filePath) { return {Kind::File, filePath}; }
-};
-
 class AudioPlayer : public QObject
 {
     Q_OBJECT
@@ -35,8 +23,9 @@ public:
     // 0.0 to 1.0; takes effect at once, also while playing.
     virtual void setVolume(double volume) = 0;
     virtual void setReleaseMode(ReleaseMode mode) = 0;
-    // Loads `source` and starts playing it; started() or failed() follows.
-    virtual void play(const AudioSource &source) = 0;
+    // Loads the sound file at `filePath` (a downloaded asset, or a built-in one beside the
+    // program) and starts playing it; started() or failed() follows.
+    virtual void play(const QString &filePath) = 0;
     virtual void pause() = 0;
     virtual void resume() = 0;
     // Stops and forgets the position; the source stays loaded.
@@ -75,8 +64,8 @@ public:
     virtual ~AudioService() = default;
 
     virtual std::unique_ptr<AudioPlayer> createPlayer() = 0;
-    // Starts preparing a pool for `source`; ready() or failed() follows.
-    virtual std::unique_ptr<AudioPool> createPool(const AudioSource &source) = 0;
+    // Starts preparing a pool for the sound file at `filePath`; ready() or failed() follows.
+    virtual std::unique_ptr<AudioPool> createPool(const QString &filePath) = 0;
 };
 
 }  // namespace platform

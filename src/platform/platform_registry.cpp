@@ -47,11 +47,6 @@ void PlatformRegistry::registerDisplaySleepBlocker(std::unique_ptr<DisplaySleepB
     put(m_displaySleepBlocker, std::move(blocker), "display-sleep-blocker");
 }
 
-void PlatformRegistry::registerAssetBundle(std::unique_ptr<AssetBundle> bundle)
-{
-    put(m_assetBundle, std::move(bundle), "asset-bundle");
-}
-
 void PlatformRegistry::registerLifecycle(std::unique_ptr<AppLifecycle> lifecycle)
 {
     put(m_lifecycle, std::move(lifecycle), "lifecycle");

@@ -30,7 +30,6 @@ public:
     void registerPreferences(std::unique_ptr<Preferences> preferences);
     void registerUrlOpener(std::unique_ptr<UrlOpener> opener);
     void registerDisplaySleepBlocker(std::unique_ptr<DisplaySleepBlocker> blocker);
-    void registerAssetBundle(std::unique_ptr<AssetBundle> bundle);
     void registerLifecycle(std::unique_ptr<AppLifecycle> lifecycle);
     void registerHaptics(std::unique_ptr<Haptics> haptics);
 
@@ -41,7 +40,6 @@ public:
     Preferences *preferences() const { return m_preferences.get(); }
     UrlOpener *urlOpener() const { return m_urlOpener.get(); }
     DisplaySleepBlocker *displaySleepBlocker() const { return m_displaySleepBlocker.get(); }
-    AssetBundle *assetBundle() const { return m_assetBundle.get(); }
     AppLifecycle *lifecycle() const { return m_lifecycle.get(); }
     Haptics *haptics() const { return m_haptics.get(); }
 
@@ -52,8 +50,6 @@ private:
     template <typename T>
     void put(std::unique_ptr<T> &slot, std::unique_ptr<T> value, const char *kind);
 
-    // The bundle is declared first so that it outlives the services that read from it.
-    std::unique_ptr<AssetBundle> m_assetBundle;
     std::unique_ptr<AudioService> m_audio;
     std::unique_ptr<SecureStore> m_secureStore;
     std::unique_ptr<ApplicationInfo> m_applicationInfo;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The small platform services: the application's version, opening a web address in the
-// browser, the application's bundled files, haptic feedback and the display-sleep blocker.
+// browser, haptic feedback and the display-sleep blocker.
 
 #include <QString>
 #include <QUrl>
@@ -23,15 +23,6 @@ public:
     // Opens an https or http address in the default browser. Any other address is refused
     // (false), and so is one the system could not open.
     virtual bool open(const QUrl &url) = 0;
-};
-
-class AssetBundle
-{
-public:
-    virtual ~AssetBundle() = default;
-    // The file of a built-in asset named by its bundle path ("assets/images/..."), or an empty
-    // text when there is none. Paths that try to leave the bundle find nothing.
-    virtual QString filePath(const QString &assetPath) const = 0;
 };
 
 class Haptics

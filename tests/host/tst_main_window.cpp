@@ -62,7 +62,7 @@ private Q_SLOTS:
         QCOMPARE(registry.registrationOrder(),
                  (QStringList{u"audio"_s, u"secure-store"_s, u"application-info"_s,
                               u"preferences"_s, u"url-opener"_s, u"display-sleep-blocker"_s,
-                              u"asset-bundle"_s, u"lifecycle"_s, u"haptics"_s}));
+                              u"lifecycle"_s, u"haptics"_s}));
         QCOMPARE(registry.applicationInfo()->version(), QString::fromUtf8(VERADUNE_VERSION));
         QVERIFY(registry.lifecycle()->isResumed());
     }

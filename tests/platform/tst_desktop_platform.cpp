@@ -67,38 +67,6 @@ private Q_SLOTS:
         }
     }
 
-    void assetBundleStaysInsideItsFolder_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<bool>("found");
-        QTest::newRow("asset") << u"assets/images/a.png"_s << true;
-        QTest::newRow("missing asset") << u"assets/images/b.png"_s << false;
-        QTest::newRow("outside assets") << u"secret.txt"_s << false;
-        QTest::newRow("climbing out") << u"assets/../secret.txt"_s << false;
-        QTest::newRow("climbing far out") << u"assets/../../etc/passwd"_s << false;
-        QTest::newRow("absolute") << u"/etc/passwd"_s << false;
-        QTest::newRow("a folder") << u"assets/images"_s << false;
-    }
-
-    void assetBundleStaysInsideItsFolder()
-    {
-        QFETCH(QString, path);
-        QFETCH(bool, found);
-        QTemporaryDir root;
-        QDir(root.path()).mkpath(u"assets/images"_s);
-        for (const QString &file : {u"assets/images/a.png"_s, u"secret.txt"_s}) {
-            QFile f(root.filePath(file));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-        }
-        platform::DirectoryAssetBundle bundle(root.path());
-        const QString file = bundle.filePath(path);
-        QCOMPARE(!file.isEmpty(), found);
-        if (found) {
-            QCOMPARE(QFileInfo(file).canonicalFilePath(),
-                     QFileInfo(root.filePath(path)).canonicalFilePath());
-        }
-    }
-
     void preferencesKeepNumbersAndTexts()
     {
         QTemporaryDir dir;
@@ -197,14 +165,13 @@ private Q_SLOTS:
 
     void audioReportsAMissingSound()
     {
-        platform::DirectoryAssetBundle bundle(QDir::tempPath() + u"/veradune-no-bundle"_s);
-        platform::DesktopAudioService audio(bundle);
+        platform::DesktopAudioService audio;
         auto player = audio.createPlayer();
         QSignalSpy failed(player.get(), &platform::AudioPlayer::failed);
-        player->play(platform::AudioSource::asset(u"assets/sound/missing.mp3"_s));
+        player->play(u"/nonexistent/assets/sound/opening.mp3"_s);
         QVERIFY(failed.wait(5000));
 
-        auto pool = audio.createPool(platform::AudioSource::file(u"/nonexistent/attack.mp3"_s));
+        auto pool = audio.createPool(u"/nonexistent/attack.mp3"_s);
         QSignalSpy poolFailed(pool.get(), &platform::AudioPool::failed);
         QVERIFY(poolFailed.wait(5000));
         QVERIFY(!pool->isReady());

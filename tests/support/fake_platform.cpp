@@ -7,9 +7,9 @@ std::unique_ptr<platform::AudioPlayer> FakeAudioService::createPlayer()
     return player;
 }
 
-std::unique_ptr<platform::AudioPool> FakeAudioService::createPool(const platform::AudioSource &source)
+std::unique_ptr<platform::AudioPool> FakeAudioService::createPool(const QString &filePath)
 {
-    auto pool = std::make_unique<FakeAudioPool>(source);
+    auto pool = std::make_unique<FakeAudioPool>(filePath);
     pools.append(pool.get());
     return pool;
 }
@@ -109,7 +109,6 @@ FakePlatform::FakePlatform()
     registry.registerUrlOpener(take(std::make_unique<FakeUrlOpener>(), urlOpener));
     registry.registerDisplaySleepBlocker(
         take(std::make_unique<FakeDisplaySleepBlocker>(), displaySleepBlocker));
-    registry.registerAssetBundle(take(std::make_unique<FakeAssetBundle>(), assetBundle));
     registry.registerLifecycle(take(std::make_unique<FakeLifecycle>(), lifecycle));
     registry.registerHaptics(take(std::make_unique<FakeHaptics>(), haptics));
 }

@@ -24,17 +24,12 @@ public:
     {
         calls << (mode == ReleaseMode::Loop ? QStringLiteral("loop") : QStringLiteral("stop-at-end"));
     }
-    void play(const platform::AudioSource &source) override
-    {
-        calls << (source.kind == platform::AudioSource::Kind::Asset ? QStringLiteral("play asset ")
-                                                                     : QStringLiteral("play file ")) +
-                     source.path;
-    }
+    void play(const QString &filePath) override { calls << QStringLiteral("play ") + filePath; }
     void pause() override { calls << QStringLiteral("pause"); }
     void resume() override { calls << QStringLiteral("resume"); }
     void stop() override { calls << QStringLiteral("stop"); }
 
-    // What the client asked, in order ("volume 0.25", "play asset sound/x.mp3", "pause", ...).
+    // What the client asked, in order ("volume 0.25", "play /path/x.mp3", "pause", ...).
     QStringList calls;
 
     void emitStarted() { Q_EMIT started(); }
@@ -47,7 +42,7 @@ class FakeAudioPool final : public platform::AudioPool
     Q_OBJECT
 
 public:
-    explicit FakeAudioPool(platform::AudioSource source) : source(std::move(source)) {}
+    explicit FakeAudioPool(QString filePath) : filePath(std::move(filePath)) {}
     bool isReady() const override { return m_ready; }
     void start(double volume) override { voices << volume; }
 
@@ -58,7 +53,7 @@ public:
     }
     void makeFail() { Q_EMIT failed(QStringLiteral("failed")); }
 
-    platform::AudioSource source;
+    QString filePath;
     QList<double> voices;  // the volume of every voice started
 
 private:
@@ -69,7 +64,7 @@ class FakeAudioService final : public platform::AudioService
 {
 public:
     std::unique_ptr<platform::AudioPlayer> createPlayer() override;
-    std::unique_ptr<platform::AudioPool> createPool(const platform::AudioSource &source) override;
+    std::unique_ptr<platform::AudioPool> createPool(const QString &filePath) override;
 
     // Every player and pool made so far that still exists.
     QList<QPointer<FakeAudioPlayer>> players;
@@ -134,13 +129,6 @@ public:
     bool succeeds = true;
 };
 
-class FakeAssetBundle final : public platform::AssetBundle
-{
-public:
-    QString filePath(const QString &assetPath) const override { return files.value(assetPath); }
-    QHash<QString, QString> files;  // bundle path -> file
-};
-
 class FakeLifecycle final : public platform::AppLifecycle
 {
     Q_OBJECT
@@ -189,7 +177,6 @@ struct FakePlatform
     FakePreferences *preferences;
     FakeUrlOpener *urlOpener;
     FakeDisplaySleepBlocker *displaySleepBlocker;
-    FakeAssetBundle *assetBundle;
     FakeLifecycle *lifecycle;
     FakeHaptics *haptics;
 };

@@ -1,8 +1,7 @@
 #include "platform/desktop/desktop_audio.h"
 
-#include "platform/services.h"
-
 #include <QAudioOutput>
+#include <QFileInfo>
 #include <QList>
 #include <QMediaPlayer>
 #include <QSet>
@@ -18,11 +17,10 @@ namespace {
 // A pool keeps at most this many finished voices for reuse.
 constexpr qsizetype kMaxIdleVoices = 3;
 
-QUrl resolve(const AssetBundle &bundle, const AudioSource &source)
+// An empty address when there is no such file.
+QUrl fileUrl(const QString &filePath)
 {
-    const QString path =
-        source.kind == AudioSource::Kind::Asset ? bundle.filePath(source.path) : source.path;
-    return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
+    return QFileInfo(filePath).isFile() ? QUrl::fromLocalFile(filePath) : QUrl();
 }
 
 QMediaPlayer *newMediaPlayer(QObject *parent)
@@ -35,8 +33,7 @@ QMediaPlayer *newMediaPlayer(QObject *parent)
 class DesktopAudioPlayer final : public AudioPlayer
 {
 public:
-    explicit DesktopAudioPlayer(const AssetBundle &bundle)
-        : m_bundle(bundle), m_player(newMediaPlayer(this))
+    DesktopAudioPlayer() : m_player(newMediaPlayer(this))
     {
         connect(m_player, &QMediaPlayer::playbackStateChanged, this,
                 [this](QMediaPlayer::PlaybackState state) {
@@ -68,9 +65,9 @@ public:
         m_player->setLoops(mode == ReleaseMode::Loop ? QMediaPlayer::Infinite : 1);
     }
 
-    void play(const AudioSource &source) override
+    void play(const QString &filePath) override
     {
-        const QUrl url = resolve(m_bundle, source);
+        const QUrl url = fileUrl(filePath);
         m_awaitingStart = true;
         if (url.isEmpty()) {
             // Answered later, like every start.
@@ -97,7 +94,6 @@ private:
         Q_EMIT failed(reason);
     }
 
-    const AssetBundle &m_bundle;
     QMediaPlayer *m_player;
     ReleaseMode m_mode = ReleaseMode::Stop;
     bool m_awaitingStart = false;
@@ -106,8 +102,7 @@ private:
 class DesktopAudioPool final : public AudioPool
 {
 public:
-    DesktopAudioPool(const AssetBundle &bundle, const AudioSource &source)
-        : m_url(resolve(bundle, source))
+    explicit DesktopAudioPool(const QString &filePath) : m_url(fileUrl(filePath))
     {
         if (m_url.isEmpty()) {
             QTimer::singleShot(0, this, [this] { fail(u"the sound file does not exist"_s); });
@@ -185,12 +180,12 @@ private:
 
 std::unique_ptr<AudioPlayer> DesktopAudioService::createPlayer()
 {
-    return std::make_unique<DesktopAudioPlayer>(m_bundle);
+    return std::make_unique<DesktopAudioPlayer>();
 }
 
-std::unique_ptr<AudioPool> DesktopAudioService::createPool(const AudioSource &source)
+std::unique_ptr<AudioPool> DesktopAudioService::createPool(const QString &filePath)
 {
-    return std::make_unique<DesktopAudioPool>(m_bundle, source);
+    return std::make_unique<DesktopAudioPool>(filePath);
 }
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 
-// The small desktop services: version, browser, bundled files, and the two that a desktop
-// does without (haptics and keeping the display awake).
+// The small desktop services: version, browser, and the two that a desktop does without
+// (haptics and keeping the display awake).
 
 #include "platform/services.h"
 
@@ -23,18 +23,6 @@ class DesktopUrlOpener final : public UrlOpener
 public:
     static bool isOpenable(const QUrl &url);
     bool open(const QUrl &url) override;
-};
-
-// The bundle is a directory whose "assets" folder holds the built-in assets.
-class DirectoryAssetBundle final : public AssetBundle
-{
-public:
-    explicit DirectoryAssetBundle(QString root) : m_root(std::move(root)) {}
-    QString filePath(const QString &assetPath) const override;
-    QString root() const { return m_root; }
-
-private:
-    QString m_root;
 };
 
 class NoHaptics final : public Haptics
