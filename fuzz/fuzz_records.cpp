@@ -19,7 +19,9 @@
 #include "features/game/data/game_event_model.h"
 #include "features/game/data/inventory_models.h"
 #include "features/game/data/json_read.h"
+#include "features/game/data/market_models.h"
 #include "features/game/data/quest_dialogue.h"
+#include "features/game/data/social_models.h"
 #include "features/game/data/support_models.h"
 #include "features/game/data/world_models.h"
 
@@ -28,6 +30,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -142,6 +145,16 @@ const RecordEntry kRecords[] = {
     {"CollectionSkillModel", readOnly<CollectionSkillModel>},
     {"UnlockingSkillModel", readOnly<UnlockingSkillModel>},
     {"InventoryItemModel", readOnly<InventoryItemModel>},
+    // Shop, bazaar and bank
+    {"ShopProductModel", readOnly<ShopProductModel>},
+    {"ShopModel", readOnly<ShopModel>},
+    {"BazaarListingModel", readOnly<BazaarListingModel>},
+    {"BazaarPriceLevelModel", readOnly<BazaarPriceLevelModel>},
+    {"BazaarPurchaseHistoryModel", readOnly<BazaarPurchaseHistoryModel>},
+    {"BazaarModel", readOnly<BazaarModel>},
+    {"BazaarProceedsSaleModel", readOnly<BazaarProceedsSaleModel>},
+    {"BazaarProceedsModel", readOnly<BazaarProceedsModel>},
+    {"BankStateModel", readOnly<BankStateModel>},
     // Quest dialogue
     {"QuestNPCDialogueModel", readOnly<QuestNPCDialogueModel>},
     {"QuestDialogueFameConditionModel", readOnly<QuestDialogueFameConditionModel>},
@@ -153,6 +166,18 @@ const RecordEntry kRecords[] = {
     {"ContactInquiryMessageModel", readOnly<ContactInquiryMessageModel>},
     {"ReportModel", readOnly<ReportModel>},
     {"ContactInquiryModel", readOnly<ContactInquiryModel>},
+    // Social, trade and exchange
+    {"RegionalFameModel", readOnly<RegionalFameModel>},
+    {"ChatCharacterProfileModel", readOnly<ChatCharacterProfileModel>},
+    {"SocialPlayerModel", readOnly<SocialPlayerModel>},
+    {"FriendRequestModel", readOnly<FriendRequestModel>},
+    {"MemberModel", readOnly<MemberModel>},
+    {"LinkStoneHolderModel", readOnly<LinkStoneHolderModel>},
+    {"LinkStoneModel", readOnly<LinkStoneModel>},
+    {"LinkStoneRequestModel", readOnly<LinkStoneRequestModel>},
+    {"TradeParticipantModel", readOnly<TradeParticipantModel>},
+    {"TradeSessionModel", readOnly<TradeSessionModel>},
+    {"ExchangeOfferModel", readOnly<ExchangeOfferModel>},
     // World
     {"LocationMapPositionModel", readOnly<LocationMapPositionModel>},
     {"TargetModel", readOnly<TargetModel>},
@@ -203,12 +228,27 @@ void measureText(std::string_view bytes)
     (void)chatStampFromMessageText(text);
 }
 
+// Amounts arrive in every money record; their text must read back as the same amount.
+void formatAmount(std::string_view bytes)
+{
+    if (bytes.size() < sizeof(qint64))
+        return;
+    qint64 amount = 0;
+    std::memcpy(&amount, bytes.data(), sizeof amount);
+    QString digits = formatCurrencyAmount(amount);
+    digits.remove(u',');
+    bool ok = false;
+    if (digits.toLongLong(&ok) != amount || !ok)
+        finding("formatCurrencyAmount", "the text does not read back as the amount");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     measureText(bytes);
+    formatAmount(bytes);
     const auto json = parseJson(bytes);
     if (!json)
         return 0;

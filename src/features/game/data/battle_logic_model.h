@@ -20,8 +20,8 @@ struct BattleLogicActionModel
 {
     QString actionId = QStringLiteral("wait");
     QString actionName = QStringLiteral("待機");
-    QString abilityId;
-    QString itemId;
+    QString abilityId{};
+    QString itemId{};
     QString targetPolicy = QStringLiteral("current_target");
     qint64 powerRate = 100;  // percent
     qint64 intervalMs = 0;   // pause before the action may repeat; 0 is none
@@ -46,13 +46,13 @@ struct BattleLogicActionModel
 struct BattleLogicConditionModel
 {
     QString type = QStringLiteral("always");
-    QString target;
-    QString comparison;
+    QString target{};
+    QString comparison{};
     qint64 value = 0;  // the threshold
-    QString status;
-    QString effect;
-    QString itemId;
-    QString element;  // as written, not normalised
+    QString status{};
+    QString effect{};
+    QString itemId{};
+    QString element{};  // as written, not normalised
     bool negate = false;
 
     struct Changes
@@ -87,8 +87,8 @@ struct BattleLogicRuleModel
     bool enabled = true;
     QString targetPolicy = QStringLiteral("current_target");  // read: the action's when missing
     QString activationTiming = QStringLiteral("always");
-    BattleLogicConditionModel condition;
-    BattleLogicActionModel action;
+    BattleLogicConditionModel condition{};
+    BattleLogicActionModel action{};
 
     struct Changes
     {
@@ -112,9 +112,9 @@ struct BattleLogicModel
     QString logicId = QStringLiteral("character");
     QString name = QStringLiteral("基本ロジック");
     qint64 version = 1;  // sent back as the expected version when the set is updated
-    QList<BattleLogicRuleModel> rules;
-    BattleLogicActionModel fallbackAction;
-    std::optional<QDateTime> updatedAt;  // an unparsable time gives nothing
+    QList<BattleLogicRuleModel> rules{};
+    BattleLogicActionModel fallbackAction{};
+    std::optional<QDateTime> updatedAt{};  // an unparsable time gives nothing
 
     static BattleLogicModel fromJson(const Json &object);
     // "logic_id", "name", "version", "rules", "fallback_action"; the update time is the

@@ -54,6 +54,16 @@ QList<ChatStampDefinition> chatStampsAvailableFor(const QStringList &ownedStampI
     return available;
 }
 
+QList<ChatStampDefinition> chatStampsAvailableForInventory(const QList<InventoryItemModel> &items)
+{
+    QStringList owned;
+    for (const InventoryItemModel &item : items) {
+        if (item.kind == QStringView(itemKind::kChatStampSet) && item.quantity >= 1)
+            owned.append(item.chatStampIds);
+    }
+    return chatStampsAvailableFor(owned);
+}
+
 std::optional<ChatStampDefinition> chatStampFromMessageText(QStringView text)
 {
     const QStringView start(kMarkerStart);

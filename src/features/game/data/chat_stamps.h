@@ -4,6 +4,8 @@
 // text, "[[vd-stamp:" + id + "]]". The first ten are free; the others are offered only when
 // an owned chat stamp set lists them.
 
+#include "features/game/data/inventory_models.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,6 +28,11 @@ const QList<ChatStampDefinition> &chatStampDefinitions();
 // The rows of the table, in table order, that need no stamp set or whose id is owned. Owned
 // ids that name no stamp, or a free stamp, change nothing.
 QList<ChatStampDefinition> chatStampsAvailableFor(const QStringList &ownedStampIds);
+
+// The stamps that the player's chat stamp sets unlock, with the free ones: the ids of every
+// item of the kind "chat_stamp_set" with a quantity of 1 or more, in item order, given to
+// chatStampsAvailableFor.
+QList<ChatStampDefinition> chatStampsAvailableForInventory(const QList<InventoryItemModel> &items);
 
 // The stamp whose message text equals `text` exactly (no trimming, no case folding), or
 // nothing: any other text, a marker with an unknown id included, is ordinary text.

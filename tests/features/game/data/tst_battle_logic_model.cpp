@@ -1,6 +1,7 @@
 #include "features/game/data/battle_logic_model.h"
 
-#include <QFile>
+#include "support/read_record.h"
+
 #include <QTest>
 #include <QTimeZone>
 
@@ -14,14 +15,6 @@ Json parsed(const QByteArray &text)
     if (!value)
         qFatal("test JSON does not parse: %s", text.constData());
     return *value;
-}
-
-Json dataFile(const char *name)
-{
-    QFile file(QStringLiteral(VERADUNE_TEST_DATA_DIR "/") + QString::fromUtf8(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing test data %s", name);
-    return parsed(file.readAll());
 }
 
 QString dump(const Json &value)
@@ -169,7 +162,7 @@ private Q_SLOTS:
 
     void roundTripKeepsTheSet()
     {
-        const auto first = BattleLogicModel::fromJson(dataFile("battle_logic_set.json"));
+        const auto first = BattleLogicModel::fromJson(testDataJson(u"battle_logic_set.json"_s));
         QCOMPARE(first.rules.size(), 3);  // the text among the rules is skipped
         QCOMPARE(first.rules.at(1).condition.type, u"enemy_status"_s);
         QCOMPARE(first.rules.at(1).condition.element, u"Fire"_s);  // not normalised
@@ -250,7 +243,7 @@ private Q_SLOTS:
 
     void copiesReplaceOnlyWhatIsGiven()
     {
-        const auto set = BattleLogicModel::fromJson(dataFile("battle_logic_set.json"));
+        const auto set = BattleLogicModel::fromJson(testDataJson(u"battle_logic_set.json"_s));
         const BattleLogicRuleModel &rule = set.rules.first();
 
         const auto rule2 = rule.copyWith({.enabled = false, .targetPolicy = u""_s});

@@ -68,6 +68,34 @@ private Q_SLOTS:
         QCOMPARE(ids(chatStampsAvailableFor(owned)), freeIds() + extra);
     }
 
+    void availableForInventory_data()
+    {
+        QTest::addColumn<QList<InventoryItemModel>>("items");
+        QTest::addColumn<QStringList>("extra");  // after the ten free stamps
+
+        const auto item = [](const QString &kind, qint64 quantity, const QStringList &stampIds) {
+            return InventoryItemModel{.instanceId = u"i"_s, .itemId = u"set"_s, .kind = kind,
+                                      .quantity = quantity, .chatStampIds = stampIds};
+        };
+        const QString set = u"chat_stamp_set"_s;
+        QTest::newRow("no items") << QList<InventoryItemModel>() << QStringList();
+        QTest::newRow("set with quantity 0")
+            << QList<InventoryItemModel>{item(set, 0, {u"kyou"_s})} << QStringList();
+        QTest::newRow("two sets unite, table order")
+            << QList<InventoryItemModel>{item(set, 1, {u"kyou"_s, u"no-such"_s}),
+                                         item(set, 2, {u"ohayou"_s, u"greeting"_s})}
+            << QStringList{u"ohayou"_s, u"kyou"_s};
+        QTest::newRow("another kind unlocks nothing")
+            << QList<InventoryItemModel>{item(u"material"_s, 5, {u"kyou"_s})} << QStringList();
+    }
+
+    void availableForInventory()
+    {
+        QFETCH(QList<InventoryItemModel>, items);
+        QFETCH(QStringList, extra);
+        QCOMPARE(ids(chatStampsAvailableForInventory(items)), freeIds() + extra);
+    }
+
     void fromMessageText_data()
     {
         QTest::addColumn<QString>("text");
