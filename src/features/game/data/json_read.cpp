@@ -4,8 +4,54 @@
 #include <cmath>
 #include <limits>
 
+namespace {
+
+// Deeper nesting is refused before parsing: copying, writing or destroying parts of a value
+// recurses once per level, so a deep enough text would overflow the stack. No record of the
+// server comes near this depth.
+constexpr int kMaxNestingDepth = 512;
+
+bool nestsTooDeep(std::string_view text)
+{
+    int depth = 0;
+    bool inText = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inText) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inText = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inText = true;
+            break;
+        case '[':
+        case '{':
+            if (++depth > kMaxNestingDepth)
+                return true;
+            break;
+        case ']':
+        case '}':
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<Json> parseJson(std::string_view text)
 {
+    if (nestsTooDeep(text))
+        return std::nullopt;
     Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded())
         return std::nullopt;

@@ -34,7 +34,8 @@ public:
     explicit ReadFailure(const std::string &what) : std::runtime_error(what) {}
 };
 
-// Decodes one JSON text. Gives nothing when the text is not valid JSON (or not valid UTF-8).
+// Decodes one JSON text. Gives nothing when the text is not valid JSON (or not valid UTF-8),
+// or when it nests lists and objects more than 512 levels deep.
 std::optional<Json> parseJson(std::string_view text);
 
 namespace reader {

@@ -248,6 +248,19 @@ private Q_SLOTS:
         QVERIFY(!parseJson(text.toStdString()));
     }
 
+    void parseJsonLimitsNesting()
+    {
+        const auto nested = [](int depth, char open, char close) {
+            return std::string(std::size_t(depth), open) + std::string(std::size_t(depth), close);
+        };
+        QVERIFY(parseJson(nested(512, '[', ']')));
+        QVERIFY(!parseJson(nested(513, '[', ']')));
+        QVERIFY(!parseJson(R"({"a":)" + nested(512, '[', ']') + "}"));
+        // Brackets inside texts, escaped quotes included, do not nest.
+        const std::string escapes = "[\"\\\"\\\\\", \"";  // ["\"\\", "
+        QVERIFY(parseJson(escapes + std::string(600, '[') + "\"]"));
+    }
+
     void parseKeepsIntegerAndRealApart()
     {
         const auto parsed = parseJson(R"({"b":5,"a":5.0})");
