@@ -7,6 +7,7 @@
 // To cover a new record, add one line to kRecords below.
 
 #include "features/game/data/ability_model.h"
+#include "features/game/data/account_models.h"
 #include "features/game/data/battle_logic_model.h"
 #include "features/game/data/battle_models.h"
 #include "features/game/data/character_creation.h"
@@ -78,7 +79,6 @@ void readAndWrite(const char *name, const Json &object)
     }
 }
 
-// Every record factory of the data model.
 // Reads a character and runs the copies that derive statistics from it; the arithmetic must
 // stay defined whatever the numbers, and a CP set through withCurrentCP must lie in range.
 void readCharacterAndDerive(const char *name, const Json &object)
@@ -101,8 +101,14 @@ void readCharacterAndDerive(const char *name, const Json &object)
         finding(name, "poison without CP");
 }
 
+// Every record factory of the data model.
 const RecordEntry kRecords[] = {
     {"EquipmentRequirementsModel", readOnly<EquipmentRequirementsModel>},
+    // Account records of the REST client
+    {"AccountSession", readOnly<AccountSession>},
+    {"EmailVerificationRequest", readOnly<EmailVerificationRequest>},
+    {"PasswordResetRequest", readOnly<PasswordResetRequest>},
+    {"EmailAddressChangeRequest", readOnly<EmailAddressChangeRequest>},
     // Abilities
     {"AbilityModel", readOnly<AbilityModel>},
     // Battles
