@@ -1,4 +1,5 @@
 #include "art.h"
+#include "random.h"
 
 #include <QFont>
 #include <QLinearGradient>
@@ -15,24 +16,6 @@ namespace {
 const QColor kInk(0x3b, 0x27, 0x1c);
 const QColor kSkin(0xf6, 0xd5, 0xb8);
 const QColor kSkinShade(0xe8, 0xb8, 0x96);
-
-class Random
-{
-public:
-    explicit Random(std::uint32_t seed) : m_state(seed ? seed : 1) {}
-    std::uint32_t next()
-    {
-        m_state ^= m_state << 13;
-        m_state ^= m_state >> 17;
-        m_state ^= m_state << 5;
-        return m_state;
-    }
-    double unit() { return (next() & 0xffffff) / double(0x1000000); }
-    double between(double low, double high) { return low + (high - low) * unit(); }
-
-private:
-    std::uint32_t m_state;
-};
 
 QImage canvas(int width, int height)
 {

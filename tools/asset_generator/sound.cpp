@@ -1,4 +1,5 @@
 #include "sound.h"
+#include "random.h"
 
 #include <QFile>
 
@@ -12,25 +13,6 @@ namespace {
 
 constexpr int kRate = 22050;
 constexpr double kPi = 3.14159265358979323846;
-
-// A small deterministic generator (the same output on every machine).
-class Random
-{
-public:
-    explicit Random(std::uint32_t seed) : m_state(seed ? seed : 1) {}
-    std::uint32_t next()
-    {
-        m_state ^= m_state << 13;
-        m_state ^= m_state >> 17;
-        m_state ^= m_state << 5;
-        return m_state;
-    }
-    int below(int n) { return int(next() % std::uint32_t(n)); }
-    double unit() { return (next() & 0xffffff) / double(0x1000000); }
-
-private:
-    std::uint32_t m_state;
-};
 
 double frequency(double midiNote)
 {

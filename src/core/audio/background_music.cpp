@@ -307,16 +307,7 @@ QFuture<void> BackgroundMusicController::playStep(const QString &path)
     QFuture<void> future;
     auto done = newStep(&future);
     if (m_playingPath && *m_playingPath != path) {
-        whenFinished(m_player->stop(), this, [this, path, done](bool ok) {
-            if (!ok) {
-                forgetFailedStart(path);
-                done->finish();
-                return;
-            }
-            m_playingPath.reset();
-            m_paused = false;
-            start(path, done);
-        });
+        stopThenStart(path, done);
         return future;
     }
     if (m_playingPath == path) {
@@ -452,7 +443,13 @@ QFuture<void> BackgroundMusicController::refreshStep(const QString &path)
     if (m_disposed || m_requestedPath != path)
         return finishedFuture();
     QFuture<void> future;
-    auto done = newStep(&future);
+    stopThenStart(path, newStep(&future));
+    return future;
+}
+
+void BackgroundMusicController::stopThenStart(const QString &path,
+                                              const std::shared_ptr<QPromise<void>> &done)
+{
     whenFinished(m_player->stop(), this, [this, path, done](bool ok) {
         if (!ok) {
             forgetFailedStart(path);
@@ -461,13 +458,12 @@ QFuture<void> BackgroundMusicController::refreshStep(const QString &path)
         }
         m_playingPath.reset();
         m_paused = false;
-        if (!m_active) {
+        // While inactive the track waits for the return to the foreground.
+        if (m_active)
+            start(path, done);
+        else
             done->finish();
-            return;
-        }
-        start(path, done);
     });
-    return future;
 }
 
 QFuture<void> BackgroundMusicController::dispose()

@@ -147,6 +147,8 @@ private:
     QFuture<void> refreshStep(const QString &path);
     // Starts `path` after the player was emptied; `done` ends the step.
     void start(const QString &path, const std::shared_ptr<QPromise<void>> &done);
+    // Empties the player, then starts `path` unless the controller became inactive.
+    void stopThenStart(const QString &path, const std::shared_ptr<QPromise<void>> &done);
     void forgetFailedStart(const QString &path);
 
     std::unique_ptr<BgmAudioPlayer> m_player;
