@@ -58,6 +58,18 @@ Request get(const QUrl &url, HeaderSet headers, const QString &token = {})
     return {Method::Get, url, headers, token, std::nullopt};
 }
 
+// The checkout page of a gold purchase. Only https will do: the page takes payment details,
+// and the client opens it in the user's browser.
+GoldCheckoutSessionModel readCheckoutSession(const Json &object)
+{
+    const QString address = reader::text(object, "checkout_url");
+    const QUrl url(address, QUrl::TolerantMode);
+    if (!url.isValid() || !AppConfig::isSecureUri(url))
+        throw GameApiException(u"決済ページのURLが不正です"_s);
+    reader::numberAsReal(object, "gold_amount");
+    return {url};
+}
+
 // The record under `key`, which must be an object.
 template <typename R>
 R requiredRecord(const Json &object, const char *key)
@@ -342,4 +354,15 @@ void GameApiClient::addContactInquiryMessage(const QString &inquiryId, const QSt
         context, reading<ContactInquiryMessageModel>(std::move(done), [](const Json &object) {
             return requiredRecord<ContactInquiryMessageModel>(object, "message");
         }));
+}
+
+// --- Gold purchase ---------------------------------------------------------------------------
+
+void GameApiClient::createGoldCheckoutSession(qint64 goldAmount, const QString &token,
+                                              QObject *context,
+                                              ApiCallback<GoldCheckoutSessionModel> done)
+{
+    const Json body = {{"gold_amount", goldAmount}};
+    m_transport->send(post(AppConfig::stripeCheckoutSessionUri(), HeaderSet::Bearer, body, token),
+                      context, reading<GoldCheckoutSessionModel>(std::move(done), &readCheckoutSession));
 }

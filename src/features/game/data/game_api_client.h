@@ -29,6 +29,7 @@
 #include "features/game/data/account_models.h"
 #include "features/game/data/character_creation.h"
 #include "features/game/data/json_read.h"
+#include "features/game/data/market_models.h"
 #include "features/game/data/support_models.h"
 #include "features/game/data/world_models.h"
 
@@ -221,6 +222,11 @@ public:
     void addContactInquiryMessage(const QString &inquiryId, const QString &text,
                                   const QString &token, QObject *context,
                                   ApiCallback<ContactInquiryMessageModel> done);
+
+    // Answers the hosted checkout page for buying `goldAmount` gold. Its address must be
+    // https; any other answer fails with "決済ページのURLが不正です".
+    void createGoldCheckoutSession(qint64 goldAmount, const QString &token, QObject *context,
+                                   ApiCallback<GoldCheckoutSessionModel> done);
 
 private:
     QString m_clientVersion;

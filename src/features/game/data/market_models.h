@@ -173,8 +173,8 @@ struct BankStateModel
     static BankStateModel fromJson(const Json &object);
 };
 
-// The answer to a premium-currency checkout request: the hosted checkout page, whose https or
-// http scheme the REST client has already checked. It has no JSON reader of its own.
+// The answer to a premium-currency checkout request: the hosted checkout page, whose https
+// scheme the REST client has already checked. It has no JSON reader of its own.
 struct GoldCheckoutSessionModel
 {
     QUrl checkoutUrl{};

@@ -231,6 +231,12 @@ private Q_SLOTS:
                           R"("icon_image_id":"icon-1","icon_background_color":"#263238",)"
                           R"("strength":5,"agility":4,"intelligence":3,"dexterity":3,)"
                           R"("start_location_id":"harbor-town"})");
+        QTest::newRow("createGoldCheckoutSession")
+            << Call([](GameApiClient &c, QObject *x) {
+                   c.createGoldCheckoutSession(1200, u"tok-1"_s, x, {});
+               })
+            << QByteArray("POST") << QByteArray("/api/v1/payments/stripe/checkout-session")
+            << kBearerHeaders << QByteArray(R"({"gold_amount":1200})");
         QTest::newRow("selectCharacter")
             << Call([](GameApiClient &c, QObject *x) { c.selectCharacter(u"c1"_s, u"tok-1"_s, x, {}); })
             << QByteArray("POST") << QByteArray("/api/v1/characters/c1/select") << kBearerHeaders
@@ -500,6 +506,64 @@ private Q_SLOTS:
         } else {
             QVERIFY(observed.error);
             QCOMPARE(observed.error->kind, GameApiError::Kind::Read);
+        }
+    }
+
+    // The checkout page must be an https address.
+    void checkoutAddress_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("expected");
+
+        const int api = int(GameApiError::Kind::Api);
+        const int read = int(GameApiError::Kind::Read);
+        const QString invalid = u"決済ページのURLが不正です"_s;
+        QTest::newRow("https") << QByteArray("{\"checkout_url\":\"https://pay.test/c/s1?x=1\",\"gold_amount\":500}")
+                               << kSuccess << u"https://pay.test/c/s1?x=1"_s;
+        QTest::newRow("gold amount a real number")
+            << QByteArray("{\"checkout_url\":\"https://pay.test/c\",\"gold_amount\":500.0}")
+            << kSuccess << u"https://pay.test/c"_s;
+        QTest::newRow("upper-case scheme") << QByteArray("{\"checkout_url\":\"HTTPS://pay.test/c\"}")
+                                           << kSuccess << u"https://pay.test/c"_s;
+        QTest::newRow("http") << QByteArray("{\"checkout_url\":\"http://pay.test/c\"}") << api
+                              << invalid;
+        QTest::newRow("javascript") << QByteArray("{\"checkout_url\":\"javascript:void 0\"}")
+                                    << api << invalid;
+        QTest::newRow("file") << QByteArray("{\"checkout_url\":\"file:///etc/passwd\"}") << api
+                              << invalid;
+        QTest::newRow("no scheme") << QByteArray("{\"checkout_url\":\"pay.test/c\"}") << api
+                                   << invalid;
+        QTest::newRow("unparsable") << QByteArray("{\"checkout_url\":\"https://[::1\"}") << api
+                                    << invalid;
+        QTest::newRow("empty") << QByteArray("{\"checkout_url\":\"\"}") << api << invalid;
+        QTest::newRow("missing") << QByteArray("{\"gold_amount\":500}") << api << invalid;
+        QTest::newRow("not a text") << QByteArray("{\"checkout_url\":5}") << read
+                                    << u"サーバー応答の内容が不正です"_s;
+        QTest::newRow("gold amount a text")
+            << QByteArray("{\"checkout_url\":\"https://pay.test/c\",\"gold_amount\":\"500\"}") << read
+            << u"サーバー応答の内容が不正です"_s;
+    }
+
+    void checkoutAddress()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, kind);
+        QFETCH(QString, expected);
+        Harness h;
+        QVERIFY(h.start());
+        h.server.scriptOthers(ScriptedAnswer::json(200, body));
+        Outcome<GoldCheckoutSessionModel> outcome;
+        h.client->createGoldCheckoutSession(500, u"tok"_s, &h.context, outcome.sink());
+        QTRY_VERIFY(outcome.result);
+        if (kind == kSuccess) {
+            if (!outcome.result->ok())
+                QFAIL(qPrintable(outcome.result->error().message));
+            QCOMPARE(outcome.result->value().checkoutUrl.toString(), expected);
+        } else {
+            QVERIFY(!outcome.result->ok());
+            QCOMPARE(int(outcome.result->error().kind), kind);
+            QCOMPARE(outcome.result->error().message, expected);
         }
     }
 
