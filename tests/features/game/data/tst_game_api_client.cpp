@@ -96,6 +96,16 @@ QString idsOf(const AccountSession &session)
     return idsOf(session.characters) + u'/' + (session.character ? session.character->id : QString());
 }
 
+QString idsOf(const QString &text)
+{
+    return text;
+}
+
+QString idsOf(bool flag)
+{
+    return flag ? u"true"_s : u"false"_s;
+}
+
 QString idsOf(const CharacterCreationResultModel &result)
 {
     return result.character.id;
@@ -390,7 +400,7 @@ private Q_SLOTS:
         QCOMPARE(h.network->requestedUrls().size(), 0);
     }
 
-    // How the game-data operations read their answers; `ids` are those of the records read.
+    // How the operations read the values of their answers; `ids` shows what was read.
     void gameDataAnswers_data()
     {
         QTest::addColumn<ObservedCall>("call");
@@ -424,6 +434,12 @@ private Q_SLOTS:
         const ObservedCall inquiryMessage = [](GameApiClient &c, QObject *x, Observed *o) {
             c.addContactInquiryMessage(u"i1"_s, u"x"_s, u"t"_s, x,
                                        observe<ContactInquiryMessageModel>(o));
+        };
+        const ObservedCall emailChanged = [](GameApiClient &c, QObject *x, Observed *o) {
+            c.completeEmailAddressChange(u"1"_s, u"t"_s, u"v"_s, x, observe<QString>(o));
+        };
+        const ObservedCall nameChecked = [](GameApiClient &c, QObject *x, Observed *o) {
+            c.checkCharacterName(u"n"_s, u"t"_s, x, observe<bool>(o));
         };
         const ObservedCall created = [](GameApiClient &c, QObject *x, Observed *o) {
             c.createCharacter(u"n"_s, u"male"_s, u"i"_s, u"i"_s, u"#000000"_s, 1, 1, 1, 1, u"l"_s,
@@ -472,6 +488,23 @@ private Q_SLOTS:
                                         << QString();
         QTest::newRow("inquiry message missing") << inquiryMessage << QByteArray("{}") << false
                                                  << QString();
+
+        // Single values.
+        QTest::newRow("new email") << emailChanged << QByteArray(R"({"email":"n@b.test"})")
+                                   << true << u"n@b.test"_s;
+        QTest::newRow("new email a number") << emailChanged << QByteArray(R"({"email":1})")
+                                            << false << QString();
+        QTest::newRow("new email missing") << emailChanged << QByteArray("{}") << false
+                                           << QString();
+        QTest::newRow("name forbidden") << nameChecked << QByteArray(R"({"forbidden":true})")
+                                        << true << u"true"_s;
+        QTest::newRow("name allowed") << nameChecked << QByteArray(R"({"forbidden":false})")
+                                      << true << u"false"_s;
+        QTest::newRow("forbidden the text false")
+            << nameChecked << QByteArray(R"({"forbidden":"false"})") << false << QString();
+        QTest::newRow("forbidden null") << nameChecked << QByteArray(R"({"forbidden":null})")
+                                        << false << QString();
+        QTest::newRow("forbidden missing") << nameChecked << QByteArray("{}") << false << QString();
 
         // The new character, and the account after selecting a character.
         QTest::newRow("created character")
@@ -722,61 +755,6 @@ private Q_SLOTS:
             QCOMPARE(error->message, expected);
         }
         QCOMPARE(h.timers.pendingCount(), 0);
-    }
-
-    void completeEmailAddressChange_data()
-    {
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<std::optional<QString>>("email");
-        QTest::newRow("text") << QByteArray(R"({"email":"n@b.test"})")
-                              << std::optional<QString>(u"n@b.test"_s);
-        QTest::newRow("number") << QByteArray(R"({"email":1})") << std::optional<QString>();
-        QTest::newRow("missing") << QByteArray("{}") << std::optional<QString>();
-    }
-
-    void completeEmailAddressChange()
-    {
-        QFETCH(QByteArray, body);
-        QFETCH(std::optional<QString>, email);
-        Harness h;
-        QVERIFY(h.start());
-        h.server.scriptOthers(ScriptedAnswer::json(200, body));
-        Outcome<QString> outcome;
-        h.client->completeEmailAddressChange(u"1"_s, u"tok"_s, u"v"_s, &h.context, outcome.sink());
-        QTRY_VERIFY(outcome.result);
-        QCOMPARE(outcome.result->ok(), email.has_value());
-        if (email)
-            QCOMPARE(outcome.result->value(), *email);
-        else
-            QCOMPARE(outcome.result->error().kind, GameApiError::Kind::Read);
-    }
-
-    void checkCharacterName_data()
-    {
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<std::optional<bool>>("forbidden");
-        QTest::newRow("true") << QByteArray(R"({"forbidden":true})") << std::optional<bool>(true);
-        QTest::newRow("false") << QByteArray(R"({"forbidden":false})") << std::optional<bool>(false);
-        QTest::newRow("text false") << QByteArray(R"({"forbidden":"false"})") << std::optional<bool>();
-        QTest::newRow("null") << QByteArray(R"({"forbidden":null})") << std::optional<bool>();
-        QTest::newRow("missing") << QByteArray("{}") << std::optional<bool>();
-    }
-
-    void checkCharacterName()
-    {
-        QFETCH(QByteArray, body);
-        QFETCH(std::optional<bool>, forbidden);
-        Harness h;
-        QVERIFY(h.start());
-        h.server.scriptOthers(ScriptedAnswer::json(200, body));
-        Outcome<bool> outcome;
-        h.client->checkCharacterName(u"n"_s, u"tok"_s, &h.context, outcome.sink());
-        QTRY_VERIFY(outcome.result);
-        QCOMPARE(outcome.result->ok(), forbidden.has_value());
-        if (forbidden)
-            QCOMPARE(outcome.result->value(), *forbidden);
-        else
-            QCOMPARE(outcome.result->error().kind, GameApiError::Kind::Read);
     }
 
     // A request past its limit fails as a time-out and is aborted, so that its late answer
