@@ -320,7 +320,6 @@ private Q_SLOTS:
         QCOMPARE(request.target, path);
         QCOMPARE(apiHeaders(request), headers);
         QCOMPARE(request.body, body);
-        QVERIFY(!request.hasHeader("Cookie"));
 
         const QUrl asked = h.network->requestedUrls().value(0);
         QCOMPARE(asked.scheme(), AppConfig::apiUri().scheme());
@@ -398,6 +397,24 @@ private Q_SLOTS:
         QCOMPARE(observed.error->kind, GameApiError::Kind::Api);
         QCOMPARE(observed.error->message, u"指定されたIDが不正です"_s);
         QCOMPARE(h.network->requestedUrls().size(), 0);
+    }
+
+    // The client keeps no cookies: one set by an answer is not sent back.
+    void noCookiesKept()
+    {
+        Harness h;
+        QVERIFY(h.start());
+        ScriptedAnswer answer = ScriptedAnswer::json(200, kResetAnswer);
+        answer.headers.append(std::pair<QByteArray, QByteArray>("Set-Cookie", "session=abc; Path=/"));
+        h.server.scriptOthers(answer);
+        Outcome<PasswordResetRequest> first;
+        h.client->startPasswordReset(u"a@b.test"_s, &h.context, first.sink());
+        QTRY_VERIFY(first.result);
+        Outcome<PasswordResetRequest> second;
+        h.client->startPasswordReset(u"a@b.test"_s, &h.context, second.sink());
+        QTRY_VERIFY(second.result);
+        QCOMPARE(h.server.requests().size(), 2);
+        QVERIFY(!h.server.requests().at(1).hasHeader("Cookie"));
     }
 
     // How the operations read the values of their answers; `ids` shows what was read.
