@@ -1,0 +1,164 @@
+#include "support/game_session_harness.h"
+
+#include "support/wait_until.h"
+
+#include <QTest>
+#include <QTimeZone>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Json target(const char *id, const char *type, const char *activity, Json extra)
+{
+    Json object = {{"id", id}, {"name", id}, {"target_type", type}, {"activity_type", activity}};
+    object.update(extra);
+    return object;
+}
+
+int locationRequests(const FakeRestServer &rest)
+{
+    int count = 0;
+    for (const RecordedRequest &request : rest.requests()) {
+        if (request.path() == "/api/v1/locations")
+            ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+QString textOrNone(const std::optional<QString> &text)
+{
+    return text.value_or(u"<none>"_s);
+}
+
+Json GameSessionHarness::locationJson(const QString &id)
+{
+    Json location = {{"id", id.toStdString()}, {"name", id.toStdString()}, {"description", ""}};
+    if (id == u"harbor") {
+        location["neighbor_location_ids"] = {"field"};
+        location["targets"] = {
+            target("t-wolf", "monster", "battle", {{"sub_location_id", "sl-wolf"}}),
+            target("t-cave", "location", "travel", {{"destination_location_id", "cave"}}),
+            target("t-closed", "location", "travel",
+                   {{"destination_location_id", "cave"}, {"available", false}}),
+        };
+    } else if (id == u"field") {
+        location["neighbor_location_ids"] = {"harbor"};
+    }
+    return location;
+}
+
+LocationModel GameSessionHarness::location(const QString &id)
+{
+    return LocationModel::fromJson(locationJson(id));
+}
+
+Json GameSessionHarness::subLocationJson(const QString &id, const QString &activityType,
+                                         const Json &fields)
+{
+    Json subLocation = {{"id", id.toStdString()}, {"location_id", "harbor"},
+                        {"target_id", "t-" + id.toStdString()}, {"name", id.toStdString()},
+                        {"activity_type", activityType.toStdString()}};
+    subLocation.update(fields);
+    return subLocation;
+}
+
+Json GameSessionHarness::locationsJson()
+{
+    return {{"locations", {locationJson(u"harbor"_s), locationJson(u"field"_s), locationJson(u"cave"_s)}}};
+}
+
+CharacterModel GameSessionHarness::character()
+{
+    return CharacterModel{.id = u"c-1"_s, .playerId = u"p-1"_s, .name = u"ミナ"_s, .cp = 50,
+                          .maxCp = 100, .locationId = u"harbor"_s};
+}
+
+AccountSession GameSessionHarness::session()
+{
+    AccountSession session;
+    session.sessionId = u"s-1"_s;
+    session.playerId = u"p-1"_s;
+    session.displayName = u"ミナ"_s;
+    session.token = u"token-1"_s;
+    session.expiresAt = QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC);
+    session.character = character();
+    session.characters = {character()};
+    return session;
+}
+
+bool GameSessionHarness::setUp(GameClient::Options options, const Json &locations)
+{
+    if (!rest.listen() || !server.listen())
+        return false;
+    rest.script("GET", "/api/v1/locations", ScriptedAnswer::json(200, QByteArray::fromStdString(locations.dump())));
+    network = std::make_unique<LoopbackNetwork>(rest.url());
+    if (!options.initialSession)
+        options.initialSession = session();
+    options.websocketUri = server.url();
+    options.network = network.get();
+    options.timers = &timers;
+    client = std::make_unique<GameClient>([this] { ++sessionEndedCalls; }, std::move(options));
+    changes = std::make_unique<QSignalSpy>(client.get(), &GameClient::changed);
+    return true;
+}
+
+bool GameSessionHarness::startAndAuthenticate()
+{
+    client->start();
+    return server.takeCommand(u"session.authenticate"_s).has_value();
+}
+
+bool GameSessionHarness::connect()
+{
+    if (!startAndAuthenticate())
+        return false;
+    const int refreshesBefore = locationRequests(rest);
+    const int before = changeCount();
+    Json room = {{"location_id", client->location() ? client->location()->id.toStdString() : ""}};
+    server.sendEvent(u"session.connected"_s, {{"current_room", room}});
+    // The event's notification, and the one of the location refresh that it starts.
+    if (!waitUntil([&] {
+            return changeCount() >= before + 2 && locationRequests(rest) > refreshesBefore;
+        }))
+        return false;
+    return client->connectionStatus() == ConnectionStatus::connected
+           && server.takeCommand(u"social.sync"_s) && server.takeCommand(u"quest.sync"_s)
+           && server.takeCommand(u"craft.sync"_s);
+}
+
+bool GameSessionHarness::deliver(const QString &type, Json payload, const EventScope &scope,
+                                 std::optional<QDateTime> occurredAt)
+{
+    const int before = changeCount();
+    if (!server.sendEvent(type, std::move(payload), scope, std::move(occurredAt)))
+        return false;
+    return waitUntil([&] { return changeCount() > before; });
+}
+
+QStringList GameSessionHarness::commandsBeforeFence()
+{
+    const qsizetype first = server.commands().size();
+    client->syncQuests();
+    const auto fenceIndex = [&]() -> qsizetype {
+        const auto &commands = server.commands();
+        for (qsizetype i = first; i < commands.size(); ++i) {
+            if (commands.at(i).type == u"quest.sync")
+                return i;
+        }
+        return -1;
+    };
+    if (!waitUntil([&] { return fenceIndex() >= 0; }))
+        return {u"<no fence>"_s};
+    const qsizetype fence = fenceIndex();
+    QStringList types;
+    for (qsizetype i = 0; i < fence; ++i) {
+        const auto &command = server.commands().at(i);
+        if (!command.taken)
+            types.append(command.type);
+    }
+    server.takeAll();
+    return types;
+}
