@@ -1,12 +1,15 @@
 #include "toolkit/ticker.h"
 
+#include "core/timing/timer_source.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QHash>
 #include <QTimer>
 
 #include <chrono>
+#include <memory>
+#include <unordered_map>
 
 namespace toolkit {
 
@@ -47,7 +50,7 @@ struct SystemTicker::Private
     QElapsedTimer clock;
     QTimer frameTimer;
     quint64 nextTimerId = 1;
-    QHash<quint64, QTimer *> timers;
+    std::unordered_map<quint64, std::unique_ptr<::OneShotTimer>> timers;
     QList<PostFrameCallback> postFrame;
     bool postFramePosted = false;
 };
@@ -62,7 +65,6 @@ SystemTicker::SystemTicker(QObject *parent) : Ticker(parent), d(new Private)
 
 SystemTicker::~SystemTicker()
 {
-    qDeleteAll(d->timers);
     delete d;
 }
 
@@ -90,30 +92,25 @@ quint64 SystemTicker::startTimer(qint64 delayMs, const QObject *context,
                                  std::function<void()> callback)
 {
     const quint64 id = d->nextTimerId++;
-    auto *timer = new QTimer;
-    timer->setSingleShot(true);
-    timer->setTimerType(Qt::PreciseTimer);
     QPointer<const QObject> guard(context);
     const bool hasContext = context != nullptr;
-    connect(timer, &QTimer::timeout, this, [this, id, guard, hasContext, callback] {
-        if (QTimer *t = d->timers.take(id)) {
-            t->deleteLater();
-        }
-        if (!hasContext || guard) {
-            callback();
-        }
-    });
-    d->timers.insert(id, timer);
-    timer->start(std::chrono::milliseconds(qMax<qint64>(0, delayMs)));
+    std::unique_ptr<::OneShotTimer> timer = TimerSource::system().start(
+        std::chrono::milliseconds(qMax<qint64>(0, delayMs)),
+        [this, id, guard, hasContext, callback = std::move(callback)] {
+            // Dropping the timer from inside its own call is allowed by the timer source.
+            const std::function<void()> run = callback;
+            d->timers.erase(id);
+            if (!hasContext || guard) {
+                run();
+            }
+        });
+    d->timers.emplace(id, std::move(timer));
     return id;
 }
 
 void SystemTicker::cancelTimer(quint64 id)
 {
-    if (QTimer *timer = d->timers.take(id)) {
-        timer->stop();
-        timer->deleteLater();
-    }
+    d->timers.erase(id);
 }
 
 void SystemTicker::addPostFrameCallback(const QObject *context, std::function<void()> callback)
