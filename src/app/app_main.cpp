@@ -3,6 +3,7 @@
 #include "app/application_fonts.h"
 #include "app/fixed_aspect_ratio_viewport.h"
 #include "app/placeholder_page.h"
+#include "features/game/presentation/haptics.h"
 #include "platform/platform_registry.h"
 #include "toolkit/navigator.h"
 
@@ -18,14 +19,17 @@ void appMain(QWidget *view, platform::PlatformRegistry &platform)
     QFont font(fonts::textFamily());
     QApplication::setFont(font);
 
+    setHapticsService(platform.haptics());
+
     toolkit::Ticker &ticker = toolkit::SystemTicker::instance();
-    auto *viewport = new FixedAspectRatioViewport(ticker, view);
+    auto *viewport = new FixedAspectRatioViewport(ticker);
     QLayout *layout = view->layout();
     if (layout == nullptr) {
         layout = new QVBoxLayout(view);
         layout->setContentsMargins(0, 0, 0, 0);
     }
-    layout->addWidget(viewport);
+    // Presses on the canvas give haptic feedback and take the focus from text fields.
+    layout->addWidget(new InteractiveHapticListener(viewport, view));
 
     auto *navigator = new toolkit::Navigator(ticker);
     viewport->setChild(navigator);

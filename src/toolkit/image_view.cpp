@@ -11,21 +11,66 @@ ImageView::ImageView(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void ImageView::setImage(const QImage &image)
+namespace {
+
+// The picture's shape filled with `color`: its alpha times the colour.
+QImage tinted(const QImage &image, const QColor &color)
 {
-    m_image = image;
+    if (image.isNull() || !color.isValid()) {
+        return image;
+    }
+    QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&result);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(result.rect(), color);
+    return result;
+}
+
+}  // namespace
+
+void ImageView::invalidateScaled()
+{
+    m_source = tinted(m_image, m_tint);
     m_scaled = QPixmap();
     m_scaledFor = QSize();
-    updateGeometry();
     update();
+}
+
+void ImageView::setImage(const QImage &image)
+{
+    if (image.cacheKey() == m_image.cacheKey() && !image.isNull()) {
+        return;
+    }
+    const bool resized = image.size() != m_image.size();
+    m_image = image;
+    invalidateScaled();
+    if (resized) {
+        updateGeometry();
+    }
 }
 
 void ImageView::setFit(Fit fit)
 {
-    m_fit = fit;
-    m_scaled = QPixmap();
-    m_scaledFor = QSize();
-    update();
+    if (fit != m_fit) {
+        m_fit = fit;
+        invalidateScaled();
+    }
+}
+
+void ImageView::setAlignment(Qt::Alignment alignment)
+{
+    if (alignment != m_alignment) {
+        m_alignment = alignment;
+        update();
+    }
+}
+
+void ImageView::setTint(const QColor &color)
+{
+    if (color != m_tint) {
+        m_tint = color;
+        invalidateScaled();
+    }
 }
 
 void ImageView::setOpacity(qreal opacity)
@@ -49,9 +94,15 @@ QRectF ImageView::targetRect() const
         picture = box;
         break;
     }
-    return QRectF(QPointF((box.width() - picture.width()) / 2.0,
-                          (box.height() - picture.height()) / 2.0),
-                  picture);
+    const qreal spareX = box.width() - picture.width();
+    const qreal spareY = box.height() - picture.height();
+    const qreal x = (m_alignment & Qt::AlignLeft)    ? 0.0
+                    : (m_alignment & Qt::AlignRight) ? spareX
+                                                     : spareX / 2.0;
+    const qreal y = (m_alignment & Qt::AlignTop)      ? 0.0
+                    : (m_alignment & Qt::AlignBottom) ? spareY
+                                                      : spareY / 2.0;
+    return QRectF(QPointF(x, y), picture);
 }
 
 void ImageView::paintEvent(QPaintEvent *)
@@ -69,7 +120,7 @@ void ImageView::paintEvent(QPaintEvent *)
     }
     if (m_scaledFor != device) {
         m_scaled = QPixmap::fromImage(
-            m_image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            m_source.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         m_scaledFor = device;
     }
     const QTransform transform = painter.deviceTransform();
@@ -77,7 +128,7 @@ void ImageView::paintEvent(QPaintEvent *)
         drawDevicePixmap(painter, target.topLeft(), m_scaled);
     } else {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, m_image);
+        painter.drawImage(target, m_source);
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// A picture that fills or fits its box. The picture is scaled once to the device pixels it
-// covers and kept, so that a frame only copies pixels; it is scaled again only when that
-// size changes.
+// A picture that fills or fits its box, placed by an alignment and optionally tinted. The
+// picture is scaled once to the device pixels it covers and kept, so that a frame only copies
+// pixels; it is scaled again only when that size or the picture changes.
 
 #include <QImage>
 #include <QPixmap>
@@ -23,9 +23,17 @@ public:
 
     explicit ImageView(QWidget *parent = nullptr);
 
+    // Setting the picture it already shows (the same decoded image) keeps the scaled copy.
     void setImage(const QImage &image);
     QImage image() const { return m_image; }
     void setFit(Fit fit);
+    Fit fit() const { return m_fit; }
+    // Where a picture smaller than the box lies in it (centred by default).
+    void setAlignment(Qt::Alignment alignment);
+    Qt::Alignment alignment() const { return m_alignment; }
+    // Draws the picture's shape in this colour (its alpha kept); an invalid colour: no tint.
+    void setTint(const QColor &color);
+    QColor tint() const { return m_tint; }
     void setOpacity(qreal opacity);
 
     QSize sizeHint() const override { return m_image.size(); }
@@ -35,9 +43,13 @@ protected:
 
 private:
     QRectF targetRect() const;
+    void invalidateScaled();
 
     QImage m_image;
+    QImage m_source;  // the picture as drawn: tinted when a tint is set
     Fit m_fit = Fit::Cover;
+    Qt::Alignment m_alignment = Qt::AlignCenter;
+    QColor m_tint;
     qreal m_opacity = 1.0;
     QPixmap m_scaled;  // in device pixels, for m_scaledFor
     QSize m_scaledFor;

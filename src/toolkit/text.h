@@ -37,9 +37,21 @@ qreal fitScale(const QString &text, const QFont &font, qreal width);
 // A drop shadow of text: its colour, offset and blur radius in logical pixels.
 struct TextShadow
 {
-    QColor color;
-    QPointF offset;
+    QColor color{};
+    QPointF offset{};
     qreal blurRadius = 0.0;
+};
+
+// How a text looks: family (empty: the inherited font's), size in logical pixels before the
+// text scale, weight, colour, letter spacing and shadow.
+struct TextStyle
+{
+    QString family{};
+    qreal pixelSize = 20.0;
+    QFont::Weight weight = QFont::Normal;
+    QColor color = Qt::white;
+    qreal letterSpacing = 0.0;
+    TextShadow shadow{};
 };
 
 // What an input filter does to an edit.

@@ -58,6 +58,17 @@ void TextLabel::setLetterSpacing(qreal pixels)
     changed();
 }
 
+void TextLabel::setStyle(const TextStyle &style)
+{
+    m_family = style.family;
+    m_pixelSize = style.pixelSize;
+    m_weight = style.weight;
+    m_color = style.color;
+    m_letterSpacing = style.letterSpacing;
+    m_shadow = style.shadow;
+    changed();
+}
+
 void TextLabel::setColor(const QColor &color)
 {
     m_color = color;

@@ -28,6 +28,8 @@ public:
     void setPixelSize(qreal size);
     void setLetterSpacing(qreal pixels);
     QFont effectiveFont() const;
+    // Family, size, weight, colour, letter spacing and shadow at once.
+    void setStyle(const TextStyle &style);
 
     void setColor(const QColor &color);
     QColor color() const { return m_color; }
