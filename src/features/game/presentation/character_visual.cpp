@@ -114,6 +114,12 @@ void CharacterFaceIcon::setBackground(const QColor &background)
     }
 }
 
+void CharacterFaceIcon::setKey(const QString &key)
+{
+    m_keyed = !key.isEmpty();
+    setObjectName(m_keyed ? key : keyFor(m_size));
+}
+
 void CharacterFaceIcon::loadPicture()
 {
     const QString path = assetPathFor(kIconCategory, m_iconId);
@@ -227,6 +233,9 @@ void CharacterIdentity::setInputs(const Inputs &inputs)
 
 void CharacterIdentity::setExtraContent(QWidget *content)
 {
+    if (content == m_extra) {
+        return;
+    }
     delete m_extra;
     m_extra = content;
     if (content != nullptr) {
@@ -261,8 +270,7 @@ void CharacterIdentity::refresh()
     m_icon->setIconId(m_inputs.iconImageId);
     m_icon->setIconSize(m_inputs.iconSize);
     m_icon->setBackground(m_inputs.iconBackground);
-    m_icon->setObjectName(m_inputs.iconKey.isEmpty() ? CharacterFaceIcon::keyFor(m_inputs.iconSize)
-                                                     : m_inputs.iconKey);
+    m_icon->setKey(m_inputs.iconKey);
     static_cast<QHBoxLayout *>(layout())->itemAt(1)->spacerItem()->changeSize(
         logicalPixels(m_inputs.gap), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
     layout()->invalidate();

@@ -67,6 +67,8 @@ public:
     void setIconSize(qreal size);
     QColor background() const { return m_background; }
     void setBackground(const QColor &background);
+    // The objectName; empty: "character-face-icon-<size>".
+    void setKey(const QString &key);
     // Whether a face picture was loaded.
     bool hasPicture() const { return !m_picture.isNull(); }
     // The diameter drawn at the current size.
