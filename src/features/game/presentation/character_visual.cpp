@@ -467,7 +467,7 @@ void CarouselStrip::wheelEvent(QWheelEvent *event)
     }
 }
 
-// --- CharacterImageCarousel ------------------------------------------------------------------
+// --- The pickers ------------------------------------------------------------------------------
 
 namespace {
 
@@ -480,18 +480,62 @@ QStringList idsOf(const auto &options)
     return ids;
 }
 
-CarouselStrip *makeStrip(QWidget *owner, int height)
+QString iconTileName(const CharacterIconOptionModel &option)
 {
-    auto *layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *strip = new CarouselStrip(owner);
-    layout->addWidget(strip);
-    owner->setFixedHeight(height);
-    owner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return strip;
+    return u"アイコン画像 "_s + option.name;
 }
 
 }  // namespace
+
+CharacterCarousel::CharacterCarousel(const QString &selectedId, Selected onSelected,
+                                     qreal height, const QString &keyPrefix, QWidget *parent)
+    : QWidget(parent), m_onSelected(std::move(onSelected)), m_keyPrefix(keyPrefix)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_strip = new CarouselStrip(this);
+    layout->addWidget(m_strip);
+    setFixedHeight(logicalPixels(height));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_strip->setSelectedId(selectedId);
+}
+
+void CharacterCarousel::setSelectedId(const QString &id)
+{
+    m_strip->setSelectedId(id);
+}
+
+QString CharacterCarousel::selectedId() const
+{
+    return m_strip->selectedId();
+}
+
+QScrollArea *CharacterCarousel::scrollArea() const
+{
+    return m_strip;
+}
+
+bool CharacterCarousel::tilesDifferFrom(const QStringList &ids) const
+{
+    return m_strip->tiles().isEmpty() || m_strip->ids() != ids;
+}
+
+QList<CarouselTile *> CharacterCarousel::tiles() const
+{
+    return m_strip->tiles();
+}
+
+void CharacterCarousel::setTiles(const QList<CarouselTile *> &tiles)
+{
+    for (CarouselTile *tile : tiles) {
+        tile->setObjectName(m_keyPrefix + u'-' + tile->id());
+    }
+    m_strip->setTiles(tiles, [this](const QString &id) {
+        if (m_onSelected) {
+            m_onSelected(id);
+        }
+    });
+}
 
 qreal CharacterImageCarousel::tileHeightFor(qreal itemWidth)
 {
@@ -502,74 +546,45 @@ CharacterImageCarousel::CharacterImageCarousel(const QList<CharacterImageOptionM
                                                const QString &selectedId, Selected onSelected,
                                                qreal itemWidth, const QString &keyPrefix,
                                                QWidget *parent)
-    : QWidget(parent), m_onSelected(std::move(onSelected)), m_itemWidth(itemWidth),
-      m_keyPrefix(keyPrefix)
+    : CharacterCarousel(selectedId, std::move(onSelected), tileHeightFor(itemWidth), keyPrefix,
+                        parent),
+      m_itemWidth(itemWidth)
 {
-    m_strip = makeStrip(this, logicalPixels(tileHeightFor(itemWidth)));
-    m_strip->setSelectedId(selectedId);
     setOptions(options);
 }
 
 void CharacterImageCarousel::setOptions(const QList<CharacterImageOptionModel> &options)
 {
-    const bool sameTiles = idsOf(options) == m_strip->ids() && !m_strip->tiles().isEmpty();
-    m_options = options;
-    if (sameTiles) {
+    if (!tilesDifferFrom(idsOf(options))) {
         return;
     }
     const QSize size(logicalPixels(m_itemWidth), logicalPixels(tileHeightFor(m_itemWidth)));
     QList<CarouselTile *> tiles;
     for (const CharacterImageOptionModel &option : options) {
-        auto *tile = new CarouselTile(option.id, size, kImageTilePadding,
-                                      new CharacterImageView(option.id));
-        tile->setObjectName(m_keyPrefix + u'-' + option.id);
-        tiles << tile;
+        tiles << new CarouselTile(option.id, size, kImageTilePadding,
+                                  new CharacterImageView(option.id));
     }
-    m_strip->setTiles(tiles, [this](const QString &id) {
-        if (m_onSelected) {
-            m_onSelected(id);
-        }
-    });
+    setTiles(tiles);
 }
-
-void CharacterImageCarousel::setSelectedId(const QString &id)
-{
-    m_strip->setSelectedId(id);
-}
-
-QString CharacterImageCarousel::selectedId() const
-{
-    return m_strip->selectedId();
-}
-
-QScrollArea *CharacterImageCarousel::scrollArea() const
-{
-    return m_strip;
-}
-
-// --- CharacterIconCarousel -------------------------------------------------------------------
 
 CharacterIconCarousel::CharacterIconCarousel(const QList<CharacterIconOptionModel> &options,
                                              const QString &selectedId,
                                              const QColor &background, Selected onSelected,
                                              qreal listHeight, qreal tileSize,
                                              const QString &keyPrefix, QWidget *parent)
-    : QWidget(parent), m_background(background), m_onSelected(std::move(onSelected)),
-      m_tileSize(tileSize), m_keyPrefix(keyPrefix)
+    : CharacterCarousel(selectedId, std::move(onSelected), listHeight, keyPrefix, parent),
+      m_background(background), m_tileSize(tileSize)
 {
-    m_strip = makeStrip(this, logicalPixels(listHeight));
-    m_strip->setSelectedId(selectedId);
     setOptions(options);
 }
 
 void CharacterIconCarousel::setOptions(const QList<CharacterIconOptionModel> &options)
 {
-    const bool sameTiles = idsOf(options) == m_strip->ids() && !m_strip->tiles().isEmpty();
-    const QList<CharacterIconOptionModel> previous = std::exchange(m_options, options);
-    if (sameTiles) {
-        // Names may have changed.
+    if (!tilesDifferFrom(idsOf(options))) {
+        // The same options; only their names may have changed.
+        const QList<CarouselTile *> shown = tiles();
         for (qsizetype i = 0; i < options.size(); ++i) {
-            m_strip->tiles().at(i)->setAccessibleName(u"アイコン画像 "_s + options.at(i).name);
+            shown.at(i)->setAccessibleName(iconTileName(options.at(i)));
         }
         return;
     }
@@ -579,36 +594,16 @@ void CharacterIconCarousel::setOptions(const QList<CharacterIconOptionModel> &op
     for (const CharacterIconOptionModel &option : options) {
         auto *icon = new CharacterFaceIcon(option.id, iconSize, m_background);
         auto *tile = new CarouselTile(option.id, QSize(side, side), kIconTilePadding, icon);
-        tile->setObjectName(m_keyPrefix + u'-' + option.id);
-        tile->setAccessibleName(u"アイコン画像 "_s + option.name);
+        tile->setAccessibleName(iconTileName(option));
         tiles << tile;
     }
-    m_strip->setTiles(tiles, [this](const QString &id) {
-        if (m_onSelected) {
-            m_onSelected(id);
-        }
-    });
-}
-
-void CharacterIconCarousel::setSelectedId(const QString &id)
-{
-    m_strip->setSelectedId(id);
-}
-
-QString CharacterIconCarousel::selectedId() const
-{
-    return m_strip->selectedId();
+    setTiles(tiles);
 }
 
 void CharacterIconCarousel::setBackground(const QColor &background)
 {
     m_background = background;
-    for (CarouselTile *tile : m_strip->tiles()) {
+    for (CarouselTile *tile : tiles()) {
         static_cast<CharacterFaceIcon *>(tile->content())->setBackground(background);
     }
-}
-
-QScrollArea *CharacterIconCarousel::scrollArea() const
-{
-    return m_strip;
 }

@@ -152,17 +152,44 @@ private:
     QWidget *m_extra = nullptr;
 };
 
-// A horizontal picker of character pictures, one tile per option in list order, 10 logical
-// pixels apart. A tile is `itemWidth` wide and tileHeightFor(itemWidth) high: inside a padding
-// of 8 the picture area is 2:3. Tiles are keyed "<keyPrefix>-<option id>"; a tap calls
-// `onSelected` with the option's id (the caller then sets the new selection).
-class CharacterImageCarousel : public QWidget
+// What the two pickers share: a row of tiles that scrolls sideways, the selection and the
+// tap callback.
+class CharacterCarousel : public QWidget
 {
     Q_OBJECT
 
 public:
     using Selected = std::function<void(const QString &id)>;
 
+    void setSelectedId(const QString &id);
+    QString selectedId() const;
+    QScrollArea *scrollArea() const;
+
+protected:
+    CharacterCarousel(const QString &selectedId, Selected onSelected, qreal height,
+                      const QString &keyPrefix, QWidget *parent);
+
+    // Whether the tiles shown are not those of `ids` (in order).
+    bool tilesDifferFrom(const QStringList &ids) const;
+    // Shows `tiles` in place of the ones shown, keyed "<keyPrefix>-<id>".
+    void setTiles(const QList<CarouselTile *> &tiles);
+    QList<CarouselTile *> tiles() const;
+
+private:
+    Selected m_onSelected;
+    QString m_keyPrefix;
+    CarouselStrip *m_strip;
+};
+
+// A horizontal picker of character pictures, one tile per option in list order, 10 logical
+// pixels apart. A tile is `itemWidth` wide and tileHeightFor(itemWidth) high: inside a padding
+// of 8 the picture area is 2:3. Tiles are keyed "<keyPrefix>-<option id>"; a tap calls
+// `onSelected` with the option's id (the caller then sets the new selection).
+class CharacterImageCarousel : public CharacterCarousel
+{
+    Q_OBJECT
+
+public:
     CharacterImageCarousel(const QList<CharacterImageOptionModel> &options,
                            const QString &selectedId, Selected onSelected, qreal itemWidth,
                            const QString &keyPrefix, QWidget *parent = nullptr);
@@ -171,16 +198,9 @@ public:
 
     // Rebuilds the tiles when the ids differ; keeps them (and the scroll position) otherwise.
     void setOptions(const QList<CharacterImageOptionModel> &options);
-    void setSelectedId(const QString &id);
-    QString selectedId() const;
-    QScrollArea *scrollArea() const;
 
 private:
-    QList<CharacterImageOptionModel> m_options;
-    Selected m_onSelected;
     qreal m_itemWidth;
-    QString m_keyPrefix;
-    CarouselStrip *m_strip;
 };
 
 // A horizontal picker of face icons in a box `listHeight` high, one square tile of
@@ -188,30 +208,21 @@ private:
 // tileSize - 12 on the background colour. Tiles are keyed "<keyPrefix>-<option id>" and are
 // buttons named "アイコン画像 " and the option's name for accessibility, with the selected
 // state. A tap calls `onSelected` with the option's id.
-class CharacterIconCarousel : public QWidget
+class CharacterIconCarousel : public CharacterCarousel
 {
     Q_OBJECT
 
 public:
-    using Selected = std::function<void(const QString &id)>;
-
     CharacterIconCarousel(const QList<CharacterIconOptionModel> &options,
                           const QString &selectedId, const QColor &background,
                           Selected onSelected, qreal listHeight, qreal tileSize,
                           const QString &keyPrefix, QWidget *parent = nullptr);
 
     void setOptions(const QList<CharacterIconOptionModel> &options);
-    void setSelectedId(const QString &id);
-    QString selectedId() const;
     // The face icons of every tile follow it.
     void setBackground(const QColor &background);
-    QScrollArea *scrollArea() const;
 
 private:
-    QList<CharacterIconOptionModel> m_options;
     QColor m_background;
-    Selected m_onSelected;
     qreal m_tileSize;
-    QString m_keyPrefix;
-    CarouselStrip *m_strip;
 };
