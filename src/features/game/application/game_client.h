@@ -63,6 +63,7 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -417,6 +418,12 @@ private:
     // Crafting
     // =========================================================================================
 public:
+    // The response timer of a craft waits this long beyond the craft's announced time.
+    static constexpr auto kCraftResponseGrace = std::chrono::seconds(60);
+    // The longest wait a timer can hold (QTimer counts milliseconds in an int); the craft
+    // time comes from the server unbounded, so longer waits are cut to this.
+    static constexpr std::chrono::milliseconds kMaxCraftResponseDelay{std::numeric_limits<int>::max()};
+
     const QList<CraftRecipeModel> &craftRecipes() const { return m_craftRecipes; }
     bool crafting() const { return m_crafting; }
     qint64 craftResultCounter() const { return m_craftResultCounter; }
@@ -743,8 +750,11 @@ public:
     void loadCharacterOptions(QObject *context, Answer<CharacterCreationOptionsModel> done);
 
 private:
+    // The inventory entries and quantities that would cover every repair material, or none.
     std::optional<QList<ItemQuantityModel>> repairMaterialSelections(
         const InventoryItemModel &item) const;
+    // equipment.repair or shop.repair for a piece, under the CP and send guards.
+    void sendRepair(const QString &type, const QString &equipmentId);
     bool isSelectableCharacterImage(const QString &imageId, const QString &gender) const;
     bool isSelectableCharacterIcon(const QString &iconId, const QString &gender) const;
     bool ownsFashionAppearance(const QString &id, const QString &gender) const;

@@ -1,11 +1,121 @@
-// GameClient: the character and inventory, battles, abilities and battle logic, crafting,
-// equipment repair and the character's profile.
+// GameClient: the character and the inventory, the item and equipment commands, equipment
+// repair and the character's profile (appearance, comment, stat points, creation options).
 
 #include "features/game/application/game_client.h"
 
+#include "features/game/data/game_api_client.h"
+#include "features/game/data/text_utils.h"
+
+#include <QPointer>
+
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kLinkStoneRawFromDialog = u"リンクストーン原石は作成画面から使ってください"_s;
+const QString kNotUsable = u"使用できる指南書、魔法書、またはレシピを選択してください"_s;
+const QString kCpFull = u"CPが満タンです"_s;
+const QString kRecipeKnown = u"このレシピはすでに習得しています"_s;
+const QString kRecipeRequirements = u"能力値またはレベルが不足しているため、このレシピは使えません"_s;
+const QString kCollectionLevelKnown = u"この収集技能レベルはすでに習得しています"_s;
+const QString kUnlockingLevelKnown = u"この開錠技能レベルはすでに習得しています"_s;
+const QString kGuidebookRequirements = u"能力値またはレベルが不足しているため、この指南書は使えません"_s;
+const QString kAbilityKnown = u"この能力はすでに習得しています"_s;
+const QString kBookRequirements = u"能力値またはレベルが不足しているため、この書物は使えません"_s;
+const QString kNotDeletable = u"このアイテムは削除できません"_s;
+const QString kPoisonCureUsed = u"解毒アイテムを使いました"_s;
+const QString kLearned = u"を習得しました"_s;
+
+// The longest profile comment, in code points after trimming.
+constexpr qsizetype kMaxCommentLength = 200;
+
+// The default inventory size when the server does not name one.
+constexpr qint64 kDefaultInventoryCapacity = 30;
+
+// Every statistic and level reaches the requirement of the same name.
+bool meetsRequirements(const CharacterModel &character,
+                       const EquipmentRequirementsModel &requirements)
+{
+    return character.strength >= requirements.strength
+           && character.agility >= requirements.agility
+           && character.intelligence >= requirements.intelligence
+           && character.dexterity >= requirements.dexterity
+           && character.battleLevel >= requirements.battleLevel
+           && character.craftLevel >= requirements.craftLevel;
+}
+
+// a + b, held at the bounds of qint64 instead of overflowing (server counts are unbounded).
+qint64 saturatingAdd(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return sum;
+}
+
+// The highest level among the learned skills with `id`, 0 when none has it.
+template <typename Skill>
+qint64 knownSkillLevel(const QList<Skill> &skills, const QString &id)
+{
+    qint64 level = 0;
+    for (const Skill &skill : skills) {
+        if (skill.id == id)
+            level = std::max(level, skill.level);
+    }
+    return level;
+}
+
+// The slot sent when the player equips a piece without choosing one: ammunition goes into
+// the hand opposite the worn weapon that shoots it; anything else into its own slot, a
+// two-handed "hand" piece into the right hand.
+QString defaultEquipmentSlotForCharacter(const CharacterModel &character,
+                                         const EquipmentModel &equipment)
+{
+    if (equipment.category == QStringView(equipmentCategory::kAmmunition) && !equipment.ammunitionType.isEmpty()) {
+        for (const EquipmentModel &worn : character.equipment) {
+            if (worn.category != QStringView(equipmentCategory::kWeapon)
+                || worn.ammunitionType != equipment.ammunitionType)
+                continue;
+            const QString slot = normalizeEquipmentSlot(worn.slot);
+            if (slot == QStringView(equipmentSlot::kLeftHand))
+                return QString::fromUtf16(equipmentSlot::kRightHand);
+            if (slot == QStringView(equipmentSlot::kRightHand))
+                return QString::fromUtf16(equipmentSlot::kLeftHand);
+        }
+    }
+    const QString slot = normalizeEquipmentSlot(equipment.slot);
+    return slot == QStringView(equipmentSlot::kHand) ? QString::fromUtf16(equipmentSlot::kRightHand) : slot;
+}
+
+// Whether an entry's equipment is the worn piece: by instance id when both have one, else by
+// catalogue id.
+bool isSamePiece(const EquipmentModel &listed, const EquipmentModel &worn)
+{
+    if (!listed.instanceId.isEmpty() && !worn.instanceId.isEmpty())
+        return listed.instanceId == worn.instanceId;
+    return listed.id == worn.id;
+}
+
+// A worn piece that the inventory does not list, as an inventory entry of its own.
+InventoryItemModel syntheticEntryFor(const EquipmentModel &piece)
+{
+    return InventoryItemModel{
+        .instanceId = piece.instanceId.isEmpty() ? piece.id : piece.instanceId,
+        .itemId = piece.id,
+        .kind = QString::fromUtf16(itemKind::kEquipment),
+        .name = piece.name,
+        .quantity = 1,
+        .deletable = true,
+        .equippedSlot = piece.artisanSlot.isEmpty() ? normalizeEquipmentSlot(piece.slot)
+                                                    : piece.artisanSlot,
+        .equipment = piece,
+    };
+}
+
+}  // namespace
 
 // =============================================================================================
 // Character, inventory and equipment
@@ -17,325 +127,467 @@ qint64 GameClient::inventoryItemCount() const
                          [](const InventoryItemModel &item) { return !item.isLinkStone(); });
 }
 
-void GameClient::equipItem(const InventoryItemModel & /*item*/,
-                           const std::optional<QString> & /*slot*/)
+void GameClient::equipItem(const InventoryItemModel &item, const std::optional<QString> &slot)
 {
-    // Sends equipment.equip with the item and its chosen or default slot.
+    if (!item.isEquipment() || !passesCpGuard() || !passesSendGuard())
+        return;
+    std::optional<QString> chosen = slot;
+    if (!chosen && item.equipment->artisanSlot.isEmpty()) {
+        chosen = m_character ? defaultEquipmentSlotForCharacter(*m_character, *item.equipment)
+                             : QString::fromUtf16(equipmentSlot::kRightHand);
+    }
+    Json payload = Json::object();
+    payload["item_instance_id"] = toJsonText(item.instanceId);
+    if (chosen)
+        payload["slot"] = toJsonText(normalizeEquipmentSlot(*chosen));
+    send(u"equipment.equip"_s, std::move(payload));
 }
 
-void GameClient::unequipItem(const InventoryItemModel & /*item*/)
+void GameClient::unequipItem(const InventoryItemModel &item)
 {
-    // Sends equipment.unequip for a worn piece.
+    if (!item.isEquipment() || item.equippedSlot.isEmpty())
+        return;
+    if (!passesCpGuard() || !passesSendGuard() || !m_character)
+        return;
+    const QString &pieceId = item.equipment->instanceId;
+    send(u"equipment.unequip"_s,
+         {{"item_instance_id", toJsonText(pieceId.isEmpty() ? item.instanceId : pieceId)}});
 }
 
-void GameClient::useItem(const InventoryItemModel & /*item*/)
+void GameClient::useItem(const InventoryItemModel &item)
 {
-    // Checks a usable item locally and sends item.use.
+    if (m_character && m_character->cp <= 0)
+        return;
+    const auto refuse = [this](const QString &message) {
+        setLastError(message);
+        notifyListeners();
+    };
+    if (item.isLinkStoneRaw())
+        return refuse(kLinkStoneRawFromDialog);
+    if (!item.canUse())
+        return refuse(kNotUsable);
+    if (!m_character)
+        return;
+    const CharacterModel &character = *m_character;
+
+    if (item.isConsumableRecovery()) {
+        const bool curesPresentPoison = item.isConsumablePoisonCure() && character.poisonDamage >= 1;
+        if (character.cp >= character.maxCp && !curesPresentPoison)
+            return refuse(kCpFull);
+    } else if (item.isConsumablePoisonCure()) {
+        // Sent as it is: the server knows whether there is poison to cure.
+    } else if (item.isRecipe()) {
+        if (character.learnedRecipeIds.contains(item.recipe->id))
+            return refuse(kRecipeKnown);
+        if (!meetsRequirements(character, item.recipe->requirements))
+            return refuse(kRecipeRequirements);
+    } else if (item.collectionLearning) {
+        const CollectionLearningModel &learning = *item.collectionLearning;
+        if (knownSkillLevel(character.collectionSkills, learning.id) >= learning.level)
+            return refuse(kCollectionLevelKnown);
+        if (!meetsRequirements(character, learning.requirements))
+            return refuse(kGuidebookRequirements);
+    } else if (item.unlockingLearning) {
+        const UnlockingLearningModel &learning = *item.unlockingLearning;
+        if (knownSkillLevel(character.unlockingSkills, learning.id) >= learning.level)
+            return refuse(kUnlockingLevelKnown);
+        if (!meetsRequirements(character, learning.requirements))
+            return refuse(kGuidebookRequirements);
+    } else if (item.learning) {
+        const AbilityModel &ability = *item.learning;
+        const bool known = std::any_of(character.learnedAbilities.cbegin(),
+                                       character.learnedAbilities.cend(),
+                                       [&](const AbilityModel &learned) { return learned.id == ability.id; });
+        if (known)
+            return refuse(kAbilityKnown);
+        if (!meetsAbilityRequirements(character, ability))
+            return refuse(kBookRequirements);
+    } else {
+        return;
+    }
+    if (!passesSendGuard())
+        return;
+    send(u"item.use"_s, {{"item_instance_id", toJsonText(item.instanceId)}});
 }
 
-void GameClient::deleteItem(const InventoryItemModel & /*item*/)
+void GameClient::deleteItem(const InventoryItemModel &item)
 {
-    // Refuses an item that cannot be deleted, else sends item.delete for one unit.
+    if ((m_character && m_character->cp < 1) || !item.deletable || !item.equippedSlot.isEmpty()
+        || item.quantity < 1) {
+        setLastError(kNotDeletable);
+        notifyListeners();
+        return;
+    }
+    if (!passesSendGuard())
+        return;
+    // One unit per command, whatever the stack holds.
+    send(u"item.delete"_s, {{"item_instance_id", toJsonText(item.instanceId)}, {"quantity", 1}});
 }
 
 void GameClient::syncInventory()
 {
-    // Sends inventory.sync.
+    if (passesSendGuard())
+        send(u"inventory.sync"_s);
 }
 
-void GameClient::handleCharacterUpdated(const Json & /*object*/)
+void GameClient::handleCharacterUpdated(const Json &object)
 {
-    // Replaces the character, keeping learned abilities; sets the level-up message.
+    const std::optional<CharacterModel> old = m_character;
+    CharacterModel updated = CharacterModel::fromJson(object);
+    // An ability once seen learned is never forgotten, even when an update omits it.
+    if (old) {
+        for (const AbilityModel &ability : old->learnedAbilities)
+            updated = updated.withLearnedAbility(ability);
+    }
+    m_character = std::move(updated);
+    syncCurrentCharacterAppearanceToLists();
+    if (!old)
+        return;
+    // Levels are the server's integers: the difference wraps instead of overflowing.
+    const auto difference = [](qint64 now, qint64 before) { return quint64(now) - quint64(before); };
+    const qint64 gain = qint64(difference(m_character->battleLevel, old->battleLevel)
+                               + difference(m_character->craftLevel, old->craftLevel));
+    if (gain > 0)
+        setLastError(u"レベルが上がりました。能力値ポイントを"_s + QString::number(gain)
+                     + u"点獲得しました"_s);
 }
 
-void GameClient::handleInventoryState(const Json * /*value*/)
+void GameClient::handleInventoryState(const Json *value)
 {
-    // Replaces the inventory (and the capacity of an inventory object).
+    if (!value)
+        return;
+    const Json *items = value;
+    if (value->is_object()) {
+        m_inventoryCapacity = reader::numberAsInteger(*value, "capacity", kDefaultInventoryCapacity);
+        reader::numberAsInteger(*value, "used_slots");  // validated, not kept
+        items = reader::find(*value, "items");
+    }
+    if (!items || !items->is_array())
+        return;
+    QList<InventoryItemModel> inventory;
+    inventory.reserve(qsizetype(items->size()));
+    for (const Json &element : *items) {
+        if (!element.is_object())
+            continue;
+        InventoryItemModel item = InventoryItemModel::fromJson(element);
+        // Link stones are held by the social state, never in the inventory.
+        if (!item.isLinkStone())
+            inventory.append(std::move(item));
+    }
+    m_inventory = std::move(inventory);
 }
 
-void GameClient::handleItemDeleted(const Json & /*payload*/)
+void GameClient::handleItemDeleted(const Json &payload)
 {
-    // Takes the deleted quantity from the item, then applies the payload's inventory.
+    const QString id = reader::text(payload, "instance_id");
+    const qint64 count = reader::numberAsInteger(payload, "quantity");
+    if (!id.isEmpty() && count > 0) {
+        QList<InventoryItemModel> inventory;
+        inventory.reserve(m_inventory.size());
+        for (const InventoryItemModel &item : std::as_const(m_inventory)) {
+            // What the stack keeps; an emptied stack goes below, whatever it held before.
+            const qint64 left = item.instanceId != id ? item.quantity
+                                : item.quantity > count ? item.quantity - count
+                                                        : 0;
+            if (left < 1)
+                continue;
+            inventory.append(left == item.quantity ? item : item.copyWith(left));
+        }
+        m_inventory = std::move(inventory);
+    }
+    handleInventoryState(reader::find(payload, "inventory"));
 }
 
-void GameClient::handleCharacterUpdatedEvent(const GameEventModel & /*event*/)
+void GameClient::handleCharacterUpdatedEvent(const GameEventModel &event)
 {
-    // character.updated: the character application of the payload.
+    handleCharacterUpdated(event.payload);
 }
 
-void GameClient::handleInventoryStateEvent(const GameEventModel & /*event*/)
+void GameClient::handleInventoryStateEvent(const GameEventModel &event)
 {
-    // inventory.state: the inventory reading of the payload; drops an owed inventory sync.
+    handleInventoryState(&event.payload);
+    m_inventorySyncPending = false;
 }
 
-void GameClient::handleItemReceived(const GameEventModel & /*event*/)
+void GameClient::handleItemReceived(const GameEventModel &event)
 {
-    // item.received, item.transferred: the inventory reading of the payload's inventory.
+    handleInventoryState(reader::find(event.payload, "inventory"));
 }
 
-void GameClient::handleItemUsed(const GameEventModel & /*event*/)
+void GameClient::handleItemUsed(const GameEventModel &event)
 {
-    // item.used: character, inventory, learned ability, skill or recipe, with their messages.
+    const Json &payload = event.payload;
+    // Each step that sets a message replaces the one before: the last one set is shown.
+    const QString usedId = reader::text(payload, "item_instance_id");
+    const bool curedPoison = std::any_of(m_inventory.cbegin(), m_inventory.cend(),
+                                         [&](const InventoryItemModel &item) {
+                                             return item.instanceId == usedId
+                                                    && item.isConsumablePoisonCure();
+                                         });
+    if (curedPoison)
+        setLastError(kPoisonCureUsed);
+
+    const auto object = [&payload](const char *key) -> const Json * {
+        const Json *value = reader::find(payload, key);
+        return value && value->is_object() ? value : nullptr;
+    };
+    if (const Json *character = object("character"))
+        handleCharacterUpdated(*character);
+    handleInventoryState(reader::find(payload, "inventory"));
+
+    if (const Json *abilityJson = object("ability");
+        abilityJson && !reader::text(*abilityJson, "id").isEmpty()
+        && !text::trim(reader::text(*abilityJson, "name")).isEmpty()) {
+        const AbilityModel ability = AbilityModel::fromJson(*abilityJson);
+        if (m_character)
+            m_character = m_character->withLearnedAbility(ability);
+        setLastError(ability.name + kLearned);
+    }
+    if (const Json *skillJson = object("collection_skill")) {
+        // The character's collection skills change only with a character object.
+        const CollectionSkillModel skill = CollectionSkillModel::fromJson(*skillJson);
+        setLastError(skill.name + u"Lv."_s + QString::number(skill.level) + kLearned);
+    }
+    if (const Json *skillJson = object("unlocking_skill")) {
+        const UnlockingSkillModel skill = UnlockingSkillModel::fromJson(*skillJson);
+        if (m_character)
+            m_character = m_character->withUnlockingSkill(skill);
+        setLastError(skill.name + u"Lv."_s + QString::number(skill.level) + kLearned);
+    }
+    if (const Json *recipeJson = object("recipe")) {
+        const CraftRecipeModel recipe = CraftRecipeModel::fromJson(*recipeJson);
+        addCraftRecipe(recipe);
+        if (m_character)
+            m_character = m_character->withLearnedRecipe(recipe.id);
+        setLastError(recipe.name + u"のレシピを習得しました"_s);
+    }
 }
 
-void GameClient::handleEquipmentChanged(const GameEventModel & /*event*/)
+void GameClient::handleEquipmentChanged(const GameEventModel &event)
 {
-    // equipment.equipped, .unequipped, .repaired: a non-empty payload is the new character.
+    // These payloads are the character object itself; an empty one changes nothing.
+    if (!event.payload.empty())
+        handleCharacterUpdated(event.payload);
 }
 
-bool GameClient::meetsAbilityRequirements(const CharacterModel & /*character*/,
-                                          const AbilityModel & /*ability*/)
+bool GameClient::meetsAbilityRequirements(const CharacterModel &character,
+                                          const AbilityModel &ability)
 {
-    // Compares the six statistics and levels with the ability's requirements.
-    return false;
-}
-
-// =============================================================================================
-// Battle, abilities and battle logic
-// =============================================================================================
-
-bool GameClient::isBattleActive() const
-{
-    // An active battle of the current battle sub-location.
-    return false;
-}
-
-void GameClient::dismissBattleResult()
-{
-    // Drops a finished battle with its reward and last action.
-}
-
-void GameClient::completeDefeatTransition()
-{
-    // Applies the held defeat as the leave of the sub-location.
-}
-
-NonCombatAbilityUseStatus GameClient::nonCombatAbilityUseStatus(
-    const AbilityModel & /*ability*/, const std::optional<QString> & /*targetPlayerId*/) const
-{
-    // Whether an ability can heal or cure outside battle, and why not.
-    return NonCombatAbilityUseStatus::unavailable;
-}
-
-qint64 GameClient::abilityCPCost(const AbilityModel &ability) const
-{
-    return ability.cpCost < 1 ? 1 : ability.cpCost;
-}
-
-void GameClient::useNonCombatAbility(const AbilityModel & /*ability*/,
-                                     const QString & /*targetPlayerId*/)
-{
-    // Sends ability.use when available, else sets the reason as the message.
-}
-
-void GameClient::createBattleLogic()
-{
-    // Sends logic.create below the limit of logic sets.
-}
-
-void GameClient::duplicateBattleLogic(const QString & /*logicId*/)
-{
-    // Sends logic.create with the source set.
-}
-
-void GameClient::updateBattleLogic(const BattleLogicModel & /*logic*/)
-{
-    // Sends logic.update with the stored set's version.
-}
-
-void GameClient::selectBattleLogic(const QString & /*logicId*/)
-{
-    // Sends logic.select outside battle.
-}
-
-void GameClient::deleteBattleLogic(const QString & /*logicId*/)
-{
-    // Sends logic.delete while another set remains.
-}
-
-void GameClient::handleBattleState(const GameEventModel & /*event*/)
-{
-    // battle.state, battle.updated: the battle of the current sub-location.
-}
-
-void GameClient::handleBattleAction(const GameEventModel & /*event*/)
-{
-    // battle.action: the last action and its counter.
-}
-
-void GameClient::handleBattleCompleted(const GameEventModel & /*event*/)
-{
-    // battle.completed: final battle, reward, character, inventory and the counter.
-}
-
-void GameClient::handleParticipantDefeated(const GameEventModel & /*event*/)
-{
-    // battle.participant_defeated: holds the defeat, CP to 0, message.
-}
-
-void GameClient::handleAbilityUsed(const GameEventModel & /*event*/)
-{
-    // ability.used: the last used ability and its counter, character, message.
-}
-
-void GameClient::handleLogicUpdated(const Json & /*payload*/)
-{
-    // logic.created, logic.updated: the logic state when a character is loaded.
-}
-
-void GameClient::handleLogicState(const Json & /*payload*/)
-{
-    // logic.selected, logic.deleted: the active set and the list of sets.
-}
-
-// =============================================================================================
-// Crafting
-// =============================================================================================
-
-void GameClient::syncCraftRecipes()
-{
-    // Sends craft.sync.
-}
-
-void GameClient::startCraft(const InventoryItemModel & /*recipeItem*/,
-                            const QList<ItemQuantityModel> & /*materialItems*/,
-                            const std::optional<QString> & /*optionId*/,
-                            const std::optional<QString> & /*targetEquipmentInstanceId*/)
-{
-    // Marks the craft running, arms the response timer and sends craft.start.
-}
-
-void GameClient::clearCraftResult()
-{
-    // Forgets the last craft's text and failure.
-}
-
-void GameClient::handleCraftState(const Json & /*payload*/)
-{
-    // craft.state: replaces the recipes.
-}
-
-void GameClient::handleCraftStarted(const GameEventModel & /*event*/)
-{
-    // craft.started: the craft runs; the timer waits for its craft time plus 60 s.
-}
-
-void GameClient::handleCraftCompleted(const GameEventModel & /*event*/)
-{
-    // craft.completed: the result text, the counter and the inventory.
-}
-
-void GameClient::handleCraftFailed(const GameEventModel & /*event*/)
-{
-    // craft.failed: the failure text and the counter.
-}
-
-void GameClient::addCraftRecipe(const CraftRecipeModel & /*recipe*/)
-{
-    // Appends a recipe whose id is not yet known.
-}
-
-QString GameClient::craftResultMessage(const Json & /*payload*/, qint64 /*quality*/)
-{
-    // The text of a completed craft or alchemy.
-    return {};
-}
-
-QString GameClient::craftCompletionMessage(qint64 /*quality*/, qint64 /*quantity*/,
-                                           const QString & /*name*/, bool /*isEquipment*/)
-{
-    // "完成しました" with the product, its quantity and an equipment's quality.
-    return {};
-}
-
-void GameClient::armCraftResponseTimer(std::chrono::milliseconds /*duration*/)
-{
-    // Ends a craft without result as failed when the time passes.
-}
-
-void GameClient::syncInventoryAfterCraftTimeout()
-{
-    // Owes an inventory sync and sends inventory.sync when it can.
+    return meetsRequirements(character, ability.requirements);
 }
 
 // =============================================================================================
 // Equipment repair and character profile
 // =============================================================================================
 
-QString GameClient::repairMaterialSummary(const InventoryItemModel & /*item*/) const
+QString GameClient::repairMaterialSummary(const InventoryItemModel &item) const
 {
-    // "修復素材：" with each material's name, needed and owned quantity.
-    return {};
+    if (!item.equipment || item.equipment->repairMaterials.isEmpty())
+        return {};
+    QStringList parts;
+    for (const CraftMaterialModel &material : item.equipment->repairMaterials) {
+        qint64 owned = 0;
+        std::optional<QString> name;
+        for (const InventoryItemModel &entry : m_inventory) {
+            if (!material.accepts(entry.itemId))
+                continue;
+            // The name comes from any accepted entry; the count only from what may be used.
+            if (!name)
+                name = entry.name;
+            if (entry.instanceId != item.instanceId && entry.equippedSlot.isEmpty())
+                owned = saturatingAdd(owned, entry.quantity);
+        }
+        if (!name) {
+            const QStringList names = material.acceptedItemNames();
+            name = (names.isEmpty() ? material.acceptedItemIds() : names).join(u" / "_s);
+        }
+        parts.append(*name + u" ×"_s + QString::number(material.quantity) + u"（所持 "_s
+                     + QString::number(owned) + u"）"_s);
+    }
+    return u"修復素材："_s + parts.join(u"、"_s);
 }
 
-bool GameClient::canRepairEquipmentWithMaterials(const InventoryItemModel & /*item*/) const
+std::optional<QList<ItemQuantityModel>> GameClient::repairMaterialSelections(
+    const InventoryItemModel &item) const
 {
-    // Worn down, repairs left, and the inventory covers every material.
-    return false;
+    if (!item.equipment || item.equipment->repairMaterials.isEmpty())
+        return std::nullopt;
+    // What earlier materials already took from each inventory entry: a stack that two
+    // materials accept covers them together only as far as its quantity goes.
+    QList<qint64> taken(m_inventory.size(), 0);
+    QList<ItemQuantityModel> selection;
+    for (const CraftMaterialModel &material : item.equipment->repairMaterials) {
+        qint64 need = material.quantity;
+        for (qsizetype i = 0; i < m_inventory.size() && need > 0; ++i) {
+            const InventoryItemModel &entry = m_inventory.at(i);
+            if (entry.instanceId == item.instanceId || !material.accepts(entry.itemId)
+                || !entry.equippedSlot.isEmpty())
+                continue;
+            const qint64 available = entry.quantity > taken.at(i) ? entry.quantity - taken.at(i) : 0;
+            if (available <= 0)
+                continue;
+            const qint64 take = std::min(available, need);
+            selection.append({.instanceId = entry.instanceId, .quantity = take});
+            taken[i] += take;
+            need -= take;
+        }
+        if (need >= 1)
+            return std::nullopt;
+    }
+    return selection;
 }
 
-void GameClient::repairEquipmentWithMaterials(const QString & /*equipmentId*/)
+bool GameClient::canRepairEquipmentWithMaterials(const InventoryItemModel &item) const
 {
-    // Sends equipment.repair.
+    if (!item.isEquipment())
+        return false;
+    const EquipmentModel &equipment = *item.equipment;
+    // repairCount holds the repairs left.
+    return equipment.durabilityPercent < 100 && equipment.repairCount > 0
+           && !equipment.repairMaterials.isEmpty() && repairMaterialSelections(item).has_value();
 }
 
-void GameClient::repairEquipment(const QString & /*equipmentId*/)
+void GameClient::repairEquipmentWithMaterials(const QString &equipmentId)
 {
-    // Sends shop.repair.
+    sendRepair(u"equipment.repair"_s, equipmentId);
+}
+
+void GameClient::repairEquipment(const QString &equipmentId)
+{
+    sendRepair(u"shop.repair"_s, equipmentId);
+}
+
+void GameClient::sendRepair(const QString &type, const QString &equipmentId)
+{
+    if (equipmentId.isEmpty() || !passesCpGuard() || !passesSendGuard())
+        return;
+    send(type, {{"equipment_id", toJsonText(equipmentId)}});
 }
 
 QList<InventoryItemModel> GameClient::equipmentItemsForRepair() const
 {
-    // The inventory's equipment plus worn pieces that it does not list.
-    return {};
+    QList<InventoryItemModel> items;
+    for (const InventoryItemModel &item : m_inventory) {
+        if (item.isEquipment())
+            items.append(item);
+    }
+    if (!m_character)
+        return items;
+    for (const QList<EquipmentModel> *worn : {&m_character->equipment, &m_character->artisanEquipment}) {
+        for (const EquipmentModel &piece : *worn) {
+            const bool listed = std::any_of(items.cbegin(), items.cend(),
+                                            [&piece](const InventoryItemModel &item) {
+                                                return item.equipment && isSamePiece(*item.equipment, piece);
+                                            });
+            if (!listed)
+                items.append(syntheticEntryFor(piece));
+        }
+    }
+    return items;
 }
 
-void GameClient::changeCharacterAppearance(const QString & /*characterImageId*/,
-                                           const QString & /*iconImageId*/,
-                                           const QString & /*iconBackgroundColor*/)
+void GameClient::changeCharacterAppearance(const QString &characterImageId,
+                                           const QString &iconImageId,
+                                           const QString &iconBackgroundColor)
 {
-    // Sends character.appearance.update for a selectable, changed appearance.
+    if (!m_character || characterImageId != iconImageId)
+        return;
+    const CharacterModel &character = *m_character;
+    if (!isSelectableCharacterImage(characterImageId, character.gender)
+        || !isSelectableCharacterIcon(iconImageId, character.gender))
+        return;
+    if (characterImageId == character.characterImageId && iconImageId == character.iconImageId
+        && iconBackgroundColor == character.iconBackgroundColor)
+        return;
+    if (!passesSendGuard())
+        return;
+    send(u"character.appearance.update"_s,
+         {{"character_image_id", toJsonText(characterImageId)},
+          {"icon_image_id", toJsonText(iconImageId)},
+          {"icon_background_color", toJsonText(iconBackgroundColor)}});
 }
 
-void GameClient::updateCharacterComment(const QString & /*comment*/)
+void GameClient::updateCharacterComment(const QString &comment)
 {
-    // Sends character.profile.update with a changed comment of at most 200 code points.
+    if (!m_character)
+        return;
+    const QString trimmed = text::trim(comment);
+    if (text::codePointLength(trimmed) > kMaxCommentLength || trimmed == m_character->comment)
+        return;
+    if (passesSendGuard())
+        send(u"character.profile.update"_s, {{"comment", toJsonText(trimmed)}});
 }
 
-void GameClient::allocateStatPoint(const QString & /*stat*/)
+void GameClient::allocateStatPoint(const QString &stat)
 {
-    // Sends character.stat.allocate while points are available.
+    if (!m_character || m_character->availableStatPoints <= 0 || m_character->cp <= 0)
+        return;
+    if (passesSendGuard())
+        send(u"character.stat.allocate"_s, {{"stat", toJsonText(stat)}});
 }
 
-void GameClient::loadCharacterOptions(QObject * /*context*/,
-                                      Answer<CharacterCreationOptionsModel> /*done*/)
+void GameClient::loadCharacterOptions(QObject *context, Answer<CharacterCreationOptionsModel> done)
 {
-    // Answers the cached options, fetching them once over REST.
+    const QPointer<QObject> receiver(context ? context : this);
+    auto answer = [receiver, done = std::move(done)](
+                      const std::optional<CharacterCreationOptionsModel> &options) {
+        if (receiver && done)
+            done(options);
+    };
+    if (m_characterOptions) {
+        runLater([answer = std::move(answer), options = *m_characterOptions] { answer(options); });
+        return;
+    }
+    // The client is the context of the fetch: the options are kept even when the caller has
+    // gone meanwhile. A failure keeps nothing, so that a later call fetches again.
+    m_api->fetchCharacterOptions(
+        this, [this, answer = std::move(answer)](const ApiResult<CharacterCreationOptionsModel> &result) {
+            if (m_disposed)
+                return;
+            if (!result.ok())
+                return answer(std::nullopt);
+            m_characterOptions = result.value();
+            answer(m_characterOptions);
+        });
 }
 
-std::optional<QList<ItemQuantityModel>> GameClient::repairMaterialSelections(
-    const InventoryItemModel & /*item*/) const
+bool GameClient::isSelectableCharacterImage(const QString &imageId, const QString &gender) const
 {
-    // The inventory entries that would cover each repair material, or none.
-    return std::nullopt;
+    const QList<CharacterImageOptionModel> &candidates =
+        m_characterOptions && !m_characterOptions->characterImages.isEmpty()
+            ? m_characterOptions->characterImages
+            : starterCharacterImageOptions();
+    const bool offered = std::any_of(candidates.cbegin(), candidates.cend(),
+                                     [&](const CharacterImageOptionModel &option) {
+                                         return option.id == imageId && option.gender == gender;
+                                     });
+    return offered || ownsFashionAppearance(imageId, gender);
 }
 
-bool GameClient::isSelectableCharacterImage(const QString & /*imageId*/,
-                                            const QString & /*gender*/) const
+bool GameClient::isSelectableCharacterIcon(const QString &iconId, const QString &gender) const
 {
-    // An option or starter image of the gender, or an owned fashion appearance.
-    return false;
+    const QList<CharacterIconOptionModel> &candidates =
+        m_characterOptions && !m_characterOptions->iconImages.isEmpty()
+            ? m_characterOptions->iconImages
+            : starterCharacterIconOptions();
+    const bool offered = std::any_of(candidates.cbegin(), candidates.cend(),
+                                     [&](const CharacterIconOptionModel &option) {
+                                         return option.id == iconId && option.gender == gender;
+                                     });
+    return offered || ownsFashionAppearance(iconId, gender);
 }
 
-bool GameClient::isSelectableCharacterIcon(const QString & /*iconId*/,
-                                           const QString & /*gender*/) const
+bool GameClient::ownsFashionAppearance(const QString &id, const QString &gender) const
 {
-    // An option or starter icon of the gender, or an owned fashion appearance.
-    return false;
-}
-
-bool GameClient::ownsFashionAppearance(const QString & /*id*/, const QString & /*gender*/) const
-{
-    // A held fashion item with that appearance for the gender.
-    return false;
+    return std::any_of(m_inventory.cbegin(), m_inventory.cend(), [&](const InventoryItemModel &item) {
+        if (item.quantity <= 0 || !item.isFashion())
+            return false;
+        const QList<FashionAppearanceModel> &appearances = item.fashion->appearances;
+        return std::any_of(appearances.cbegin(), appearances.cend(),
+                           [&](const FashionAppearanceModel &appearance) {
+                               return appearance.gender == gender
+                                      && appearance.characterImageId == id
+                                      && appearance.iconImageId == id;
+                           });
+    });
 }
