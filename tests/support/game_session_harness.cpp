@@ -140,6 +140,17 @@ bool GameSessionHarness::deliver(const QString &type, Json payload, const EventS
 
 QStringList GameSessionHarness::commandsBeforeFence()
 {
+    const QList<FakeGameServer::Command> sent = sentBeforeFence();
+    if (sent.size() == 1 && sent.front().type == u"<no fence>")
+        return {u"<no fence>"_s};
+    QStringList types;
+    for (const FakeGameServer::Command &command : sent)
+        types.append(command.type);
+    return types;
+}
+
+QList<FakeGameServer::Command> GameSessionHarness::sentBeforeFence()
+{
     const qsizetype first = server.commands().size();
     client->syncQuests();
     const auto fenceIndex = [&]() -> qsizetype {
@@ -151,14 +162,14 @@ QStringList GameSessionHarness::commandsBeforeFence()
         return -1;
     };
     if (!waitUntil([&] { return fenceIndex() >= 0; }))
-        return {u"<no fence>"_s};
+        return {FakeGameServer::Command{.type = u"<no fence>"_s}};
     const qsizetype fence = fenceIndex();
-    QStringList types;
+    QList<FakeGameServer::Command> sent;
     for (qsizetype i = 0; i < fence; ++i) {
-        const auto &command = server.commands().at(i);
+        const FakeGameServer::Command &command = server.commands().at(i);
         if (!command.taken)
-            types.append(command.type);
+            sent.append(command);
     }
     server.takeAll();
-    return types;
+    return sent;
 }

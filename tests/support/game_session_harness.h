@@ -73,4 +73,7 @@ public:
     // sent now as a fence (the client must be able to send); all of them are taken.
     // {"<no fence>"} when the fence did not arrive.
     QStringList commandsBeforeFence();
+    // The same commands whole (type and payload); one of type "<no fence>" when the fence did
+    // not arrive.
+    QList<FakeGameServer::Command> sentBeforeFence();
 };
