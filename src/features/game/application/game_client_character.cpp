@@ -243,13 +243,16 @@ void GameClient::handleCharacterUpdated(const Json &object)
     syncCurrentCharacterAppearanceToLists();
     if (!old)
         return;
-    // Levels are the server's integers: the difference wraps instead of overflowing.
-    const auto difference = [](qint64 now, qint64 before) { return quint64(now) - quint64(before); };
-    const qint64 gain = qint64(difference(m_character->battleLevel, old->battleLevel)
-                               + difference(m_character->craftLevel, old->craftLevel));
-    if (gain > 0)
-        setLastError(u"レベルが上がりました。能力値ポイントを"_s + QString::number(gain)
+    // Levels are the server's integers, so the gain is summed exactly, wider than they are.
+    const __int128 gain = (__int128(m_character->battleLevel) - old->battleLevel)
+                          + (__int128(m_character->craftLevel) - old->craftLevel);
+    if (gain > 0) {
+        const qint64 shown = gain > std::numeric_limits<qint64>::max()
+                                 ? std::numeric_limits<qint64>::max()
+                                 : qint64(gain);
+        setLastError(u"レベルが上がりました。能力値ポイントを"_s + QString::number(shown)
                      + u"点獲得しました"_s);
+    }
 }
 
 void GameClient::handleInventoryState(const Json *value)
