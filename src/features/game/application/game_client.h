@@ -375,6 +375,9 @@ private:
     void handleAbilityUsed(const GameEventModel &event);
     void handleLogicUpdated(const Json &payload);
     void handleLogicState(const Json &payload);
+    // A living character below the limit of logic sets; at the limit it refuses with its
+    // message (and notifies).
+    bool mayAddBattleLogic();
 
     std::optional<BattleModel> m_battle;
     std::optional<BattleRewardModel> m_battleReward;

@@ -25,6 +25,23 @@ constexpr QStringView kActive = u"active";
 constexpr QStringView kBattleActivity = u"battle";
 constexpr QStringView kCurePoison = u"cure_poison";
 
+// Why an ability cannot be used outside battle now.
+QString abilityRefusal(NonCombatAbilityUseStatus status)
+{
+    switch (status) {
+    case NonCombatAbilityUseStatus::cpFull:
+        return kAbilityCpFull;
+    case NonCombatAbilityUseStatus::cpInsufficient:
+        return kAbilityCpInsufficient;
+    case NonCombatAbilityUseStatus::poisonAbsent:
+        return kNoPoison;
+    case NonCombatAbilityUseStatus::available:
+    case NonCombatAbilityUseStatus::unavailable:
+        break;
+    }
+    return kAbilityUnavailable;
+}
+
 // The character's logic sets: its list, or its active set alone when the list is empty.
 QList<BattleLogicModel> logicSetsOf(const CharacterModel &character)
 {
@@ -162,33 +179,19 @@ void GameClient::useNonCombatAbility(const AbilityModel &ability, const QString 
 {
     if (!m_character)
         return;
-    QString refusal;
-    switch (nonCombatAbilityUseStatus(ability, targetPlayerId)) {
-    case NonCombatAbilityUseStatus::available: {
-        if (!passesSendGuard())
-            return;
-        Json payload = Json::object();
-        payload["ability_id"] = toJsonText(ability.id);
-        if (!targetPlayerId.isEmpty())
-            payload["target_player_id"] = toJsonText(targetPlayerId);
-        send(u"ability.use"_s, std::move(payload));
+    const NonCombatAbilityUseStatus status = nonCombatAbilityUseStatus(ability, targetPlayerId);
+    if (status != NonCombatAbilityUseStatus::available) {
+        setLastError(abilityRefusal(status));
+        notifyListeners();
         return;
     }
-    case NonCombatAbilityUseStatus::cpFull:
-        refusal = kAbilityCpFull;
-        break;
-    case NonCombatAbilityUseStatus::cpInsufficient:
-        refusal = kAbilityCpInsufficient;
-        break;
-    case NonCombatAbilityUseStatus::poisonAbsent:
-        refusal = kNoPoison;
-        break;
-    case NonCombatAbilityUseStatus::unavailable:
-        refusal = kAbilityUnavailable;
-        break;
-    }
-    setLastError(refusal);
-    notifyListeners();
+    if (!passesSendGuard())
+        return;
+    Json payload = Json::object();
+    payload["ability_id"] = toJsonText(ability.id);
+    if (!targetPlayerId.isEmpty())
+        payload["target_player_id"] = toJsonText(targetPlayerId);
+    send(u"ability.use"_s, std::move(payload));
 }
 
 void GameClient::handleAbilityUsed(const GameEventModel &event)
@@ -211,29 +214,26 @@ void GameClient::handleAbilityUsed(const GameEventModel &event)
 
 void GameClient::createBattleLogic()
 {
-    if (!m_character || m_character->cp <= 0)
-        return;
-    if (logicSetsOf(*m_character).size() >= kMaxLogicSets) {
-        setLastError(kTooManyLogicSets);
-        notifyListeners();
-        return;
-    }
-    if (passesSendGuard())
+    if (mayAddBattleLogic() && passesSendGuard())
         send(u"logic.create"_s);
 }
 
 void GameClient::duplicateBattleLogic(const QString &logicId)
 {
-    if (!m_character || m_character->cp <= 0)
-        return;
-    if (logicSetsOf(*m_character).size() >= kMaxLogicSets) {
-        setLastError(kTooManyLogicSets);
-        notifyListeners();
-        return;
-    }
-    if (!findLogicSet(*m_character, logicId) || !passesSendGuard())
+    if (!mayAddBattleLogic() || !findLogicSet(*m_character, logicId) || !passesSendGuard())
         return;
     send(u"logic.create"_s, {{"source_logic_id", toJsonText(logicId)}});
+}
+
+bool GameClient::mayAddBattleLogic()
+{
+    if (!m_character || m_character->cp <= 0)
+        return false;
+    if (logicSetsOf(*m_character).size() < kMaxLogicSets)
+        return true;
+    setLastError(kTooManyLogicSets);
+    notifyListeners();
+    return false;
 }
 
 void GameClient::updateBattleLogic(const BattleLogicModel &logic)

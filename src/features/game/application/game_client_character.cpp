@@ -68,6 +68,20 @@ qint64 knownSkillLevel(const QList<Skill> &skills, const QString &id)
     return level;
 }
 
+// Why a guidebook cannot teach its skill level: the level is already learned (`known`), or
+// the character misses a requirement; none when it can.
+template <typename Skill, typename Learning>
+std::optional<QString> skillLearningRefusal(const CharacterModel &character,
+                                            const QList<Skill> &skills, const Learning &learning,
+                                            const QString &known)
+{
+    if (knownSkillLevel(skills, learning.id) >= learning.level)
+        return known;
+    if (!meetsRequirements(character, learning.requirements))
+        return kGuidebookRequirements;
+    return std::nullopt;
+}
+
 // The slot sent when the player equips a piece without choosing one: ammunition goes into
 // the hand opposite the worn weapon that shoots it; anything else into its own slot, a
 // two-handed "hand" piece into the right hand.
@@ -88,6 +102,15 @@ QString defaultEquipmentSlotForCharacter(const CharacterModel &character,
     }
     const QString slot = normalizeEquipmentSlot(equipment.slot);
     return slot == QStringView(equipmentSlot::kHand) ? QString::fromUtf16(equipmentSlot::kRightHand) : slot;
+}
+
+// Whether an image or icon option with the id is offered for the gender.
+template <typename Option>
+bool offers(const QList<Option> &options, const QString &id, const QString &gender)
+{
+    return std::any_of(options.cbegin(), options.cend(), [&](const Option &option) {
+        return option.id == id && option.gender == gender;
+    });
 }
 
 // Whether an entry's equipment is the worn piece: by instance id when both have one, else by
@@ -182,17 +205,13 @@ void GameClient::useItem(const InventoryItemModel &item)
         if (!meetsRequirements(character, item.recipe->requirements))
             return refuse(kRecipeRequirements);
     } else if (item.collectionLearning) {
-        const CollectionLearningModel &learning = *item.collectionLearning;
-        if (knownSkillLevel(character.collectionSkills, learning.id) >= learning.level)
-            return refuse(kCollectionLevelKnown);
-        if (!meetsRequirements(character, learning.requirements))
-            return refuse(kGuidebookRequirements);
+        if (const auto refusal = skillLearningRefusal(character, character.collectionSkills,
+                                                      *item.collectionLearning, kCollectionLevelKnown))
+            return refuse(*refusal);
     } else if (item.unlockingLearning) {
-        const UnlockingLearningModel &learning = *item.unlockingLearning;
-        if (knownSkillLevel(character.unlockingSkills, learning.id) >= learning.level)
-            return refuse(kUnlockingLevelKnown);
-        if (!meetsRequirements(character, learning.requirements))
-            return refuse(kGuidebookRequirements);
+        if (const auto refusal = skillLearningRefusal(character, character.unlockingSkills,
+                                                      *item.unlockingLearning, kUnlockingLevelKnown))
+            return refuse(*refusal);
     } else if (item.learning) {
         const AbilityModel &ability = *item.learning;
         const bool known = std::any_of(character.learnedAbilities.cbegin(),
@@ -556,28 +575,18 @@ void GameClient::loadCharacterOptions(QObject *context, Answer<CharacterCreation
 
 bool GameClient::isSelectableCharacterImage(const QString &imageId, const QString &gender) const
 {
-    const QList<CharacterImageOptionModel> &candidates =
-        m_characterOptions && !m_characterOptions->characterImages.isEmpty()
-            ? m_characterOptions->characterImages
-            : starterCharacterImageOptions();
-    const bool offered = std::any_of(candidates.cbegin(), candidates.cend(),
-                                     [&](const CharacterImageOptionModel &option) {
-                                         return option.id == imageId && option.gender == gender;
-                                     });
-    return offered || ownsFashionAppearance(imageId, gender);
+    const bool serverOffers = m_characterOptions && !m_characterOptions->characterImages.isEmpty();
+    return offers(serverOffers ? m_characterOptions->characterImages : starterCharacterImageOptions(),
+                  imageId, gender)
+           || ownsFashionAppearance(imageId, gender);
 }
 
 bool GameClient::isSelectableCharacterIcon(const QString &iconId, const QString &gender) const
 {
-    const QList<CharacterIconOptionModel> &candidates =
-        m_characterOptions && !m_characterOptions->iconImages.isEmpty()
-            ? m_characterOptions->iconImages
-            : starterCharacterIconOptions();
-    const bool offered = std::any_of(candidates.cbegin(), candidates.cend(),
-                                     [&](const CharacterIconOptionModel &option) {
-                                         return option.id == iconId && option.gender == gender;
-                                     });
-    return offered || ownsFashionAppearance(iconId, gender);
+    const bool serverOffers = m_characterOptions && !m_characterOptions->iconImages.isEmpty();
+    return offers(serverOffers ? m_characterOptions->iconImages : starterCharacterIconOptions(),
+                  iconId, gender)
+           || ownsFashionAppearance(iconId, gender);
 }
 
 bool GameClient::ownsFashionAppearance(const QString &id, const QString &gender) const

@@ -6,6 +6,7 @@
 
 #include "features/game/application/game_client.h"
 
+#include "support/game_client_probe.h"
 #include "support/game_session_harness.h"
 
 #include <functional>
@@ -17,6 +18,18 @@ inline QString silent()
 {
     return QStringLiteral("<silent>");
 }
+
+// A client that is never started: frames are fed to it directly.
+struct FedClient
+{
+    GameClient client{[] {}};
+    QSignalSpy changes{&client, &GameClient::changed};
+
+    void feed(const QString &type, const Json &payload)
+    {
+        GameClientProbe::deliverFrame(client, eventFrame(type, payload));
+    }
+};
 
 // Player "p-1", character "c-1" named "ミナ" at "harbor", CP 50 of 100; `fields` are added
 // or replace.

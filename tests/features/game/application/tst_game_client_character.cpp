@@ -4,7 +4,6 @@
 #include "features/game/application/game_client.h"
 
 #include "character_session_fixtures.h"
-#include "support/game_client_probe.h"
 #include "support/wait_until.h"
 
 #include <QTest>
@@ -21,18 +20,6 @@ namespace {
 
 const QString kUnreadable = u"イベントを読み込めませんでした"_s;
 const QString kUnchanged = u"<unchanged>"_s;
-
-// A client that is never started: frames are fed to it directly.
-struct FedClient
-{
-    GameClient client{[] {}};
-    QSignalSpy changes{&client, &GameClient::changed};
-
-    void feed(const QString &type, const Json &payload)
-    {
-        GameClientProbe::deliverFrame(client, eventFrame(type, payload));
-    }
-};
 
 // "<instance id>:<quantity>" of each entry, joined by ",".
 QString inventoryText(const GameClient &client)

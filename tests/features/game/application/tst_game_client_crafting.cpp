@@ -5,7 +5,6 @@
 #include "features/game/application/game_client.h"
 
 #include "character_session_fixtures.h"
-#include "support/game_client_probe.h"
 
 #include <QTest>
 
@@ -40,17 +39,6 @@ int inventorySyncs(const GameSessionHarness &h)
 {
     return int(h.server.commandTypes().count(u"inventory.sync"_s));
 }
-
-// A client that is never started: frames are fed to it directly.
-struct FedClient
-{
-    GameClient client{[] {}};
-
-    void feed(const QString &type, const Json &payload)
-    {
-        GameClientProbe::deliverFrame(client, eventFrame(type, payload));
-    }
-};
 
 }  // namespace
 
