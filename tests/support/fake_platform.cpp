@@ -56,6 +56,8 @@ void FakeSecureStore::answerAll()
 
 std::optional<double> FakePreferences::number(const QString &key) const
 {
+    if (!readable)
+        return std::nullopt;
     const QVariant value = values.value(key);
     if (value.typeId() != QMetaType::Double) {
         return std::nullopt;
@@ -65,6 +67,8 @@ std::optional<double> FakePreferences::number(const QString &key) const
 
 std::optional<QString> FakePreferences::text(const QString &key) const
 {
+    if (!readable)
+        return std::nullopt;
     const QVariant value = values.value(key);
     if (value.typeId() != QMetaType::QString) {
         return std::nullopt;
@@ -84,8 +88,15 @@ bool FakePreferences::setText(const QString &key, const QString &value)
 {
     if (writable) {
         values.insert(key, value);
+        ++writes;
     }
     return writable;
+}
+
+platform::Preferences::TextRead FakePreferences::readText(const QString &key) const
+{
+    ++reads;
+    return {text(key), !readable};
 }
 
 bool FakePreferences::remove(const QString &key)

@@ -105,9 +105,14 @@ public:
     bool setNumber(const QString &key, double value) override;
     bool setText(const QString &key, const QString &value) override;
     bool remove(const QString &key) override;
+    TextRead readText(const QString &key) const override;
 
     QHash<QString, QVariant> values;  // doubles and QStrings
     bool writable = true;
+    // False: the store cannot be read; reads find nothing and readText reports the failure.
+    bool readable = true;
+    mutable int reads = 0;  // readText calls
+    int writes = 0;  // successful setText calls
 };
 
 class FakeApplicationInfo final : public platform::ApplicationInfo

@@ -33,6 +33,12 @@ std::optional<QString> SettingsPreferences::text(const QString &key) const
     return value.toString();
 }
 
+Preferences::TextRead SettingsPreferences::readText(const QString &key) const
+{
+    const std::optional<QString> value = text(key);
+    return {value, m_settings.status() != QSettings::NoError};
+}
+
 bool SettingsPreferences::setNumber(const QString &key, double value)
 {
     m_settings.setValue(key, value);

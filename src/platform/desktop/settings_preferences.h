@@ -18,6 +18,9 @@ public:
 
     std::optional<double> number(const QString &key) const override;
     std::optional<QString> text(const QString &key) const override;
+    // Failed while the file could not be read or parsed (or a write failed before): QSettings
+    // keeps its first error.
+    TextRead readText(const QString &key) const override;
     bool setNumber(const QString &key, double value) override;
     bool setText(const QString &key, const QString &value) override;
     bool remove(const QString &key) override;

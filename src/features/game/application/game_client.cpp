@@ -53,7 +53,8 @@ GameClient::GameClient(SessionEndedCallback onSessionEnded, Options options, QOb
       m_clientVersion(options.clientVersion),
       m_initialSession(std::move(options.initialSession)),
       m_initialCharacter(std::move(options.initialCharacter)),
-      m_onSessionEnded(std::move(onSessionEnded))
+      m_onSessionEnded(std::move(onSessionEnded)),
+      m_preferences(options.preferences)
 {
     // The session's REST calls announce the real client version, as the application's own
     // REST client does.
@@ -97,32 +98,29 @@ void GameClient::start(std::function<void()> done)
     if (!m_character)
         return setDisconnected(kNoCharacter);
 
-    ensureNotificationReadStateLoaded([this] {
+    ensureNotificationReadStateLoaded();
+    m_api->fetchLocations(this, [this](const ApiResult<QList<LocationModel>> &result) {
         if (m_disposed)
             return;
-        m_api->fetchLocations(this, [this](const ApiResult<QList<LocationModel>> &result) {
-            if (m_disposed)
-                return;
-            if (!result.ok())
-                return setDisconnected(messageFor(result.error()));
-            if (result.value().isEmpty())
-                return setDisconnected(kNoLocations);
-            m_locations = result.value();
-            m_location.reset();
-            const QString locationId = m_character ? m_character->locationId : QString();
-            if (!locationId.isEmpty()) {
-                for (const LocationModel &location : std::as_const(m_locations)) {
-                    if (location.id == locationId) {
-                        m_location = location;
-                        break;
-                    }
+        if (!result.ok())
+            return setDisconnected(messageFor(result.error()));
+        if (result.value().isEmpty())
+            return setDisconnected(kNoLocations);
+        m_locations = result.value();
+        m_location.reset();
+        const QString locationId = m_character ? m_character->locationId : QString();
+        if (!locationId.isEmpty()) {
+            for (const LocationModel &location : std::as_const(m_locations)) {
+                if (location.id == locationId) {
+                    m_location = location;
+                    break;
                 }
             }
-            const QPointer<GameClient> self(this);
-            connectSocket(false);
-            if (self && !m_disposed)
-                finishStart();
-        });
+        }
+        const QPointer<GameClient> self(this);
+        connectSocket(false);
+        if (self && !m_disposed)
+            finishStart();
     });
 }
 

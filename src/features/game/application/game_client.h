@@ -57,6 +57,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -68,6 +69,9 @@
 #include <optional>
 
 class GameApiClient;
+namespace platform {
+class Preferences;
+}
 class QNetworkAccessManager;
 class QWebSocket;
 
@@ -112,6 +116,9 @@ public:
         QNetworkAccessManager *network = nullptr;
         // Where the reconnection, time-out and craft timers come from; none: the system's.
         TimerSource *timers = nullptr;
+        // Where the notification read marks are kept (not owned; it outlives the client);
+        // none: they are kept in memory only.
+        platform::Preferences *preferences = nullptr;
     };
 
     // Sets every field to its initial value and builds the REST client; sends nothing.
@@ -492,6 +499,10 @@ public:
                                    std::function<void(const std::optional<QUrl> &)> done);
 
 private:
+    // The character of an event payload's "character" object, when it has one.
+    void applyEventCharacter(const Json &payload);
+    // A bank state, and a bank shop at its location.
+    bool atBankOfBankState() const;
     void transferBankSilver(qint64 amount, const QString &type);
     void moveBankStorageItem(const InventoryItemModel &item, qint64 quantity,
                              const QString &type, bool refuseEquipped);
@@ -691,8 +702,9 @@ public:
     bool hasUnreadContactInquiryMessages() const;
     bool hasUnreadSupportMessages() const;
 
-    // Each answer runs later unless `context` or the client is gone first; failures are
-    // shown as the last message (not by the quiet variants) and answer none.
+    // Each answer runs from the event loop, unless `context` (when given) or the client is
+    // destroyed first; after dispose() the answer is none. Failures are shown as the last
+    // message (not by the quiet variants) and answer none.
     void loadReports(bool quiet = false);
     void loadContactInquiries(bool quiet = false);
     void createReport(const QDateTime &incidentAt, const QString &location, const QString &method,
@@ -704,31 +716,88 @@ public:
     void fetchReport(const QString &reportId, QObject *context, Answer<ReportModel> done);
     void fetchContactInquiry(const QString &inquiryId, bool quiet, QObject *context,
                              Answer<ContactInquiryModel> done);
+    // Adds the text to the thread and answers the thread fetched again.
     void replyReport(const QString &reportId, const QString &text, QObject *context,
                      Answer<ReportModel> done);
     void replyContactInquiry(const QString &inquiryId, const QString &text, QObject *context,
                              Answer<ContactInquiryModel> done);
+    // The read marks are kept per player in the preferences store.
     void markAnnouncementsRead(const QList<AnnouncementModel> &announcements);
     void markReportMessagesRead(const ReportModel &report);
     void markContactInquiryMessagesRead(const ContactInquiryModel &inquiry);
 
 private:
-    static QString latestAdminReportMessageId(const ReportModel &report);
-    static QString latestAdminContactInquiryMessageId(const ContactInquiryModel &inquiry);
-    // Runs `then` once the read state of the session's player is loaded.
-    void ensureNotificationReadStateLoaded(std::function<void()> then);
+    // The read marks of one player, as the preferences store keeps them.
+    struct NotificationReadState
+    {
+        OrderedTextSet announcementIds;
+        OrderedTextMap<QString> reportMessageIds;          // report id to administrator message id
+        OrderedTextMap<QString> contactInquiryMessageIds;  // inquiry id to administrator message id
+
+        // The stored JSON text; a text that cannot be read gives no marks.
+        static NotificationReadState fromStoredText(const QString &text);
+        QString toStoredText() const;
+        // Adds the marks of `stored` whose announcement or thread this state has no mark for.
+        void addMissing(const NotificationReadState &stored);
+    };
+
+    // What differs between reports and contact inquiries; defined beside the support code.
+    template <typename Thread>
+    struct SupportThreads;
+
+    template <typename Thread>
+    void loadSupportThreads(bool quiet);
+    template <typename Thread, typename Request>
+    void createSupportThread(Answer<Thread> answer, Request request);
+    template <typename Thread>
+    void fetchSupportThread(const QString &id, bool quiet, Answer<Thread> answer);
+    template <typename Thread>
+    void replySupportThread(const QString &id, const QString &text, Answer<Thread> answer);
+    template <typename Thread>
+    void markSupportThreadRead(const Thread &thread);
+    template <typename Thread>
+    bool hasUnreadSupportThreads() const;
+
+    // `done`, dropped once `context` is destroyed; without a context, `done` itself.
+    template <typename T>
+    static Answer<T> guardedAnswer(QObject *context, Answer<T> done)
+    {
+        if (!context || !done)
+            return done;
+        return [context = QPointer<QObject>(context), done = std::move(done)](
+                   const std::optional<T> &value) {
+            if (context)
+                done(value);
+        };
+    }
+    // Runs `answer` from the event loop, unless the client is destroyed first.
+    template <typename T>
+    void answerLater(Answer<T> answer, std::optional<T> value)
+    {
+        if (!answer)
+            return;
+        QMetaObject::invokeMethod(
+            this, [answer = std::move(answer), value = std::move(value)] { answer(value); },
+            Qt::QueuedConnection);
+    }
+
+    // Loads the read state of the session's player unless it is the one loaded.
+    void ensureNotificationReadStateLoaded();
     void loadNotificationReadState(const QString &playerId);
+    // What the store holds for the player; none when the store could not be read.
+    std::optional<NotificationReadState> storedNotificationReadState(const QString &playerId) const;
     void persistNotificationReadState();
+    // The session's player id without surrounding white space; "" without a session.
+    QString readStatePlayerId() const;
 
     QList<ReportModel> m_reports;
     QList<ContactInquiryModel> m_contactInquiries;
-    OrderedTextSet m_readAnnouncementIds;
-    OrderedTextMap<QString> m_readReportMessageIds;
-    OrderedTextMap<QString> m_readContactInquiryMessageIds;
-    // The callers waiting for the read-state load in progress; none when no load runs.
-    std::optional<QList<std::function<void()>>> m_readStateLoad;
-    std::optional<QString> m_readStateLoadingPlayerId;
+    platform::Preferences *m_preferences = nullptr;  // not owned; none: marks kept in memory
+    NotificationReadState m_readState;
     std::optional<QString> m_readStatePlayerId;
+    // The store failed when the read state was loaded: the marks it holds were not seen, so
+    // they are read again before the first write instead of being overwritten.
+    bool m_readStateStoreFailed = false;
 
     // =========================================================================================
     // Equipment repair and character profile

@@ -1,335 +1,279 @@
-// GameClient: the NPC shop, the bank, the bazaar and the gold checkout; trades and item
-// exchanges between players; the support inbox with its notification read state.
+// GameClient: the NPC shop, the bank with its item storage, the bazaar and the gold checkout.
 
 #include "features/game/application/game_client.h"
 
+#include "features/game/data/game_api_client.h"
+#include "features/game/data/text_utils.h"
+
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
-// =============================================================================================
-// Shop, bank, bazaar and gold checkout
-// =============================================================================================
+namespace {
 
-void GameClient::purchaseShopItem(const ShopProductModel & /*product*/,
-                                  const QString & /*currency*/)
+// The largest silver amount that one bank transfer may move.
+constexpr qint64 kMaxBankTransferSilver = 9'000'000'000'000'000;
+// The most pieces that one sale or one bazaar listing may hold.
+constexpr qint64 kMaxSaleQuantity = 99;
+
+const QString kInvalidPurchaseQuantity = u"購入数量が不正です"_s;
+const QString kStampSetOwned = u"このスタンプセットはすでに所有しています"_s;
+const QString kFashionOwned = u"このファッションはすでに所有しています"_s;
+const QString kGoldShort = u"ゴールドが不足しています"_s;
+const QString kSilverShort = u"シルバーが不足しています"_s;
+const QString kInvalidSaleQuantity = u"買い取り数量が不正です"_s;
+const QString kNotBought = u"このアイテムは買い取り対象外です"_s;
+const QString kCannotList = u"このアイテムはその数量・価格では出品できません"_s;
+const QString kListingPriceOrSilverShort = u"出品価格またはシルバーが不足しています"_s;
+const QString kCheckoutLoginRequired = u"決済はログイン後に利用できます"_s;
+
+Json idPayload(const char *key, const QString &id)
 {
-    // Checks the purchase locally and sends shop.purchase for one unit.
+    Json payload = Json::object();
+    payload[key] = toJsonText(id);
+    return payload;
 }
 
-void GameClient::sellShopItem(const ShopProductModel & /*product*/,
-                              const InventoryItemModel & /*item*/, qint64 /*quantity*/)
+}  // namespace
+
+// --- Shop ----------------------------------------------------------------------------------
+
+void GameClient::purchaseShopItem(const ShopProductModel &product, const QString &currency)
 {
-    // Checks the sale locally and sends shop.sell.
+    if ((m_character && m_character->cp < 1 && !product.isCPRecoveryPurchase())
+        || product.quantity < 1 || !m_shop) {
+        return showError(kInvalidPurchaseQuantity);
+    }
+    const bool isStampSet = product.itemKind == u"chat_stamp_set";
+    if (isStampSet || product.itemKind == u"fashion") {
+        const bool owned = std::any_of(m_inventory.cbegin(), m_inventory.cend(),
+                                       [&](const InventoryItemModel &item) {
+                                           return item.itemId == product.itemId;
+                                       });
+        if (product.quantity != 1 || owned)
+            return showError(isStampSet ? kStampSetOwned : kFashionOwned);
+    }
+    const bool gold = currency == u"gold";
+    const qint64 price = gold ? product.priceGold : product.silverPrice();
+    const qint64 balance = m_character ? (gold ? m_character->gold : m_character->silver) : 0;
+    if (!m_character || price < 1 || balance < price)
+        return showError(gold ? kGoldShort : kSilverShort);
+    if (!passesSendGuard())
+        return;
+    Json payload = idPayload("item_id", product.itemId);
+    payload["quantity"] = 1;
+    payload["currency"] = gold ? "gold" : "silver";
+    send(u"shop.purchase"_s, std::move(payload));
 }
 
-void GameClient::depositBankSilver(qint64 /*amount*/)
+void GameClient::sellShopItem(const ShopProductModel &product, const InventoryItemModel &item,
+                              qint64 quantity)
 {
-    // Sends bank.deposit at a bank.
+    if ((m_character && m_character->cp < 1) || quantity < 1 || quantity > kMaxSaleQuantity
+        || !m_shop || item.quantity < quantity) {
+        return showError(kInvalidSaleQuantity);
+    }
+    if (!m_character || product.silverPrice() < 1)
+        return showError(kNotBought);
+    if (!passesSendGuard())
+        return;
+    Json payload = idPayload("item_instance_id", item.instanceId);
+    payload["quantity"] = quantity;
+    send(u"shop.sell"_s, std::move(payload));
 }
 
-void GameClient::withdrawBankSilver(qint64 /*amount*/)
+void GameClient::handleShopPurchased(const GameEventModel &event)
 {
-    // Sends bank.withdraw at a bank.
+    applyEventCharacter(event.payload);
+    const Json *recovered = reader::find(event.payload, "cp_recovered");
+    std::optional<qint64> amount;
+    if (recovered && recovered->is_number() && recovered->get<double>() > 0)
+        amount = reader::truncatedInteger(*recovered);
+    setLastError(amount ? u"注文してCPが%1回復しました"_s.arg(*amount) : u"商品を購入しました"_s);
+}
+
+void GameClient::handleShopSold(const GameEventModel &event)
+{
+    applyEventCharacter(event.payload);
+    setLastError(u"アイテムを買い取りました"_s);
+}
+
+void GameClient::handleShopRepaired(const GameEventModel &event)
+{
+    applyEventCharacter(event.payload);
+    setLastError(u"装備を修繕しました"_s);
+}
+
+void GameClient::applyEventCharacter(const Json &payload)
+{
+    if (const Json *character = reader::find(payload, "character"); character && character->is_object())
+        handleCharacterUpdated(*character);
+}
+
+// --- Bank ----------------------------------------------------------------------------------
+
+bool GameClient::atBankOfBankState() const
+{
+    return m_bankState && m_shop && m_shop->kind == shopKind::kBank
+           && m_bankState->locationId == m_shop->locationId;
+}
+
+void GameClient::depositBankSilver(qint64 amount)
+{
+    transferBankSilver(amount, u"bank.deposit"_s);
+}
+
+void GameClient::withdrawBankSilver(qint64 amount)
+{
+    transferBankSilver(amount, u"bank.withdraw"_s);
+}
+
+void GameClient::transferBankSilver(qint64 amount, const QString &type)
+{
+    // The bank dialog limits the amounts it offers; the wallet and the balance are the
+    // server's to check.
+    if (!passesCpGuard() || amount < 1 || amount > kMaxBankTransferSilver || !atBankOfBankState()
+        || !passesSendGuard()) {
+        return;
+    }
+    Json payload = Json::object();
+    payload["amount"] = amount;
+    send(type, std::move(payload));
 }
 
 void GameClient::openBankStorage()
 {
-    // Sends bank.storage.open while the storage is closed.
+    if (!atBankOfBankState() || m_bankState->storageOpened || !passesSendGuard())
+        return;
+    send(u"bank.storage.open"_s);
 }
 
-void GameClient::depositBankItem(const InventoryItemModel & /*item*/, qint64 /*quantity*/)
+void GameClient::depositBankItem(const InventoryItemModel &item, qint64 quantity)
 {
-    // Sends bank.storage.deposit for an unworn item while the storage is open.
+    moveBankStorageItem(item, quantity, u"bank.storage.deposit"_s, true);
 }
 
-void GameClient::withdrawBankItem(const InventoryItemModel & /*item*/, qint64 /*quantity*/)
+void GameClient::withdrawBankItem(const InventoryItemModel &item, qint64 quantity)
 {
-    // Sends bank.storage.withdraw while the storage is open.
+    moveBankStorageItem(item, quantity, u"bank.storage.withdraw"_s, false);
 }
 
-void GameClient::syncBazaar(const QString & /*category*/, const QString & /*query*/)
+void GameClient::moveBankStorageItem(const InventoryItemModel &item, qint64 quantity,
+                                     const QString &type, bool refuseEquipped)
 {
-    // Remembers the trimmed search and sends bazaar.sync.
+    if (quantity < 1 || quantity > item.quantity || item.instanceId.isEmpty()
+        || (refuseEquipped && !item.equippedSlot.isEmpty()) || !atBankOfBankState()
+        || !m_bankState->storageOpened || !passesSendGuard()) {
+        return;
+    }
+    Json payload = idPayload("instance_id", item.instanceId);
+    payload["quantity"] = quantity;
+    send(type, std::move(payload));
 }
 
-void GameClient::listBazaarItem(const InventoryItemModel & /*item*/, qint64 /*priceSilver*/,
-                                qint64 /*quantity*/)
+void GameClient::handleBankState(const GameEventModel &event)
 {
-    // Checks the listing locally and sends bazaar.list.
+    if (!m_subLocation || event.subLocationId != m_subLocation->id || !m_shop
+        || m_shop->kind != shopKind::kBank) {
+        return;
+    }
+    BankStateModel state = BankStateModel::fromJson(event.payload);
+    if (state.locationId == m_shop->locationId)
+        m_bankState = std::move(state);
 }
 
-void GameClient::purchaseBazaarItem(const BazaarListingModel & /*listing*/)
+// --- Bazaar --------------------------------------------------------------------------------
+
+void GameClient::syncBazaar(const QString &category, const QString &query)
 {
-    // Checks the price against the silver and sends bazaar.purchase.
+    // Kept also when nothing is sent: the next search reuses them.
+    m_bazaarCategory = text::trim(category);
+    m_bazaarQuery = text::trim(query);
+    if (!passesSendGuard())
+        return;
+    Json payload = Json::object();
+    payload["category"] = toJsonText(m_bazaarCategory);
+    payload["query"] = toJsonText(m_bazaarQuery);
+    send(u"bazaar.sync"_s, std::move(payload));
 }
 
-void GameClient::cancelBazaarListing(const BazaarListingModel & /*listing*/)
+void GameClient::listBazaarItem(const InventoryItemModel &item, qint64 priceSilver,
+                                qint64 quantity)
 {
-    // Sends bazaar.cancel.
+    if (!passesCpGuard() || !item.bazaarTradable || !item.equippedSlot.isEmpty() || quantity < 1
+        || quantity > kMaxSaleQuantity || quantity > item.quantity || priceSilver < 1) {
+        return showError(kCannotList);
+    }
+    if (!passesSendGuard())
+        return;
+    Json payload = idPayload("item_instance_id", item.instanceId);
+    payload["quantity"] = quantity;
+    payload["price_silver"] = priceSilver;
+    send(u"bazaar.list"_s, std::move(payload));
 }
 
-void GameClient::createGoldCheckoutSession(qint64 /*goldAmount*/, QObject * /*context*/,
-                                           std::function<void(const std::optional<QUrl> &)> /*done*/)
+void GameClient::purchaseBazaarItem(const BazaarListingModel &listing)
 {
-    // Asks the REST API for a checkout page and answers its address.
+    if (!passesCpGuard())
+        return;
+    if (listing.priceSilver < 1 || !m_character || m_character->silver < listing.priceSilver)
+        return showError(kListingPriceOrSilverShort);
+    if (passesSendGuard())
+        send(u"bazaar.purchase"_s, idPayload("listing_id", listing.id));
 }
 
-void GameClient::transferBankSilver(qint64 /*amount*/, const QString & /*type*/)
+void GameClient::cancelBazaarListing(const BazaarListingModel &listing)
 {
-    // The checks shared by the two silver transfers.
+    // The bazaar dialog offers this only for the player's own listings.
+    if (passesCpGuard() && passesSendGuard())
+        send(u"bazaar.cancel"_s, idPayload("listing_id", listing.id));
 }
 
-void GameClient::moveBankStorageItem(const InventoryItemModel & /*item*/, qint64 /*quantity*/,
-                                     const QString & /*type*/, bool /*refuseEquipped*/)
+void GameClient::handleBazaarState(const GameEventModel &event)
 {
-    // The checks shared by the two storage moves.
-}
-
-void GameClient::handleBankState(const GameEventModel & /*event*/)
-{
-    // bank.state: the bank state of the current bank sub-location.
-}
-
-void GameClient::handleShopPurchased(const GameEventModel & /*event*/)
-{
-    // shop.purchased: character; the purchase or CP-recovery message.
-}
-
-void GameClient::handleShopSold(const GameEventModel & /*event*/)
-{
-    // shop.sold: character; the sale message.
-}
-
-void GameClient::handleShopRepaired(const GameEventModel & /*event*/)
-{
-    // shop.repaired: character; the repair message.
-}
-
-void GameClient::handleBazaarState(const GameEventModel & /*event*/)
-{
-    // bazaar.state: replaces the bazaar.
+    m_bazaar = BazaarModel::fromJson(event.payload);
 }
 
 void GameClient::handleBazaarListed(const GameEventModel & /*event*/)
 {
-    // bazaar.listed: the listing message.
+    setLastError(u"バザーへ出品しました"_s);
 }
 
 void GameClient::handleBazaarCancelled(const GameEventModel & /*event*/)
 {
-    // bazaar.cancelled: the cancellation message.
+    setLastError(u"バザーの出品を取り消しました"_s);
 }
 
-void GameClient::handleBazaarPurchased(const GameEventModel & /*event*/)
+void GameClient::handleBazaarPurchased(const GameEventModel &event)
 {
-    // bazaar.purchased: character; the purchase message.
+    applyEventCharacter(event.payload);
+    setLastError(u"バザーで購入しました"_s);
 }
 
-void GameClient::handleBazaarProceedsReceived(const GameEventModel & /*event*/)
+void GameClient::handleBazaarProceedsReceived(const GameEventModel &event)
 {
-    // bazaar.proceeds.received: character; the proceeds and their counter.
+    applyEventCharacter(event.payload);
+    m_bazaarProceeds = BazaarProceedsModel::fromJson(event.payload);
+    ++m_bazaarProceedsCounter;
 }
 
-// =============================================================================================
-// Trade and item exchange
-// =============================================================================================
+// --- Gold checkout -------------------------------------------------------------------------
 
-void GameClient::openTrade(const MemberModel & /*member*/)
+void GameClient::createGoldCheckoutSession(qint64 goldAmount, QObject *context,
+                                           std::function<void(const std::optional<QUrl> &)> done)
 {
-    // Shows a local opening session and sends trade.open.
-}
-
-std::optional<TradeSessionModel> GameClient::startIncomingTrade(const TradeSessionModel & /*trade*/)
-{
-    // Makes the pending incoming trade the own trade.
-    return std::nullopt;
-}
-
-void GameClient::cancelTrade()
-{
-    // Sends trade.cancel for a running trade, else drops the own trade.
-}
-
-void GameClient::setTradeReady(bool /*ready*/)
-{
-    // Sends trade.ready for the running trade.
-}
-
-void GameClient::updateTradeOffer(const TradeOffer & /*offer*/)
-{
-    // Checks the offer locally and sends trade.update.
-}
-
-void GameClient::acceptExchange()
-{
-    // Sends item.exchange.accept for the pending offer.
-}
-
-void GameClient::ignoreExchange()
-{
-    // Sends item.exchange.cancel for the pending offer.
-}
-
-void GameClient::handleTradeOpened(const GameEventModel & /*event*/)
-{
-    // trade.opened: the own or the incoming trade.
-}
-
-void GameClient::handleTradeUpdated(const GameEventModel & /*event*/)
-{
-    // trade.updated: the incoming trade with that id, else the own trade.
-}
-
-void GameClient::handleTradeCompleted(const GameEventModel & /*event*/)
-{
-    // trade.completed: settles both trades; the completion message.
-}
-
-void GameClient::handleTradeCancelled(const GameEventModel & /*event*/)
-{
-    // trade.cancelled: drops the trades with that id; the server's or a fixed message.
-}
-
-void GameClient::handleTradeTransferred(const GameEventModel & /*event*/)
-{
-    // trade.transferred: the transfer message.
-}
-
-void GameClient::handleExchangeOffer(const GameEventModel & /*event*/)
-{
-    // item.exchange.offer: the offer; the last message cleared.
-}
-
-void GameClient::handleExchangeProposed(const GameEventModel & /*event*/)
-{
-    // item.exchange.proposed: the player's own proposal; the proposal message.
-}
-
-void GameClient::handleExchangeCompleted(const GameEventModel & /*event*/)
-{
-    // item.exchange.completed: the offer cleared.
-}
-
-void GameClient::handleExchangeCancelled(const GameEventModel & /*event*/)
-{
-    // item.exchange.cancelled: the matching offer cleared with a message.
-}
-
-// =============================================================================================
-// Support inbox and notification read state
-// =============================================================================================
-
-bool GameClient::hasUnreadAnnouncements() const
-{
-    // An announcement of the current location that was not marked read.
-    return false;
-}
-
-bool GameClient::hasUnreadReportMessages() const
-{
-    // A report whose latest administrator message was not marked read.
-    return false;
-}
-
-bool GameClient::hasUnreadContactInquiryMessages() const
-{
-    // An inquiry whose latest administrator message was not marked read.
-    return false;
-}
-
-bool GameClient::hasUnreadSupportMessages() const
-{
-    return hasUnreadReportMessages() || hasUnreadContactInquiryMessages();
-}
-
-void GameClient::loadReports(bool /*quiet*/)
-{
-    // Replaces the reports from REST.
-}
-
-void GameClient::loadContactInquiries(bool /*quiet*/)
-{
-    // Replaces the contact inquiries from REST.
-}
-
-void GameClient::createReport(const QDateTime & /*incidentAt*/, const QString & /*location*/,
-                              const QString & /*method*/, const QString & /*offender*/,
-                              const QString & /*violation*/, QObject * /*context*/,
-                              Answer<ReportModel> /*done*/)
-{
-    // Files a report and puts it first.
-}
-
-void GameClient::createContactInquiry(const QString & /*category*/, const QString & /*subject*/,
-                                      const QString & /*body*/, QObject * /*context*/,
-                                      Answer<ContactInquiryModel> /*done*/)
-{
-    // Files an inquiry and puts it first.
-}
-
-void GameClient::fetchReport(const QString & /*reportId*/, QObject * /*context*/,
-                             Answer<ReportModel> /*done*/)
-{
-    // Answers one report from REST.
-}
-
-void GameClient::fetchContactInquiry(const QString & /*inquiryId*/, bool /*quiet*/,
-                                     QObject * /*context*/, Answer<ContactInquiryModel> /*done*/)
-{
-    // Answers one inquiry from REST.
-}
-
-void GameClient::replyReport(const QString & /*reportId*/, const QString & /*text*/,
-                             QObject * /*context*/, Answer<ReportModel> /*done*/)
-{
-    // Adds a message to a report and answers the report fetched again.
-}
-
-void GameClient::replyContactInquiry(const QString & /*inquiryId*/, const QString & /*text*/,
-                                     QObject * /*context*/, Answer<ContactInquiryModel> /*done*/)
-{
-    // Adds a message to an inquiry and answers the inquiry fetched again.
-}
-
-void GameClient::markAnnouncementsRead(const QList<AnnouncementModel> & /*announcements*/)
-{
-    // Marks the announcements read and stores the read state.
-}
-
-void GameClient::markReportMessagesRead(const ReportModel & /*report*/)
-{
-    // Marks the report's latest administrator message read and stores the read state.
-}
-
-void GameClient::markContactInquiryMessagesRead(const ContactInquiryModel & /*inquiry*/)
-{
-    // Marks the inquiry's latest administrator message read and stores the read state.
-}
-
-QString GameClient::latestAdminReportMessageId(const ReportModel & /*report*/)
-{
-    // The id of the report's latest administrator message, or "".
-    return {};
-}
-
-QString GameClient::latestAdminContactInquiryMessageId(const ContactInquiryModel & /*inquiry*/)
-{
-    // The id of the inquiry's latest administrator message, or "".
-    return {};
-}
-
-void GameClient::ensureNotificationReadStateLoaded(std::function<void()> then)
-{
-    // Loads the session player's read state once, sharing a load in progress; for now
-    // there is nothing to load.
-    then();
-}
-
-void GameClient::loadNotificationReadState(const QString & /*playerId*/)
-{
-    // Reads the player's read state from the preferences store.
-}
-
-void GameClient::persistNotificationReadState()
-{
-    // Writes the read state to the preferences store.
+    Answer<QUrl> answer = guardedAnswer<QUrl>(context, std::move(done));
+    if (!m_session) {
+        showError(kCheckoutLoginRequired);
+        return answerLater<QUrl>(std::move(answer), std::nullopt);
+    }
+    m_api->createGoldCheckoutSession(
+        goldAmount, m_session->token, this,
+        [this, answer = std::move(answer)](const ApiResult<GoldCheckoutSessionModel> &result) {
+            if (!result.ok()) {
+                showError(result.error().message);
+                return answerLater<QUrl>(answer, std::nullopt);
+            }
+            answerLater<QUrl>(answer, result.value().checkoutUrl);
+        });
 }
