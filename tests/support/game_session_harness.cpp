@@ -173,3 +173,26 @@ QList<FakeGameServer::Command> GameSessionHarness::sentBeforeFence()
     server.takeAll();
     return sent;
 }
+
+QString GameSessionHarness::outcome(const std::function<void()> &command)
+{
+    const int changesBefore = changeCount();
+    const qint64 counter = client->messageCounter();
+    command();
+    const int notifications = changeCount() - changesBefore;
+    QStringList sent;
+    for (const FakeGameServer::Command &sentCommand : sentBeforeFence())
+        sent.append(sentCommand.type + u' ' + QString::fromStdString(sentCommand.payload.dump()));
+    if (!sent.isEmpty()) {
+        QString result = sent.join(u" | "_s).trimmed();  // "<no fence>" has no payload
+        if (notifications != 0)
+            result += u" <notified %1>"_s.arg(notifications);
+        return result;
+    }
+    if (client->messageCounter() != counter) {
+        return notifications == 1 ? textOrNone(client->lastError())
+                                  : u"<message, notified %1>"_s.arg(notifications);
+    }
+    return notifications == 0 ? u"<silent>"_s
+                              : u"<notified %1 without a message>"_s.arg(notifications);
+}

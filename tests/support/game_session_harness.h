@@ -20,6 +20,8 @@
 #include <QSignalSpy>
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 
@@ -76,4 +78,9 @@ public:
     // The same commands whole (type and payload); one of type "<no fence>" when the fence did
     // not arrive.
     QList<FakeGameServer::Command> sentBeforeFence();
+    // What a command did, for tables of cases: each command it sent as "<type> <payload
+    // JSON>" (joined by " | "); else the last message it set with one notification; else
+    // "<silent>" (nothing sent, no message, no notification). Anything else is described as
+    // it happened (" <notified N>" after sent commands). Uses commandsBeforeFence's fence.
+    QString outcome(const std::function<void()> &command);
 };
