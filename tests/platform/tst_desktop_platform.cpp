@@ -98,6 +98,29 @@ private Q_SLOTS:
         QVERIFY(!preferences.setNumber(u"background_music_volume"_s, 0.3));
     }
 
+    void preferencesTellAFailedReadFromAMissingKey()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"preferences.ini"_s);
+        {
+            platform::SettingsPreferences missing(file);
+            const auto read = missing.readText(u"name"_s);
+            QVERIFY(!read.failed);
+            QCOMPARE(read.text, std::nullopt);
+            QVERIFY(missing.setText(u"name"_s, u"名前"_s));
+        }
+        platform::SettingsPreferences reopened(file);
+        QCOMPARE(reopened.readText(u"name"_s).text, u"名前"_s);
+        QVERIFY(!reopened.readText(u"name"_s).failed);
+
+        // A folder where the file should be cannot be read.
+        QVERIFY(QDir(dir.path()).mkdir(u"folder.ini"_s));
+        platform::SettingsPreferences unreadable(dir.filePath(u"folder.ini"_s));
+        const auto read = unreadable.readText(u"name"_s);
+        QVERIFY(read.failed);
+        QCOMPARE(read.text, std::nullopt);
+    }
+
     void secureStoreWithoutKeyringKeepsNothing()
     {
         // No session bus: no keyring can be reached.

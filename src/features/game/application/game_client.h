@@ -30,7 +30,9 @@
 //   game_client_world.cpp      locations, rooms, members, collection and chests
 //   game_client_quest.cpp      quest state, quest dialogue and quest commands
 //   game_client_character.cpp  character, inventory, battle, crafting, repair and profile
-//   game_client_market.cpp     shop, bank, bazaar, checkout, trade, support inbox
+//   game_client_market.cpp     shop, bank, bazaar and gold checkout
+//   game_client_trade.cpp      trades and item exchanges
+//   game_client_support.cpp    support inbox and notification read state
 //   game_client_social.cpp     chat, appearance, friends, blocks and link stones
 // This header follows the same order, one section per domain.
 
