@@ -33,6 +33,14 @@ QString textOrNone(const std::optional<QString> &text)
     return text.value_or(u"<none>"_s);
 }
 
+Json jsonOf(const QByteArray &text)
+{
+    std::optional<Json> parsed = parseJson(text.toStdString());
+    if (!parsed)
+        qFatal("not JSON: %s", text.constData());
+    return std::move(*parsed);
+}
+
 Json GameSessionHarness::locationJson(const QString &id)
 {
     Json location = {{"id", id.toStdString()}, {"name", id.toStdString()}, {"description", ""}};

@@ -27,6 +27,8 @@
 
 // The text of an optional message, "<none>" for none, for comparisons in tests.
 QString textOrNone(const std::optional<QString> &text);
+// The JSON that a test writes as text; it must parse.
+Json jsonOf(const QByteArray &text);
 
 class GameSessionHarness
 {

@@ -40,16 +40,15 @@ Json idPayload(const char *key, const QString &id)
 
 void GameClient::purchaseShopItem(const ShopProductModel &product, const QString &currency)
 {
-    if ((m_character && m_character->cp < 1 && !product.isCPRecoveryPurchase())
-        || product.quantity < 1 || !m_shop) {
+    if ((m_character && m_character->cp < 1 && !product.isCPRecoveryPurchase()) ||
+        product.quantity < 1 || !m_shop) {
         return showError(kInvalidPurchaseQuantity);
     }
     const bool isStampSet = product.itemKind == u"chat_stamp_set";
     if (isStampSet || product.itemKind == u"fashion") {
-        const bool owned = std::any_of(m_inventory.cbegin(), m_inventory.cend(),
-                                       [&](const InventoryItemModel &item) {
-                                           return item.itemId == product.itemId;
-                                       });
+        const bool owned = std::any_of(
+            m_inventory.cbegin(), m_inventory.cend(),
+            [&](const InventoryItemModel &item) { return item.itemId == product.itemId; });
         if (product.quantity != 1 || owned)
             return showError(isStampSet ? kStampSetOwned : kFashionOwned);
     }
@@ -69,8 +68,8 @@ void GameClient::purchaseShopItem(const ShopProductModel &product, const QString
 void GameClient::sellShopItem(const ShopProductModel &product, const InventoryItemModel &item,
                               qint64 quantity)
 {
-    if ((m_character && m_character->cp < 1) || quantity < 1 || quantity > kMaxSaleQuantity
-        || !m_shop || item.quantity < quantity) {
+    if ((m_character && m_character->cp < 1) || quantity < 1 || quantity > kMaxSaleQuantity ||
+        !m_shop || item.quantity < quantity) {
         return showError(kInvalidSaleQuantity);
     }
     if (!m_character || product.silverPrice() < 1)
@@ -106,7 +105,8 @@ void GameClient::handleShopRepaired(const GameEventModel &event)
 
 void GameClient::applyEventCharacter(const Json &payload)
 {
-    if (const Json *character = reader::find(payload, "character"); character && character->is_object())
+    if (const Json *character = reader::find(payload, "character");
+        character && character->is_object())
         handleCharacterUpdated(*character);
 }
 
@@ -114,8 +114,8 @@ void GameClient::applyEventCharacter(const Json &payload)
 
 bool GameClient::atBankOfBankState() const
 {
-    return m_bankState && m_shop && m_shop->kind == shopKind::kBank
-           && m_bankState->locationId == m_shop->locationId;
+    return m_bankState && m_shop && m_shop->kind == shopKind::kBank &&
+           m_bankState->locationId == m_shop->locationId;
 }
 
 void GameClient::depositBankSilver(qint64 amount)
@@ -132,8 +132,8 @@ void GameClient::transferBankSilver(qint64 amount, const QString &type)
 {
     // The bank dialog limits the amounts it offers; the wallet and the balance are the
     // server's to check.
-    if (!passesCpGuard() || amount < 1 || amount > kMaxBankTransferSilver || !atBankOfBankState()
-        || !passesSendGuard()) {
+    if (!passesCpGuard() || amount < 1 || amount > kMaxBankTransferSilver || !atBankOfBankState() ||
+        !passesSendGuard()) {
         return;
     }
     Json payload = Json::object();
@@ -161,9 +161,9 @@ void GameClient::withdrawBankItem(const InventoryItemModel &item, qint64 quantit
 void GameClient::moveBankStorageItem(const InventoryItemModel &item, qint64 quantity,
                                      const QString &type, bool refuseEquipped)
 {
-    if (quantity < 1 || quantity > item.quantity || item.instanceId.isEmpty()
-        || (refuseEquipped && !item.equippedSlot.isEmpty()) || !atBankOfBankState()
-        || !m_bankState->storageOpened || !passesSendGuard()) {
+    if (quantity < 1 || quantity > item.quantity || item.instanceId.isEmpty() ||
+        (refuseEquipped && !item.equippedSlot.isEmpty()) || !atBankOfBankState() ||
+        !m_bankState->storageOpened || !passesSendGuard()) {
         return;
     }
     Json payload = idPayload("instance_id", item.instanceId);
@@ -173,8 +173,8 @@ void GameClient::moveBankStorageItem(const InventoryItemModel &item, qint64 quan
 
 void GameClient::handleBankState(const GameEventModel &event)
 {
-    if (!m_subLocation || event.subLocationId != m_subLocation->id || !m_shop
-        || m_shop->kind != shopKind::kBank) {
+    if (!m_subLocation || event.subLocationId != m_subLocation->id || !m_shop ||
+        m_shop->kind != shopKind::kBank) {
         return;
     }
     BankStateModel state = BankStateModel::fromJson(event.payload);
@@ -197,11 +197,10 @@ void GameClient::syncBazaar(const QString &category, const QString &query)
     send(u"bazaar.sync"_s, std::move(payload));
 }
 
-void GameClient::listBazaarItem(const InventoryItemModel &item, qint64 priceSilver,
-                                qint64 quantity)
+void GameClient::listBazaarItem(const InventoryItemModel &item, qint64 priceSilver, qint64 quantity)
 {
-    if (!passesCpGuard() || !item.bazaarTradable || !item.equippedSlot.isEmpty() || quantity < 1
-        || quantity > kMaxSaleQuantity || quantity > item.quantity || priceSilver < 1) {
+    if (!passesCpGuard() || !item.bazaarTradable || !item.equippedSlot.isEmpty() || quantity < 1 ||
+        quantity > kMaxSaleQuantity || quantity > item.quantity || priceSilver < 1) {
         return showError(kCannotList);
     }
     if (!passesSendGuard())

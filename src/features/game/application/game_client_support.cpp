@@ -69,73 +69,23 @@ Json textMapJson(const OrderedTextMap<QString> &map)
 template <>
 struct GameClient::SupportThreads<ReportModel>
 {
+    static constexpr auto kThreads = &GameClient::m_reports;
+    static constexpr auto kReadMarks = &NotificationReadState::reportMessageIds;
+    static constexpr auto kFetchAll = &GameApiClient::fetchReports;
+    static constexpr auto kFetchOne = &GameApiClient::fetchReport;
+    static constexpr auto kAddMessage = &GameApiClient::addReportMessage;
     static QString loginRequired() { return u"通報はログイン後に利用できます"_s; }
-    static QList<ReportModel> &threads(GameClient &client) { return client.m_reports; }
-    static const QList<ReportModel> &threads(const GameClient &client) { return client.m_reports; }
-    static OrderedTextMap<QString> &readMarks(NotificationReadState &state)
-    {
-        return state.reportMessageIds;
-    }
-    static const OrderedTextMap<QString> &readMarks(const NotificationReadState &state)
-    {
-        return state.reportMessageIds;
-    }
-    template <typename Done>
-    static void fetchAll(GameApiClient &api, const QString &token, QObject *context, Done done)
-    {
-        api.fetchReports(token, context, std::move(done));
-    }
-    template <typename Done>
-    static void fetchOne(GameApiClient &api, const QString &id, const QString &token,
-                         QObject *context, Done done)
-    {
-        api.fetchReport(id, token, context, std::move(done));
-    }
-    template <typename Done>
-    static void addMessage(GameApiClient &api, const QString &id, const QString &text,
-                           const QString &token, QObject *context, Done done)
-    {
-        api.addReportMessage(id, text, token, context, std::move(done));
-    }
 };
 
 template <>
 struct GameClient::SupportThreads<ContactInquiryModel>
 {
+    static constexpr auto kThreads = &GameClient::m_contactInquiries;
+    static constexpr auto kReadMarks = &NotificationReadState::contactInquiryMessageIds;
+    static constexpr auto kFetchAll = &GameApiClient::fetchContactInquiries;
+    static constexpr auto kFetchOne = &GameApiClient::fetchContactInquiry;
+    static constexpr auto kAddMessage = &GameApiClient::addContactInquiryMessage;
     static QString loginRequired() { return u"お問い合わせはログイン後に利用できます"_s; }
-    static QList<ContactInquiryModel> &threads(GameClient &client)
-    {
-        return client.m_contactInquiries;
-    }
-    static const QList<ContactInquiryModel> &threads(const GameClient &client)
-    {
-        return client.m_contactInquiries;
-    }
-    static OrderedTextMap<QString> &readMarks(NotificationReadState &state)
-    {
-        return state.contactInquiryMessageIds;
-    }
-    static const OrderedTextMap<QString> &readMarks(const NotificationReadState &state)
-    {
-        return state.contactInquiryMessageIds;
-    }
-    template <typename Done>
-    static void fetchAll(GameApiClient &api, const QString &token, QObject *context, Done done)
-    {
-        api.fetchContactInquiries(token, context, std::move(done));
-    }
-    template <typename Done>
-    static void fetchOne(GameApiClient &api, const QString &id, const QString &token,
-                         QObject *context, Done done)
-    {
-        api.fetchContactInquiry(id, token, context, std::move(done));
-    }
-    template <typename Done>
-    static void addMessage(GameApiClient &api, const QString &id, const QString &text,
-                           const QString &token, QObject *context, Done done)
-    {
-        api.addContactInquiryMessage(id, text, token, context, std::move(done));
-    }
 };
 
 // --- Unread state --------------------------------------------------------------------------
@@ -148,16 +98,16 @@ bool GameClient::hasUnreadAnnouncements() const
     return std::any_of(announcements.cbegin(), announcements.cend(),
                        [this](const AnnouncementModel &announcement) {
                            // One without an id can never be marked read.
-                           return announcement.id.isEmpty()
-                                  || !m_readState.announcementIds.contains(announcement.id);
+                           return announcement.id.isEmpty() ||
+                                  !m_readState.announcementIds.contains(announcement.id);
                        });
 }
 
 template <typename Thread>
 bool GameClient::hasUnreadSupportThreads() const
 {
-    const QList<Thread> &threads = SupportThreads<Thread>::threads(*this);
-    const OrderedTextMap<QString> &marks = SupportThreads<Thread>::readMarks(m_readState);
+    const QList<Thread> &threads = this->*SupportThreads<Thread>::kThreads;
+    const OrderedTextMap<QString> &marks = m_readState.*SupportThreads<Thread>::kReadMarks;
     return std::any_of(threads.cbegin(), threads.cend(), [&marks](const Thread &thread) {
         const QString latest = latestAdminMessageId(thread);
         const QString *read = marks.find(thread.id);
@@ -194,18 +144,18 @@ void GameClient::loadSupportThreads(bool quiet)
         return;
     }
     ensureNotificationReadStateLoaded();
-    Kind::fetchAll(*m_api, m_session->token, this,
-                   [this, quiet](const ApiResult<QList<Thread>> &result) {
-                       if (m_disposed)
-                           return;
-                       if (!result.ok()) {
-                           if (!quiet)
-                               showError(result.error().message);
-                           return;
-                       }
-                       Kind::threads(*this) = result.value();
-                       notifyListeners();
-                   });
+    (m_api.get()->*Kind::kFetchAll)(m_session->token, this,
+                                    [this, quiet](const ApiResult<QList<Thread>> &result) {
+                                        if (m_disposed)
+                                            return;
+                                        if (!result.ok()) {
+                                            if (!quiet)
+                                                showError(result.error().message);
+                                            return;
+                                        }
+                                        this->*Kind::kThreads = result.value();
+                                        notifyListeners();
+                                    });
 }
 
 void GameClient::loadReports(bool quiet)
@@ -230,9 +180,9 @@ void GameClient::createSupportThread(Answer<Thread> answer, Request request)
             showError(result.error().message);
             return answerLater<Thread>(answer, std::nullopt);
         }
-        QList<Thread> threads = SupportThreads<Thread>::threads(*this);
+        QList<Thread> threads = this->*SupportThreads<Thread>::kThreads;
         threads.prepend(result.value());
-        SupportThreads<Thread>::threads(*this) = std::move(threads);
+        this->*SupportThreads<Thread>::kThreads = std::move(threads);
         answerLater<Thread>(answer, result.value());
         notifyListeners();
     });
@@ -240,8 +190,7 @@ void GameClient::createSupportThread(Answer<Thread> answer, Request request)
 
 void GameClient::createReport(const QDateTime &incidentAt, const QString &location,
                               const QString &method, const QString &offender,
-                              const QString &violation, QObject *context,
-                              Answer<ReportModel> done)
+                              const QString &violation, QObject *context, Answer<ReportModel> done)
 {
     createSupportThread<ReportModel>(
         guardedAnswer(context, std::move(done)), [&](const QString &token, auto callback) {
@@ -271,14 +220,15 @@ void GameClient::fetchSupportThread(const QString &id, bool quiet, Answer<Thread
             showError(Kind::loginRequired());
         return answerLater<Thread>(std::move(answer), std::nullopt);
     }
-    Kind::fetchOne(*m_api, id, m_session->token, this,
-                   [this, quiet, answer = std::move(answer)](const ApiResult<Thread> &result) {
-                       if (!result.ok() && !quiet)
-                           showError(result.error().message);
-                       answerLater<Thread>(answer, result.ok() && !m_disposed
-                                                       ? std::optional<Thread>(result.value())
-                                                       : std::nullopt);
-                   });
+    (m_api.get()->*Kind::kFetchOne)(
+        id, m_session->token, this,
+        [this, quiet, answer = std::move(answer)](const ApiResult<Thread> &result) {
+            if (!result.ok() && !quiet)
+                showError(result.error().message);
+            answerLater<Thread>(answer, result.ok() && !m_disposed
+                                            ? std::optional<Thread>(result.value())
+                                            : std::nullopt);
+        });
 }
 
 void GameClient::fetchReport(const QString &reportId, QObject *context, Answer<ReportModel> done)
@@ -299,33 +249,34 @@ void GameClient::replySupportThread(const QString &id, const QString &text, Answ
     using Kind = SupportThreads<Thread>;
     // The thread is fetched first: one that cannot be fetched (its failure is shown) gets
     // no reply.
-    fetchSupportThread<Thread>(id, false, [this, id, text, answer](const std::optional<Thread> &thread) {
-        if (!thread)
-            return answer(std::nullopt);
-        if (!m_session) {
-            showError(Kind::loginRequired());
-            return answerLater<Thread>(answer, std::nullopt);
-        }
-        Kind::addMessage(*m_api, id, text, m_session->token, this,
-                         [this, id, answer](const auto &posted) {
-                             if (!posted.ok()) {
-                                 showError(posted.error().message);
-                                 return answerLater<Thread>(answer, std::nullopt);
-                             }
-                             fetchSupportThread<Thread>(
-                                 id, false, [this, id, answer](const std::optional<Thread> &fresh) {
-                                     if (!fresh)
-                                         return answer(std::nullopt);
-                                     QList<Thread> threads = Kind::threads(*this);
-                                     std::replace_if(
-                                         threads.begin(), threads.end(),
-                                         [&id](const Thread &held) { return held.id == id; }, *fresh);
-                                     Kind::threads(*this) = std::move(threads);
-                                     answerLater<Thread>(answer, fresh);
-                                     notifyListeners();
-                                 });
-                         });
-    });
+    fetchSupportThread<Thread>(
+        id, false, [this, id, text, answer](const std::optional<Thread> &thread) {
+            if (!thread)
+                return answer(std::nullopt);
+            if (!m_session) {
+                showError(Kind::loginRequired());
+                return answerLater<Thread>(answer, std::nullopt);
+            }
+            (m_api.get()->*Kind::kAddMessage)(
+                id, text, m_session->token, this, [this, id, answer](const auto &posted) {
+                    if (!posted.ok()) {
+                        showError(posted.error().message);
+                        return answerLater<Thread>(answer, std::nullopt);
+                    }
+                    fetchSupportThread<Thread>(
+                        id, false, [this, id, answer](const std::optional<Thread> &fresh) {
+                            if (!fresh)
+                                return answer(std::nullopt);
+                            QList<Thread> threads = this->*Kind::kThreads;
+                            std::replace_if(
+                                threads.begin(), threads.end(),
+                                [&id](const Thread &held) { return held.id == id; }, *fresh);
+                            this->*Kind::kThreads = std::move(threads);
+                            answerLater<Thread>(answer, fresh);
+                            notifyListeners();
+                        });
+                });
+        });
 }
 
 void GameClient::replyReport(const QString &reportId, const QString &text, QObject *context,
@@ -362,7 +313,7 @@ void GameClient::markSupportThreadRead(const Thread &thread)
 {
     ensureNotificationReadStateLoaded();
     const QString latest = latestAdminMessageId(thread);
-    OrderedTextMap<QString> &marks = SupportThreads<Thread>::readMarks(m_readState);
+    OrderedTextMap<QString> &marks = m_readState.*SupportThreads<Thread>::kReadMarks;
     const QString *read = marks.find(thread.id);
     if (latest.isEmpty() || (read && *read == latest))
         return;
@@ -437,7 +388,8 @@ void GameClient::persistNotificationReadState()
     m_preferences->setText(readStateKey(playerId), m_readState.toStoredText());
 }
 
-GameClient::NotificationReadState GameClient::NotificationReadState::fromStoredText(const QString &text)
+GameClient::NotificationReadState GameClient::NotificationReadState::fromStoredText(
+    const QString &text)
 {
     NotificationReadState state;
     const std::optional<Json> json = parseJson(text.toStdString());
@@ -472,7 +424,8 @@ void GameClient::NotificationReadState::addMissing(const NotificationReadState &
 {
     for (const QString &id : stored.announcementIds.values())
         announcementIds.insert(id);
-    const auto addMissingMarks = [](OrderedTextMap<QString> &into, const OrderedTextMap<QString> &from) {
+    const auto addMissingMarks = [](OrderedTextMap<QString> &into,
+                                    const OrderedTextMap<QString> &from) {
         for (const QString &key : from.keys()) {
             if (!into.contains(key))
                 into.insert(key, *from.find(key));

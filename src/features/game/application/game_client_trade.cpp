@@ -48,8 +48,9 @@ void GameClient::openTrade(const MemberModel &member)
 {
     if (!passesCpGuard())
         return;
-    const bool present = std::any_of(m_locationMembers.cbegin(), m_locationMembers.cend(),
-                                     [&](const MemberModel &m) { return m.playerId == member.playerId; });
+    const bool present =
+        std::any_of(m_locationMembers.cbegin(), m_locationMembers.cend(),
+                    [&](const MemberModel &m) { return m.playerId == member.playerId; });
     if (member.playerId == ownPlayerId() || !present)
         return showError(kPartnerNotHere);
     // Starting a trade of one's own turns down the one that waits.
@@ -59,9 +60,9 @@ void GameClient::openTrade(const MemberModel &member)
     // Shown until the server's trade.opened replaces it.
     m_ownTrade = TradeSessionModel{
         .tradeId = {},
-        .participants = {TradeParticipantModel{.playerId = ownPlayerId(),
-                                               .displayName = m_character ? m_character->name
-                                                                          : kTraveller},
+        .participants = {TradeParticipantModel{
+                             .playerId = ownPlayerId(),
+                             .displayName = m_character ? m_character->name : kTraveller},
                          TradeParticipantModel{.playerId = member.playerId,
                                                .displayName = member.displayName}},
         .status = u"opening"_s,
@@ -75,8 +76,8 @@ void GameClient::openTrade(const MemberModel &member)
 
 std::optional<TradeSessionModel> GameClient::startIncomingTrade(const TradeSessionModel &trade)
 {
-    if (!m_incomingTrade || m_incomingTrade->tradeId.isEmpty()
-        || m_incomingTrade->tradeId != trade.tradeId || !trade.isActive()) {
+    if (!m_incomingTrade || m_incomingTrade->tradeId.isEmpty() ||
+        m_incomingTrade->tradeId != trade.tradeId || !trade.isActive()) {
         return std::nullopt;
     }
     m_incomingTrade.reset();
@@ -114,8 +115,8 @@ void GameClient::updateTradeOffer(const TradeOffer &offer)
 {
     if (!isRunning(m_ownTrade) || !passesCpGuard())
         return;
-    const bool quantityFits = offer.item ? offer.item->canTrade() && offer.quantity >= 1
-                                               && offer.quantity <= offer.item->quantity
+    const bool quantityFits = offer.item ? offer.item->canTrade() && offer.quantity >= 1 &&
+                                               offer.quantity <= offer.item->quantity
                                          : offer.quantity == 0;
     if (!quantityFits)
         return showError(kCheckTradeQuantity);

@@ -14,24 +14,25 @@ namespace {
 
 const QString kSilent = u"<silent>"_s;
 
-Json json(const QByteArray &text)
-{
-    return *parseJson(text.toStdString());
-}
-
 // Player "p-1" with the given CP, silver and gold.
 CharacterModel trader(qint64 cp = 50, qint64 silver = 1000, qint64 gold = 20)
 {
     const CharacterModel c = GameSessionHarness::character();
-    return CharacterModel{.id = c.id, .playerId = c.playerId, .name = c.name, .silver = silver,
-                          .gold = gold, .cp = cp, .maxCp = 100, .locationId = u"harbor"_s};
+    return CharacterModel{.id = c.id,
+                          .playerId = c.playerId,
+                          .name = c.name,
+                          .silver = silver,
+                          .gold = gold,
+                          .cp = cp,
+                          .maxCp = 100,
+                          .locationId = u"harbor"_s};
 }
 
 InventoryItemModel item(const QByteArray &fields = "{}")
 {
     Json object = {{"instance_id", "i-1"}, {"item_id", "herb"}, {"name", "薬草"},
-                   {"quantity", 5}, {"tradable", true}, {"bazaar_tradable", true}};
-    object.update(json(fields));
+                   {"quantity", 5},        {"tradable", true},  {"bazaar_tradable", true}};
+    object.update(jsonOf(fields));
     return InventoryItemModel::fromJson(object);
 }
 
@@ -44,20 +45,23 @@ bool connectAt(GameSessionHarness &h, const CharacterModel &character,
         return false;
     if (shopKind.isEmpty())
         return true;
-    return h.deliver(u"sublocation.state"_s,
-                     {{"sub_location", GameSessionHarness::subLocationJson(u"sl-shop"_s, u"shop"_s)},
-                      {"shop", {{"location_id", "harbor"}, {"kind", shopKind.toStdString()}, {"name", "店"}}}},
-                     subLocationScope(u"sl-shop"_s, u"harbor"_s));
+    return h.deliver(
+        u"sublocation.state"_s,
+        {{"sub_location", GameSessionHarness::subLocationJson(u"sl-shop"_s, u"shop"_s)},
+         {"shop", {{"location_id", "harbor"}, {"kind", shopKind.toStdString()}, {"name", "店"}}}},
+        subLocationScope(u"sl-shop"_s, u"harbor"_s));
 }
 
 // At the bank of "harbor", with the bank state the server sent for it.
 bool connectAtBank(GameSessionHarness &h, const CharacterModel &character, bool storageOpened)
 {
-    return connectAt(h, character, u"bank"_s)
-           && h.deliver(u"bank.state"_s,
-                        {{"location_id", "harbor"}, {"wallet_silver", 1000}, {"bank_silver", 50},
-                         {"storage_opened", storageOpened}},
-                        subLocationScope(u"sl-shop"_s, u"harbor"_s));
+    return connectAt(h, character, u"bank"_s) &&
+           h.deliver(u"bank.state"_s,
+                     {{"location_id", "harbor"},
+                      {"wallet_silver", 1000},
+                      {"bank_silver", 50},
+                      {"storage_opened", storageOpened}},
+                     subLocationScope(u"sl-shop"_s, u"harbor"_s));
 }
 
 }  // namespace
@@ -101,13 +105,16 @@ void tst_GameClientMarket::purchaseShopItem_data()
     QTest::addColumn<QString>("outcome");
 
     const QByteArray potion = R"({"item_id":"potion","price_silver":30,"price_gold":2})";
-    const QString silverPurchase = uR"(shop.purchase {"item_id":"potion","quantity":1,"currency":"silver"})"_s;
-    const QString goldPurchase = uR"(shop.purchase {"item_id":"potion","quantity":1,"currency":"gold"})"_s;
+    const QString silverPurchase =
+        uR"(shop.purchase {"item_id":"potion","quantity":1,"currency":"silver"})"_s;
+    const QString goldPurchase =
+        uR"(shop.purchase {"item_id":"potion","quantity":1,"currency":"gold"})"_s;
     const QString general = u"general"_s;
 
-    QTest::newRow("silver") << potion << u"silver"_s << 50LL << 30LL << 0LL << general << silverPurchase;
-    QTest::newRow("another currency means silver") << potion << u"copper"_s << 50LL << 30LL << 0LL
-                                                   << general << silverPurchase;
+    QTest::newRow("silver") << potion << u"silver"_s << 50LL << 30LL << 0LL << general
+                            << silverPurchase;
+    QTest::newRow("another currency means silver")
+        << potion << u"copper"_s << 50LL << 30LL << 0LL << general << silverPurchase;
     QTest::newRow("gold") << potion << u"gold"_s << 50LL << 0LL << 2LL << general << goldPurchase;
     QTest::newRow("gold short") << potion << u"gold"_s << 50LL << 1000LL << 1LL << general
                                 << u"ゴールドが不足しています"_s;
@@ -130,11 +137,14 @@ void tst_GameClientMarket::purchaseShopItem_data()
     QTest::newRow("no shop") << potion << u"silver"_s << 50LL << 1000LL << 0LL << QString()
                              << u"購入数量が不正です"_s;
     QTest::newRow("stamp set of two")
-        << QByteArray(R"({"item_id":"stamps","item_kind":"chat_stamp_set","quantity":2,"price_gold":5})")
-        << u"gold"_s << 50LL << 0LL << 100LL << general << u"このスタンプセットはすでに所有しています"_s;
+        << QByteArray(
+               R"({"item_id":"stamps","item_kind":"chat_stamp_set","quantity":2,"price_gold":5})")
+        << u"gold"_s << 50LL << 0LL << 100LL << general
+        << u"このスタンプセットはすでに所有しています"_s;
     QTest::newRow("fashion of two")
         << QByteArray(R"({"item_id":"cape","item_kind":"fashion","quantity":2,"price_gold":5})")
-        << u"gold"_s << 50LL << 0LL << 100LL << general << u"このファッションはすでに所有しています"_s;
+        << u"gold"_s << 50LL << 0LL << 100LL << general
+        << u"このファッションはすでに所有しています"_s;
     QTest::newRow("fashion not owned")
         << QByteArray(R"({"item_id":"potion","item_kind":"fashion","price_gold":5})") << u"gold"_s
         << 50LL << 0LL << 100LL << general << goldPurchase;
@@ -152,7 +162,7 @@ void tst_GameClientMarket::purchaseShopItem()
 
     GameSessionHarness h;
     QVERIFY(connectAt(h, trader(cp, silver, gold), shopKind));
-    const ShopProductModel model = ShopProductModel::fromJson(json(product));
+    const ShopProductModel model = ShopProductModel::fromJson(jsonOf(product));
     QCOMPARE(h.outcome([&] { h.client->purchaseShopItem(model, currency); }), outcome);
 }
 
@@ -172,7 +182,8 @@ void tst_GameClientMarket::sellShopItem_data()
     QTest::newRow("100 pieces") << 100LL << 10LL << 50LL << true << wrongQuantity;
     QTest::newRow("no CP") << 1LL << 10LL << 0LL << true << wrongQuantity;
     QTest::newRow("no shop") << 1LL << 10LL << 50LL << false << wrongQuantity;
-    QTest::newRow("not bought") << 1LL << 0LL << 50LL << true << u"このアイテムは買い取り対象外です"_s;
+    QTest::newRow("not bought") << 1LL << 0LL << 50LL << true
+                                << u"このアイテムは買い取り対象外です"_s;
 }
 
 void tst_GameClientMarket::sellShopItem()
@@ -196,24 +207,24 @@ void tst_GameClientMarket::shopEvents_data()
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("purchased") << u"shop.purchased"_s << QByteArray("{}") << u"商品を購入しました"_s;
+    QTest::newRow("purchased") << u"shop.purchased"_s << QByteArray("{}")
+                               << u"商品を購入しました"_s;
     QTest::newRow("CP recovered") << u"shop.purchased"_s << QByteArray(R"({"cp_recovered":30})")
                                   << u"注文してCPが30回復しました"_s;
-    QTest::newRow("CP recovered, fraction") << u"shop.purchased"_s
-                                            << QByteArray(R"({"cp_recovered":12.9})")
-                                            << u"注文してCPが12回復しました"_s;
-    QTest::newRow("no CP recovered") << u"shop.purchased"_s << QByteArray(R"({"cp_recovered":0})")
-                                     << u"商品を購入しました"_s;
-    QTest::newRow("CP recovered as a text") << u"shop.purchased"_s
-                                            << QByteArray(R"({"cp_recovered":"30"})")
-                                            << u"商品を購入しました"_s;
+    QTest::newRow("CP recovered, fraction")
+        << u"shop.purchased"_s << QByteArray(R"({"cp_recovered":12.9})")
+        << u"注文してCPが12回復しました"_s;
+    QTest::newRow("no CP recovered")
+        << u"shop.purchased"_s << QByteArray(R"({"cp_recovered":0})") << u"商品を購入しました"_s;
+    QTest::newRow("CP recovered as a text")
+        << u"shop.purchased"_s << QByteArray(R"({"cp_recovered":"30"})") << u"商品を購入しました"_s;
     QTest::newRow("sold") << u"shop.sold"_s << QByteArray("{}") << u"アイテムを買い取りました"_s;
     QTest::newRow("repaired") << u"shop.repaired"_s << QByteArray("{}") << u"装備を修繕しました"_s;
-    QTest::newRow("bazaar purchase") << u"bazaar.purchased"_s << QByteArray("{}")
-                                     << u"バザーで購入しました"_s;
+    QTest::newRow("bazaar purchase")
+        << u"bazaar.purchased"_s << QByteArray("{}") << u"バザーで購入しました"_s;
     QTest::newRow("listed") << u"bazaar.listed"_s << QByteArray("{}") << u"バザーへ出品しました"_s;
-    QTest::newRow("listing cancelled") << u"bazaar.cancelled"_s << QByteArray("{}")
-                                       << u"バザーの出品を取り消しました"_s;
+    QTest::newRow("listing cancelled")
+        << u"bazaar.cancelled"_s << QByteArray("{}") << u"バザーの出品を取り消しました"_s;
 }
 
 void tst_GameClientMarket::shopEvents()
@@ -224,7 +235,7 @@ void tst_GameClientMarket::shopEvents()
 
     GameSessionHarness h;
     QVERIFY(connectAt(h, trader()));
-    QVERIFY(h.deliver(type, json(payload)));
+    QVERIFY(h.deliver(type, jsonOf(payload)));
     QCOMPARE(textOrNone(h.client->lastError()), message);
 }
 
@@ -233,8 +244,8 @@ void tst_GameClientMarket::shopEvents()
 void tst_GameClientMarket::bankCommands_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<qint64>("amount");      // silver, or the quantity of an item
-    QTest::addColumn<QByteArray>("item");    // fields of the item moved
+    QTest::addColumn<qint64>("amount");    // silver, or the quantity of an item
+    QTest::addColumn<QByteArray>("item");  // fields of the item moved
     QTest::addColumn<QString>("shopKind");
     QTest::addColumn<bool>("storageOpened");
     QTest::addColumn<qint64>("cp");
@@ -249,36 +260,37 @@ void tst_GameClientMarket::bankCommands_data()
                               << uR"(bank.withdraw {"amount":500})"_s;
     QTest::newRow("largest deposit") << u"deposit"_s << 9000000000000000LL << plain << bank << false
                                      << 50LL << uR"(bank.deposit {"amount":9000000000000000})"_s;
-    QTest::newRow("deposit too large") << u"deposit"_s << 9000000000000001LL << plain << bank
-                                       << false << 50LL << kSilent;
-    QTest::newRow("deposit nothing") << u"deposit"_s << 0LL << plain << bank << false << 50LL << kSilent;
-    QTest::newRow("withdraw without CP") << u"withdraw"_s << 5LL << plain << bank << false << 0LL
-                                         << kSilent;
-    QTest::newRow("deposit at a shop") << u"deposit"_s << 5LL << plain << u"general"_s << false
-                                       << 50LL << kSilent;
+    QTest::newRow("deposit too large")
+        << u"deposit"_s << 9000000000000001LL << plain << bank << false << 50LL << kSilent;
+    QTest::newRow("deposit nothing")
+        << u"deposit"_s << 0LL << plain << bank << false << 50LL << kSilent;
+    QTest::newRow("withdraw without CP")
+        << u"withdraw"_s << 5LL << plain << bank << false << 0LL << kSilent;
+    QTest::newRow("deposit at a shop")
+        << u"deposit"_s << 5LL << plain << u"general"_s << false << 50LL << kSilent;
     QTest::newRow("open storage") << u"open"_s << 0LL << plain << bank << false << 50LL
                                   << u"bank.storage.open {}"_s;
-    QTest::newRow("open storage without CP") << u"open"_s << 0LL << plain << bank << false << 0LL
-                                             << u"bank.storage.open {}"_s;
-    QTest::newRow("open an open storage") << u"open"_s << 0LL << plain << bank << true << 50LL
-                                          << kSilent;
+    QTest::newRow("open storage without CP")
+        << u"open"_s << 0LL << plain << bank << false << 0LL << u"bank.storage.open {}"_s;
+    QTest::newRow("open an open storage")
+        << u"open"_s << 0LL << plain << bank << true << 50LL << kSilent;
     QTest::newRow("store") << u"store"_s << 2LL << plain << bank << true << 0LL
                            << uR"(bank.storage.deposit {"instance_id":"i-1","quantity":2})"_s;
     QTest::newRow("store all") << u"store"_s << 5LL << plain << bank << true << 50LL
                                << uR"(bank.storage.deposit {"instance_id":"i-1","quantity":5})"_s;
-    QTest::newRow("store more than held") << u"store"_s << 6LL << plain << bank << true << 50LL
-                                          << kSilent;
+    QTest::newRow("store more than held")
+        << u"store"_s << 6LL << plain << bank << true << 50LL << kSilent;
     QTest::newRow("store none") << u"store"_s << 0LL << plain << bank << true << 50LL << kSilent;
     QTest::newRow("store worn") << u"store"_s << 1LL << worn << bank << true << 50LL << kSilent;
-    QTest::newRow("store, storage closed") << u"store"_s << 1LL << plain << bank << false << 50LL
-                                           << kSilent;
-    QTest::newRow("store without instance id") << u"store"_s << 1LL
-                                               << QByteArray(R"({"instance_id":""})") << bank
-                                               << true << 50LL << kSilent;
+    QTest::newRow("store, storage closed")
+        << u"store"_s << 1LL << plain << bank << false << 50LL << kSilent;
+    QTest::newRow("store without instance id")
+        << u"store"_s << 1LL << QByteArray(R"({"instance_id":""})") << bank << true << 50LL
+        << kSilent;
     QTest::newRow("take out") << u"take"_s << 1LL << worn << bank << true << 50LL
                               << uR"(bank.storage.withdraw {"instance_id":"i-1","quantity":1})"_s;
-    QTest::newRow("take out, storage closed") << u"take"_s << 1LL << plain << bank << false
-                                              << 50LL << kSilent;
+    QTest::newRow("take out, storage closed")
+        << u"take"_s << 1LL << plain << bank << false << 50LL << kSilent;
 }
 
 void tst_GameClientMarket::bankCommands()
@@ -296,17 +308,17 @@ void tst_GameClientMarket::bankCommands()
                                 : connectAt(h, trader(cp), shopKind));
     const InventoryItemModel moved = ::item(item);
     QCOMPARE(h.outcome([&] {
-                 if (command == u"deposit")
-                     h.client->depositBankSilver(amount);
-                 else if (command == u"withdraw")
-                     h.client->withdrawBankSilver(amount);
-                 else if (command == u"open")
-                     h.client->openBankStorage();
-                 else if (command == u"store")
-                     h.client->depositBankItem(moved, amount);
-                 else
-                     h.client->withdrawBankItem(moved, amount);
-             }),
+        if (command == u"deposit")
+            h.client->depositBankSilver(amount);
+        else if (command == u"withdraw")
+            h.client->withdrawBankSilver(amount);
+        else if (command == u"open")
+            h.client->openBankStorage();
+        else if (command == u"store")
+            h.client->depositBankItem(moved, amount);
+        else
+            h.client->withdrawBankItem(moved, amount);
+    }),
              outcome);
 }
 
@@ -333,20 +345,23 @@ void tst_GameClientMarket::bankState()
     GameSessionHarness h;
     QVERIFY(connectAt(h, trader(), shopKind));
     const int changes = h.changeCount();
-    QVERIFY(h.deliver(u"bank.state"_s,
-                      {{"location_id", locationId.toStdString()}, {"bank_silver", 70},
-                       {"storage_opened", true},
-                       {"storage_items", {{{"instance_id", "s-1"}, {"item_id", "ore"}, {"quantity", 3}}}}},
-                      subLocationScope(scopeSubLocation, u"harbor"_s)));
+    QVERIFY(h.deliver(
+        u"bank.state"_s,
+        {{"location_id", locationId.toStdString()},
+         {"bank_silver", 70},
+         {"storage_opened", true},
+         {"storage_items", {{{"instance_id", "s-1"}, {"item_id", "ore"}, {"quantity", 3}}}}},
+        subLocationScope(scopeSubLocation, u"harbor"_s)));
     QCOMPARE(h.changeCount(), changes + 1);
     QCOMPARE(h.client->bankState().has_value(), accepted);
     if (accepted) {
         QCOMPARE(h.client->bankState()->bankSilver, 70);
         QCOMPARE(h.client->bankState()->storageItems.first().instanceId, u"s-1"_s);
         // Entering another sub-location forgets it.
-        QVERIFY(h.deliver(u"sublocation.state"_s,
-                          {{"sub_location", GameSessionHarness::subLocationJson(u"sl-inn"_s, u"shop"_s)},
-                           {"shop", {{"location_id", "harbor"}, {"kind", "bank"}}}}));
+        QVERIFY(h.deliver(
+            u"sublocation.state"_s,
+            {{"sub_location", GameSessionHarness::subLocationJson(u"sl-inn"_s, u"shop"_s)},
+             {"shop", {{"location_id", "harbor"}, {"kind", "bank"}}}}));
         QVERIFY(!h.client->bankState());
     }
 }
@@ -365,10 +380,10 @@ void tst_GameClientMarket::syncBazaar()
 
     // When nothing can be sent the search is still kept, without a notification.
     QCOMPARE(h.outcome([&] {
-                 h.client->setAppBackgrounded(true);
-                 h.client->syncBazaar(u" material"_s, u""_s);
-                 h.client->setAppBackgrounded(false);
-             }),
+        h.client->setAppBackgrounded(true);
+        h.client->syncBazaar(u" material"_s, u""_s);
+        h.client->setAppBackgrounded(false);
+    }),
              kSilent);
     QCOMPARE(h.client->bazaarCategory(), u"material"_s);
     QCOMPARE(h.client->bazaarQuery(), QString());
@@ -384,14 +399,15 @@ void tst_GameClientMarket::listBazaarItem_data()
 
     const QString refused = u"このアイテムはその数量・価格では出品できません"_s;
     const QByteArray stack = R"({"quantity":120})";
-    QTest::newRow("listed") << stack << 500LL << 99LL << 50LL
-                            << uR"(bazaar.list {"item_instance_id":"i-1","quantity":99,"price_silver":500})"_s;
+    QTest::newRow("listed")
+        << stack << 500LL << 99LL << 50LL
+        << uR"(bazaar.list {"item_instance_id":"i-1","quantity":99,"price_silver":500})"_s;
     QTest::newRow("100 pieces") << stack << 500LL << 100LL << 50LL << refused;
     QTest::newRow("more than held") << QByteArray("{}") << 500LL << 6LL << 50LL << refused;
     QTest::newRow("none") << stack << 500LL << 0LL << 50LL << refused;
     QTest::newRow("free") << stack << 0LL << 1LL << 50LL << refused;
-    QTest::newRow("not for the bazaar") << QByteArray(R"({"bazaar_tradable":false})") << 5LL << 1LL
-                                        << 50LL << refused;
+    QTest::newRow("not for the bazaar")
+        << QByteArray(R"({"bazaar_tradable":false})") << 5LL << 1LL << 50LL << refused;
     QTest::newRow("worn") << QByteArray(R"({"equipped_slot":"body"})") << 5LL << 1LL << 50LL
                           << refused;
     QTest::newRow("no CP") << stack << 5LL << 1LL << 0LL << refused;
@@ -442,11 +458,11 @@ void tst_GameClientMarket::purchaseAndCancelBazaarListing()
     QVERIFY(connectAt(h, trader(cp, silver), QString()));
     const BazaarListingModel listing{.id = u"l-1"_s, .remainingQuantity = 3, .priceSilver = price};
     QCOMPARE(h.outcome([&] {
-                 if (cancel)
-                     h.client->cancelBazaarListing(listing);
-                 else
-                     h.client->purchaseBazaarItem(listing);
-             }),
+        if (cancel)
+            h.client->cancelBazaarListing(listing);
+        else
+            h.client->purchaseBazaarItem(listing);
+    }),
              outcome);
 }
 
@@ -454,22 +470,23 @@ void tst_GameClientMarket::bazaarEvents()
 {
     GameSessionHarness h;
     QVERIFY(connectAt(h, trader()));
-    QVERIFY(h.deliver(u"bazaar.state"_s,
-                      json(R"({"location_id":"harbor","listings":[{"id":"l-1","price_silver":40}]})")));
+    QVERIFY(h.deliver(
+        u"bazaar.state"_s,
+        jsonOf(R"({"location_id":"harbor","listings":[{"id":"l-1","price_silver":40}]})")));
     QCOMPARE(h.client->bazaar()->listings.first().priceSilver, 40);
 
     // Each delivery of proceeds replaces the last one and counts, without a message.
     const qint64 messages = h.client->messageCounter();
-    QVERIFY(h.deliver(u"bazaar.proceeds.received"_s, json(R"({"total_silver":100})")));
+    QVERIFY(h.deliver(u"bazaar.proceeds.received"_s, jsonOf(R"({"total_silver":100})")));
     QVERIFY(h.deliver(u"bazaar.proceeds.received"_s,
-                      json(R"({"total_silver":250,"sales":[{"id":"s-1","total_silver":250}]})")));
+                      jsonOf(R"({"total_silver":250,"sales":[{"id":"s-1","total_silver":250}]})")));
     QCOMPARE(h.client->bazaarProceedsCounter(), 2);
     QCOMPARE(h.client->bazaarProceeds()->totalSilver, 250);
     QCOMPARE(h.client->bazaarProceeds()->sales.size(), 1);
     QCOMPARE(h.client->messageCounter(), messages);
 
     // Proceeds that cannot be read are not counted.
-    QVERIFY(h.deliver(u"bazaar.proceeds.received"_s, json(R"({"total_silver":"many"})")));
+    QVERIFY(h.deliver(u"bazaar.proceeds.received"_s, jsonOf(R"({"total_silver":"many"})")));
     QCOMPARE(textOrNone(h.client->lastError()), u"イベントを読み込めませんでした"_s);
     QCOMPARE(h.client->bazaarProceedsCounter(), 2);
     QCOMPARE(h.client->bazaarProceeds()->totalSilver, 250);
@@ -484,13 +501,13 @@ void tst_GameClientMarket::goldCheckout_data()
     QTest::addColumn<QString>("url");      // the answer, "" for none
     QTest::addColumn<QString>("message");  // the last message
 
-    QTest::newRow("https page") << 200
-                                << QByteArray(R"({"checkout_url":"https://pay.example/c/1","gold_amount":100})")
-                                << u"https://pay.example/c/1"_s << u"<none>"_s;
+    QTest::newRow("https page")
+        << 200 << QByteArray(R"({"checkout_url":"https://pay.example/c/1","gold_amount":100})")
+        << u"https://pay.example/c/1"_s << u"<none>"_s;
     QTest::newRow("http page") << 200 << QByteArray(R"({"checkout_url":"http://pay.example/c/1"})")
                                << QString() << u"決済ページのURLが不正です"_s;
-    QTest::newRow("refused") << 400 << QByteArray(R"({"message":"購入できない数量です"})") << QString()
-                             << u"購入できない数量です"_s;
+    QTest::newRow("refused") << 400 << QByteArray(R"({"message":"購入できない数量です"})")
+                             << QString() << u"購入できない数量です"_s;
 }
 
 void tst_GameClientMarket::goldCheckout()
@@ -502,7 +519,8 @@ void tst_GameClientMarket::goldCheckout()
 
     GameSessionHarness h;
     QVERIFY(connectAt(h, trader(), QString()));
-    h.rest.script("POST", "/api/v1/payments/stripe/checkout-session", ScriptedAnswer::json(status, answer));
+    h.rest.script("POST", "/api/v1/payments/stripe/checkout-session",
+                  ScriptedAnswer::json(status, answer));
     std::optional<std::optional<QUrl>> result;
     h.client->createGoldCheckoutSession(100, nullptr,
                                         [&](const std::optional<QUrl> &page) { result = page; });
@@ -534,15 +552,13 @@ void tst_GameClientMarket::goldCheckoutWithoutSession()
     // An answer whose context is gone is dropped.
     answered = false;
     auto context = std::make_unique<QObject>();
-    client.createGoldCheckoutSession(100, context.get(), [&](const std::optional<QUrl> &) {
-        answered = true;
-    });
+    client.createGoldCheckoutSession(100, context.get(),
+                                     [&](const std::optional<QUrl> &) { answered = true; });
     context.reset();
     // Answers run in the order of the calls: once a later one has run, so would have this.
     bool laterAnswered = false;
-    client.createGoldCheckoutSession(100, nullptr, [&](const std::optional<QUrl> &) {
-        laterAnswered = true;
-    });
+    client.createGoldCheckoutSession(100, nullptr,
+                                     [&](const std::optional<QUrl> &) { laterAnswered = true; });
     QVERIFY(waitUntil([&] { return laterAnswered; }));
     QVERIFY(!answered);
 }

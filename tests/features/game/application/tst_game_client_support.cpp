@@ -20,11 +20,6 @@ const QString kReportsLoginRequired = u"通報はログイン後に利用でき�
 const QString kInquiriesLoginRequired = u"お問い合わせはログイン後に利用できます"_s;
 const QString kKeyPrefix = u"game_notification_read_state_v1_"_s;
 
-Json json(const QByteArray &text)
-{
-    return *parseJson(text.toStdString());
-}
-
 QByteArray bytes(const Json &value)
 {
     return QByteArray::fromStdString(value.dump());
@@ -32,13 +27,14 @@ QByteArray bytes(const Json &value)
 
 // A thread ("report" or "inquiry") whose messages are written "<id>:<author type>".
 Json supportThread(const char *id, std::initializer_list<const char *> messages,
-            const char *lastAdminMessageId = "")
+                   const char *lastAdminMessageId = "")
 {
     Json list = Json::array();
     for (const char *text : messages) {
         const QString message = QString::fromUtf8(text);
         const QStringList parts = message.split(u':');
-        list.push_back({{"id", parts[0].toStdString()}, {"author_type", parts[1].toStdString()},
+        list.push_back({{"id", parts[0].toStdString()},
+                        {"author_type", parts[1].toStdString()},
                         {"text", "…"}});
     }
     return {{"id", id}, {"messages", list}, {"last_admin_message_id", lastAdminMessageId}};
@@ -56,8 +52,8 @@ Json locationsWithAnnouncements(bool withoutId = false)
 }
 
 // A client of player `playerId` that keeps its read marks in `store`, connected in "harbor".
-bool connectWith(GameSessionHarness &h, FakePreferences &store,
-                 const QString &playerId = u"p-1"_s, const Json &locations = locationsWithAnnouncements())
+bool connectWith(GameSessionHarness &h, FakePreferences &store, const QString &playerId = u"p-1"_s,
+                 const Json &locations = locationsWithAnnouncements())
 {
     AccountSession session = GameSessionHarness::session();
     session.playerId = playerId;
@@ -67,20 +63,36 @@ bool connectWith(GameSessionHarness &h, FakePreferences &store,
 // Answers the lists with these threads and loads them into the client.
 bool loadThreads(GameSessionHarness &h, const Json &reports, const Json &inquiries)
 {
-    h.rest.script("GET", "/api/v1/reports", ScriptedAnswer::json(200, bytes({{"reports", reports}})));
+    h.rest.script("GET", "/api/v1/reports",
+                  ScriptedAnswer::json(200, bytes({{"reports", reports}})));
     h.rest.script("GET", "/api/v1/contact-inquiries",
                   ScriptedAnswer::json(200, bytes({{"inquiries", inquiries}})));
     const int before = h.changeCount();
     h.client->loadReports();
     h.client->loadContactInquiries();
-    return waitUntil([&] { return h.changeCount() >= before + 2; })
-           && h.client->reports().size() == qsizetype(reports.size())
-           && h.client->contactInquiries().size() == qsizetype(inquiries.size());
+    return waitUntil([&] { return h.changeCount() >= before + 2; }) &&
+           h.client->reports().size() == qsizetype(reports.size()) &&
+           h.client->contactInquiries().size() == qsizetype(inquiries.size());
 }
 
 QString stored(const FakePreferences &store, const QString &playerId = u"p-1"_s)
 {
     return store.values.value(kKeyPrefix + playerId, u"<none>"_s).toString();
+}
+
+// The marks of "p-1" in the store before it could no longer be read.
+const QString kSavedMarks =
+    uR"({"announcements":["a-1"],"reports":{"r-1":"m2"},"contact_inquiries":{}})"_s;
+
+// A client whose store held kSavedMarks but could not be read when the client loaded them,
+// with report "r-1" and inquiry "q-1" loaded.
+bool connectWithUnreadableStore(GameSessionHarness &h, FakePreferences &store)
+{
+    store.values.insert(kKeyPrefix + u"p-1"_s, kSavedMarks);
+    store.readable = false;
+    return connectWith(h, store) &&
+           loadThreads(h, Json::array({supportThread("r-1", {"m2:admin"})}),
+                       Json::array({supportThread("q-1", {"n1:admin"})}));
 }
 
 // Waits for an answer that runs later, and gives it.
@@ -92,7 +104,10 @@ struct Answered
     {
         return [this](const std::optional<T> &answer) { value = answer; };
     }
-    bool wait() { return waitUntil([this] { return value.has_value(); }); }
+    bool wait()
+    {
+        return waitUntil([this] { return value.has_value(); });
+    }
 };
 
 }  // namespace
@@ -131,8 +146,10 @@ void tst_GameClientSupport::latestAdministratorMessage_data()
 
     QTest::newRow("last from an administrator")
         << bytes(supportThread("q-1", {"m1:player", "m2:admin", "m3:player"})) << u"m2"_s;
-    QTest::newRow("server's mark") << bytes(supportThread("q-1", {"m1:player", "m2:admin"}, "m9")) << u"m9"_s;
-    QTest::newRow("player only") << bytes(supportThread("q-1", {"m1:player", "m2:player"})) << QString();
+    QTest::newRow("server's mark")
+        << bytes(supportThread("q-1", {"m1:player", "m2:admin"}, "m9")) << u"m9"_s;
+    QTest::newRow("player only") << bytes(supportThread("q-1", {"m1:player", "m2:player"}))
+                                 << QString();
     QTest::newRow("no messages") << bytes(supportThread("q-1", {})) << QString();
 }
 
@@ -144,7 +161,7 @@ void tst_GameClientSupport::latestAdministratorMessage()
     FakePreferences store;
     GameSessionHarness h;
     QVERIFY(connectWith(h, store));
-    QVERIFY(loadThreads(h, Json::array({json(thread)}), Json::array({json(thread)})));
+    QVERIFY(loadThreads(h, Json::array({jsonOf(thread)}), Json::array({jsonOf(thread)})));
     QCOMPARE(h.client->hasUnreadReportMessages(), !latest.isEmpty());
     QCOMPARE(h.client->hasUnreadContactInquiryMessages(), !latest.isEmpty());
     QCOMPARE(h.client->hasUnreadSupportMessages(), !latest.isEmpty());
@@ -157,8 +174,10 @@ void tst_GameClientSupport::latestAdministratorMessage()
     if (latest.isEmpty()) {
         QCOMPARE(stored(store), u"<none>"_s);
     } else {
-        QCOMPARE(stored(store),
-                 uR"({"announcements":[],"reports":{"q-1":"%1"},"contact_inquiries":{"q-1":"%1"}})"_s.arg(latest));
+        QCOMPARE(
+            stored(store),
+            uR"({"announcements":[],"reports":{"q-1":"%1"},"contact_inquiries":{"q-1":"%1"}})"_s
+                .arg(latest));
     }
 }
 
@@ -166,7 +185,8 @@ void tst_GameClientSupport::marksSurviveANewClient()
 {
     FakePreferences store;
     const Json reports = Json::array({supportThread("r-1", {"m1:player", "m2:admin"})});
-    const Json inquiries = Json::array({supportThread("q-1", {"n1:admin"}), supportThread("q-2", {"n2:admin"})});
+    const Json inquiries =
+        Json::array({supportThread("q-1", {"n1:admin"}), supportThread("q-2", {"n2:admin"})});
     {
         GameSessionHarness h;
         QVERIFY(connectWith(h, store));
@@ -179,8 +199,9 @@ void tst_GameClientSupport::marksSurviveANewClient()
         QVERIFY(!h.client->hasUnreadReportMessages());
         QVERIFY(h.client->hasUnreadContactInquiryMessages());  // q-2
     }
-    QCOMPARE(stored(store),
-             uR"({"announcements":["a-1"],"reports":{"r-1":"m2"},"contact_inquiries":{"q-1":"n1"}})"_s);
+    QCOMPARE(
+        stored(store),
+        uR"({"announcements":["a-1"],"reports":{"r-1":"m2"},"contact_inquiries":{"q-1":"n1"}})"_s);
 
     GameSessionHarness again;
     QVERIFY(connectWith(again, store));
@@ -190,7 +211,8 @@ void tst_GameClientSupport::marksSurviveANewClient()
     QVERIFY(again.client->hasUnreadContactInquiryMessages());
 
     // A new administrator message makes the thread unread again.
-    const Json answered = Json::array({supportThread("r-1", {"m1:player", "m2:admin", "m3:admin"})});
+    const Json answered =
+        Json::array({supportThread("r-1", {"m1:player", "m2:admin", "m3:admin"})});
     QVERIFY(loadThreads(again, answered, inquiries));
     QVERIFY(again.client->hasUnreadReportMessages());
 
@@ -237,15 +259,16 @@ void tst_GameClientSupport::storedState_data()
     QTest::addColumn<bool>("announcementRead");
     QTest::addColumn<bool>("reportRead");
 
-    QTest::newRow("both") << uR"({"announcements":["a-1"],"reports":{"r-1":"m2"}})"_s << true << true;
+    QTest::newRow("both") << uR"({"announcements":["a-1"],"reports":{"r-1":"m2"}})"_s << true
+                          << true;
     QTest::newRow("entries of other kinds skipped")
         << uR"({"announcements":[5,"a-1"],"reports":{"r-0":1,"r-1":"m2"}})"_s << true << true;
-    QTest::newRow("announcements not a list") << uR"({"announcements":"a-1","reports":{"r-1":"m2"}})"_s
-                                              << false << false;
-    QTest::newRow("reports a list") << uR"({"announcements":["a-1"],"reports":["r-1"]})"_s << true
-                                    << false;
-    QTest::newRow("announcements null") << uR"({"announcements":null,"reports":{"r-1":"m2"}})"_s
-                                        << false << true;
+    QTest::newRow("announcements not a list")
+        << uR"({"announcements":"a-1","reports":{"r-1":"m2"}})"_s << false << false;
+    QTest::newRow("reports a list")
+        << uR"({"announcements":["a-1"],"reports":["r-1"]})"_s << true << false;
+    QTest::newRow("announcements null")
+        << uR"({"announcements":null,"reports":{"r-1":"m2"}})"_s << false << true;
     QTest::newRow("not JSON") << u"{\"announcements\":"_s << false << false;
     QTest::newRow("not an object") << uR"(["a-1"])"_s << false << false;
 }
@@ -299,12 +322,8 @@ void tst_GameClientSupport::keyOfThePlayer()
 void tst_GameClientSupport::storeThatFailedToReadIsReadBeforeTheFirstWrite()
 {
     FakePreferences store;
-    const QString saved = uR"({"announcements":["a-1"],"reports":{"r-1":"m2"},"contact_inquiries":{}})"_s;
-    store.values.insert(kKeyPrefix + u"p-1"_s, saved);
-    store.readable = false;
     GameSessionHarness h;
-    QVERIFY(connectWith(h, store));
-    QVERIFY(loadThreads(h, Json::array({supportThread("r-1", {"m2:admin"})}), Json::array({supportThread("q-1", {"n1:admin"})})));
+    QVERIFY(connectWithUnreadableStore(h, store));
     // What could not be read counts as unread...
     QVERIFY(h.client->hasUnreadAnnouncements());
     QVERIFY(h.client->hasUnreadReportMessages());
@@ -312,37 +331,36 @@ void tst_GameClientSupport::storeThatFailedToReadIsReadBeforeTheFirstWrite()
     // ...but the first write, once the store can be read again, keeps the saved marks.
     store.readable = true;
     h.client->markContactInquiryMessagesRead(h.client->contactInquiries().first());
-    QCOMPARE(stored(store),
-             uR"({"announcements":["a-1"],"reports":{"r-1":"m2"},"contact_inquiries":{"q-1":"n1"}})"_s);
+    QCOMPARE(
+        stored(store),
+        uR"({"announcements":["a-1"],"reports":{"r-1":"m2"},"contact_inquiries":{"q-1":"n1"}})"_s);
     QVERIFY(!h.client->hasUnreadAnnouncements());
     QVERIFY(!h.client->hasUnreadSupportMessages());
 
     // From then on the store is not read again.
     const int reads = store.reads;
     h.client->markAnnouncementsRead(h.client->location()->announcements);
-    QVERIFY(loadThreads(h, Json::array({supportThread("r-1", {"m2:admin", "m3:admin"})}), Json::array()));
+    QVERIFY(loadThreads(h, Json::array({supportThread("r-1", {"m2:admin", "m3:admin"})}),
+                        Json::array()));
     h.client->markReportMessagesRead(h.client->reports().first());
     QCOMPARE(store.reads, reads);
-    QCOMPARE(stored(store),
-             uR"({"announcements":["a-1"],"reports":{"r-1":"m3"},"contact_inquiries":{"q-1":"n1"}})"_s);
+    QCOMPARE(
+        stored(store),
+        uR"({"announcements":["a-1"],"reports":{"r-1":"m3"},"contact_inquiries":{"q-1":"n1"}})"_s);
 }
 
 void tst_GameClientSupport::storeThatStillFailsIsNotWritten()
 {
     FakePreferences store;
-    const QString saved = uR"({"announcements":["a-1"],"reports":{"r-1":"m2"},"contact_inquiries":{}})"_s;
-    store.values.insert(kKeyPrefix + u"p-1"_s, saved);
-    store.readable = false;
     GameSessionHarness h;
-    QVERIFY(connectWith(h, store));
-    QVERIFY(loadThreads(h, Json::array(), Json::array({supportThread("q-1", {"n1:admin"})})));
+    QVERIFY(connectWithUnreadableStore(h, store));
 
     const int changes = h.changeCount();
     h.client->markContactInquiryMessagesRead(h.client->contactInquiries().first());
     QCOMPARE(h.changeCount(), changes + 1);
     QVERIFY(!h.client->hasUnreadContactInquiryMessages());
     QCOMPARE(store.writes, 0);
-    QCOMPARE(stored(store), saved);
+    QCOMPARE(stored(store), kSavedMarks);
 
     // A text that was read but cannot be parsed is no such case: the first mark replaces it.
     FakePreferences damaged;
@@ -350,7 +368,8 @@ void tst_GameClientSupport::storeThatStillFailsIsNotWritten()
     GameSessionHarness other;
     QVERIFY(connectWith(other, damaged));
     other.client->markAnnouncementsRead(other.client->location()->announcements);
-    QCOMPARE(stored(damaged), uR"({"announcements":["a-1"],"reports":{},"contact_inquiries":{}})"_s);
+    QCOMPARE(stored(damaged),
+             uR"({"announcements":["a-1"],"reports":{},"contact_inquiries":{}})"_s);
 }
 
 void tst_GameClientSupport::failedWriteKeepsTheMarksInMemory()
@@ -371,7 +390,8 @@ void tst_GameClientSupport::loadFailures()
     FakePreferences store;
     GameSessionHarness h;
     QVERIFY(connectWith(h, store));
-    QVERIFY(loadThreads(h, Json::array({supportThread("r-1", {})}), Json::array({supportThread("q-1", {})})));
+    QVERIFY(loadThreads(h, Json::array({supportThread("r-1", {})}),
+                        Json::array({supportThread("q-1", {})})));
 
     // A refusal is shown; the list stays.
     h.rest.script("GET", "/api/v1/reports", ScriptedAnswer::json(500, "{}"));
@@ -436,7 +456,8 @@ void tst_GameClientSupport::createThreads()
     FakePreferences store;
     GameSessionHarness h;
     QVERIFY(connectWith(h, store));
-    QVERIFY(loadThreads(h, Json::array({supportThread("r-1", {})}), Json::array({supportThread("q-1", {})})));
+    QVERIFY(loadThreads(h, Json::array({supportThread("r-1", {})}),
+                        Json::array({supportThread("q-1", {})})));
     h.rest.script("POST", "/api/v1/reports",
                   ScriptedAnswer::json(201, bytes({{"report", supportThread("r-2", {})}})));
     h.rest.script("POST", "/api/v1/contact-inquiries",
@@ -451,7 +472,8 @@ void tst_GameClientSupport::createThreads()
     QCOMPARE(h.client->reports().size(), 2);
     QCOMPARE(h.client->reports().first().id, u"r-2"_s);
     QCOMPARE(h.rest.requests().last().header("Authorization"), QByteArray("Bearer token-1"));
-    QCOMPARE(toQString(json(h.rest.requests().last().body)["incident_at"]), u"2025-01-02T00:30:00.000Z"_s);
+    QCOMPARE(toQString(jsonOf(h.rest.requests().last().body)["incident_at"]),
+             u"2025-01-02T00:30:00.000Z"_s);
 
     Answered<ContactInquiryModel> inquiry;
     h.client->createContactInquiry(u"bug"_s, u"件名"_s, u"本文"_s, nullptr, inquiry.callback());
@@ -476,16 +498,22 @@ void tst_GameClientSupport::replyReport()
     FakePreferences store;
     GameSessionHarness h;
     QVERIFY(connectWith(h, store));
-    QVERIFY(loadThreads(h, Json::array({supportThread("r-0", {}), supportThread("r-1", {"m1:player"})}), Json::array()));
-    h.rest.script("GET", "/api/v1/reports/r-1",
-                  ScriptedAnswer::json(200, bytes({{"report", supportThread("r-1", {"m1:player"})}})));
-    h.rest.script("POST", "/api/v1/reports/r-1/messages",
-                  ScriptedAnswer::json(201, bytes({{"message", {{"id", "m2"}, {"text", "追記"}}}})));
+    QVERIFY(
+        loadThreads(h, Json::array({supportThread("r-0", {}), supportThread("r-1", {"m1:player"})}),
+                    Json::array()));
+    h.rest.script(
+        "GET", "/api/v1/reports/r-1",
+        ScriptedAnswer::json(200, bytes({{"report", supportThread("r-1", {"m1:player"})}})));
+    h.rest.script(
+        "POST", "/api/v1/reports/r-1/messages",
+        ScriptedAnswer::json(201, bytes({{"message", {{"id", "m2"}, {"text", "追記"}}}})));
     // The thread as it is after the reply, for the fetch that follows it.
     QObject::connect(&h.rest, &FakeRestServer::requestReceived, &h.rest, [&h] {
         if (h.rest.requests().last().method == "POST") {
             h.rest.script("GET", "/api/v1/reports/r-1",
-                          ScriptedAnswer::json(200, bytes({{"report", supportThread("r-1", {"m1:player", "m2:player", "m3:admin"})}})));
+                          ScriptedAnswer::json(
+                              200, bytes({{"report", supportThread("r-1", {"m1:player", "m2:player",
+                                                                           "m3:admin"})}})));
         }
     });
 
@@ -497,9 +525,11 @@ void tst_GameClientSupport::replyReport()
     QStringList methods;
     for (const RecordedRequest &request : h.rest.requests().mid(h.rest.requests().size() - 3))
         methods << QString::fromLatin1(request.method + ' ' + request.path());
-    QCOMPARE(methods, (QStringList{u"GET /api/v1/reports/r-1"_s, u"POST /api/v1/reports/r-1/messages"_s,
-                                   u"GET /api/v1/reports/r-1"_s}));
-    QCOMPARE(h.rest.requests().at(h.rest.requests().size() - 2).body, QByteArray(R"({"text":"追記"})"));
+    QCOMPARE(methods,
+             (QStringList{u"GET /api/v1/reports/r-1"_s, u"POST /api/v1/reports/r-1/messages"_s,
+                          u"GET /api/v1/reports/r-1"_s}));
+    QCOMPARE(h.rest.requests().at(h.rest.requests().size() - 2).body,
+             QByteArray(R"({"text":"追記"})"));
     // Replaced in place; the answer came before the notification's listeners ran out.
     QCOMPARE(h.client->reports().size(), 2);
     QCOMPARE(h.client->reports().at(1).messages.size(), 3);
@@ -543,8 +573,9 @@ void tst_GameClientSupport::quietFetchAndDisposal()
                   ScriptedAnswer::json(200, bytes({{"inquiry", supportThread("q-1", {})}})));
     auto dialog = std::make_unique<QObject>();
     bool dialogAnswered = false;
-    h.client->fetchContactInquiry(u"q-1"_s, false, dialog.get(),
-                                  [&](const std::optional<ContactInquiryModel> &) { dialogAnswered = true; });
+    h.client->fetchContactInquiry(
+        u"q-1"_s, false, dialog.get(),
+        [&](const std::optional<ContactInquiryModel> &) { dialogAnswered = true; });
     dialog.reset();
     Answered<ContactInquiryModel> later;
     h.client->fetchContactInquiry(u"q-1"_s, false, nullptr, later.callback());

@@ -15,16 +15,16 @@ const QString kSilent = u"<silent>"_s;
 const QString kCheckQuantity = u"取り引きするアイテム数量を確認してください"_s;
 const QString kCheckSilver = u"取り引きするシルバーを確認してください"_s;
 
-Json json(const QByteArray &text)
-{
-    return *parseJson(text.toStdString());
-}
-
 CharacterModel trader(qint64 cp = 50, qint64 silver = 300)
 {
     const CharacterModel c = GameSessionHarness::character();
-    return CharacterModel{.id = c.id, .playerId = c.playerId, .name = c.name, .silver = silver,
-                          .cp = cp, .maxCp = 100, .locationId = u"harbor"_s};
+    return CharacterModel{.id = c.id,
+                          .playerId = c.playerId,
+                          .name = c.name,
+                          .silver = silver,
+                          .cp = cp,
+                          .maxCp = 100,
+                          .locationId = u"harbor"_s};
 }
 
 MemberModel member(const QString &playerId)
@@ -35,7 +35,7 @@ MemberModel member(const QString &playerId)
 InventoryItemModel item(const QByteArray &fields = "{}")
 {
     Json object = {{"instance_id", "i-1"}, {"item_id", "ore"}, {"quantity", 5}, {"tradable", true}};
-    object.update(json(fields));
+    object.update(jsonOf(fields));
     return InventoryItemModel::fromJson(object);
 }
 
@@ -53,18 +53,21 @@ Json trade(const char *tradeId, const char *status = "active", bool withParticip
 
 Json offer(const char *id)
 {
-    return {{"id", id}, {"sender_player_id", "p-2"}, {"target_player_id", "p-1"},
+    return {{"id", id},
+            {"sender_player_id", "p-2"},
+            {"target_player_id", "p-1"},
             {"expires_at", "2030-01-01T00:00:00Z"}};
 }
 
 // Connected in "harbor" with "p-2" present.
 bool connectAt(GameSessionHarness &h, const CharacterModel &character = trader())
 {
-    return h.setUp({.initialCharacter = character}) && h.connect()
-           && h.deliver(u"location.state"_s,
-                        {{"location", GameSessionHarness::locationJson(u"harbor"_s)},
-                         {"members", {{{"player_id", "p-1"}, {"display_name", "ミナ"}},
-                                      {{"player_id", "p-2"}, {"display_name", "相手"}}}}});
+    return h.setUp({.initialCharacter = character}) && h.connect() &&
+           h.deliver(u"location.state"_s,
+                     {{"location", GameSessionHarness::locationJson(u"harbor"_s)},
+                      {"members",
+                       {{{"player_id", "p-1"}, {"display_name", "ミナ"}},
+                        {{"player_id", "p-2"}, {"display_name", "相手"}}}}});
 }
 
 QString tradeIdOf(const std::optional<TradeSessionModel> &trade)
@@ -166,10 +169,13 @@ void tst_GameClientTrade::fullTrade()
     QCOMPARE(tradeIdOf(h.client->ownTrade()), u"t-1/active"_s);
     QVERIFY(!h.client->incomingTrade());
 
-    QCOMPARE(h.outcome([&] { h.client->updateTradeOffer({.item = item(), .quantity = 2, .gold = 300}); }),
-             uR"(trade.update {"trade_id":"t-1","item_instance_id":"i-1","quantity":2,"silver":300})"_s);
+    QCOMPARE(
+        h.outcome(
+            [&] { h.client->updateTradeOffer({.item = item(), .quantity = 2, .gold = 300}); }),
+        uR"(trade.update {"trade_id":"t-1","item_instance_id":"i-1","quantity":2,"silver":300})"_s);
     Json updated = trade("t-1");
-    updated["participants"][0]["item"] = {{"instance_id", "i-1"}, {"item_id", "ore"}, {"quantity", 2}};
+    updated["participants"][0]["item"] = {
+        {"instance_id", "i-1"}, {"item_id", "ore"}, {"quantity", 2}};
     updated["participants"][0]["silver"] = 300;
     QVERIFY(h.deliver(u"trade.updated"_s, updated));
     QCOMPARE(h.client->ownTrade()->participantFor(u"p-1"_s)->silver, 300);
@@ -229,9 +235,11 @@ void tst_GameClientTrade::tradeOpenedPlacement_data()
     QTest::addColumn<QString>("incoming");
 
     QTest::newRow("no trade, participants") << QString() << true << u"<none>"_s << u"t-5/active"_s;
-    QTest::newRow("no trade, no participants") << QString() << false << u"t-5/active"_s << u"<none>"_s;
+    QTest::newRow("no trade, no participants")
+        << QString() << false << u"t-5/active"_s << u"<none>"_s;
     QTest::newRow("running trade") << u"active"_s << true << u"t-5/active"_s << u"<none>"_s;
-    QTest::newRow("finished trade") << u"completed"_s << true << u"t-1/completed"_s << u"t-5/active"_s;
+    QTest::newRow("finished trade")
+        << u"completed"_s << true << u"t-1/completed"_s << u"t-5/active"_s;
 }
 
 void tst_GameClientTrade::tradeOpenedPlacement()
@@ -252,7 +260,7 @@ void tst_GameClientTrade::tradeOpenedPlacement()
 
 void tst_GameClientTrade::tradeCancelled_data()
 {
-    QTest::addColumn<bool>("opening");     // the own trade is the local opening session
+    QTest::addColumn<bool>("opening");  // the own trade is the local opening session
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<QString>("own");
     QTest::addColumn<QString>("incoming");
@@ -261,15 +269,16 @@ void tst_GameClientTrade::tradeCancelled_data()
     const QString cancelled = u"取り引きを取り消しました"_s;
     QTest::newRow("own trade") << false << QByteArray(R"({"trade_id":"t-1"})") << u"<none>"_s
                                << u"t-2/active"_s << cancelled;
-    QTest::newRow("waiting trade") << false << QByteArray(R"({"trade_id":"t-2","message":"断られました"})")
-                                   << u"t-1/active"_s << u"<none>"_s << u"断られました"_s;
+    QTest::newRow("waiting trade")
+        << false << QByteArray(R"({"trade_id":"t-2","message":"断られました"})") << u"t-1/active"_s
+        << u"<none>"_s << u"断られました"_s;
     QTest::newRow("empty message") << false << QByteArray(R"({"trade_id":"t-9","message":""})")
                                    << u"t-1/active"_s << u"t-2/active"_s << QString();
-    QTest::newRow("opening session, any id") << true << QByteArray(R"({"trade_id":"t-9"})")
-                                             << u"<none>"_s << u"<none>"_s << cancelled;
-    QTest::newRow("message not a text") << false << QByteArray(R"({"trade_id":"t-1","message":7})")
-                                        << u"t-1/active"_s << u"t-2/active"_s
-                                        << u"イベントを読み込めませんでした"_s;
+    QTest::newRow("opening session, any id")
+        << true << QByteArray(R"({"trade_id":"t-9"})") << u"<none>"_s << u"<none>"_s << cancelled;
+    QTest::newRow("message not a text")
+        << false << QByteArray(R"({"trade_id":"t-1","message":7})") << u"t-1/active"_s
+        << u"t-2/active"_s << u"イベントを読み込めませんでした"_s;
 }
 
 void tst_GameClientTrade::tradeCancelled()
@@ -289,7 +298,7 @@ void tst_GameClientTrade::tradeCancelled()
         QVERIFY(h.deliver(u"trade.opened"_s, trade("t-2")));
         QVERIFY(h.deliver(u"trade.updated"_s, trade("t-1")));
     }
-    QVERIFY(h.deliver(u"trade.cancelled"_s, json(payload)));
+    QVERIFY(h.deliver(u"trade.cancelled"_s, jsonOf(payload)));
     QCOMPARE(tradeIdOf(h.client->ownTrade()), own);
     QCOMPARE(tradeIdOf(h.client->incomingTrade()), incoming);
     QCOMPARE(h.client->lastError().value_or(u"<none>"_s), message);
@@ -307,8 +316,9 @@ void tst_GameClientTrade::updateTradeOffer_data()
                                   << uR"(trade.update {"trade_id":"t-1","silver":0})"_s;
     QTest::newRow("all the silver") << QByteArray() << 0LL << 300LL << 50LL
                                     << uR"(trade.update {"trade_id":"t-1","silver":300})"_s;
-    QTest::newRow("whole stack") << QByteArray("{}") << 5LL << 0LL << 50LL
-                                 << uR"(trade.update {"trade_id":"t-1","item_instance_id":"i-1","quantity":5,"silver":0})"_s;
+    QTest::newRow("whole stack")
+        << QByteArray("{}") << 5LL << 0LL << 50LL
+        << uR"(trade.update {"trade_id":"t-1","item_instance_id":"i-1","quantity":5,"silver":0})"_s;
     QTest::newRow("more silver than held") << QByteArray() << 0LL << 301LL << 50LL << kCheckSilver;
     QTest::newRow("negative silver") << QByteArray() << 0LL << -1LL << 50LL << kCheckSilver;
     QTest::newRow("quantity without item") << QByteArray() << 1LL << 0LL << 50LL << kCheckQuantity;
@@ -350,7 +360,8 @@ void tst_GameClientTrade::tradeGoesOnWhileTheRoomChanges()
     h.client->setTradeReady(true);
     h.client->updateTradeOffer({.gold = 10});
     h.client->cancelTrade();  // under the send guard: dropped
-    QVERIFY(h.deliver(u"location.state"_s, {{"location", GameSessionHarness::locationJson(u"field"_s)}}));
+    QVERIFY(h.deliver(u"location.state"_s,
+                      {{"location", GameSessionHarness::locationJson(u"field"_s)}}));
     QCOMPARE(h.commandsBeforeFence(), (QStringList{u"trade.ready"_s, u"trade.update"_s}));
 }
 
