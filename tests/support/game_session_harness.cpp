@@ -188,11 +188,14 @@ QString GameSessionHarness::outcome(const std::function<void()> &command)
     const qint64 counter = client->messageCounter();
     command();
     const int notifications = changeCount() - changesBefore;
+    const QList<FakeGameServer::Command> commands = sentBeforeFence();
+    if (commands.size() == 1 && commands.front().type == u"<no fence>")
+        return commands.front().type;
     QStringList sent;
-    for (const FakeGameServer::Command &sentCommand : sentBeforeFence())
+    for (const FakeGameServer::Command &sentCommand : commands)
         sent.append(sentCommand.type + u' ' + QString::fromStdString(sentCommand.payload.dump()));
     if (!sent.isEmpty()) {
-        QString result = sent.join(u" | "_s).trimmed();  // "<no fence>" has no payload
+        QString result = sent.join(u" | "_s);
         if (notifications != 0)
             result += u" <notified %1>"_s.arg(notifications);
         return result;

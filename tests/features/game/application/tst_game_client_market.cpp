@@ -145,6 +145,13 @@ void tst_GameClientMarket::purchaseShopItem_data()
         << QByteArray(R"({"item_id":"cape","item_kind":"fashion","quantity":2,"price_gold":5})")
         << u"gold"_s << 50LL << 0LL << 100LL << general
         << u"このファッションはすでに所有しています"_s;
+    QTest::newRow("fashion owned")
+        << QByteArray(R"({"item_id":"cape","item_kind":"fashion","price_gold":5})") << u"gold"_s
+        << 50LL << 0LL << 100LL << general << u"このファッションはすでに所有しています"_s;
+    QTest::newRow("stamp set owned")
+        << QByteArray(R"({"item_id":"cape","item_kind":"chat_stamp_set","price_gold":5})")
+        << u"gold"_s << 50LL << 0LL << 100LL << general
+        << u"このスタンプセットはすでに所有しています"_s;
     QTest::newRow("fashion not owned")
         << QByteArray(R"({"item_id":"potion","item_kind":"fashion","price_gold":5})") << u"gold"_s
         << 50LL << 0LL << 100LL << general << goldPurchase;
@@ -162,6 +169,10 @@ void tst_GameClientMarket::purchaseShopItem()
 
     GameSessionHarness h;
     QVERIFY(connectAt(h, trader(cp, silver, gold), shopKind));
+    // The player owns the cape: another of it, as fashion or stamps, cannot be bought.
+    QVERIFY(
+        h.deliver(u"inventory.state"_s,
+                  {{"items", {{{"instance_id", "f-1"}, {"item_id", "cape"}, {"quantity", 1}}}}}));
     const ShopProductModel model = ShopProductModel::fromJson(jsonOf(product));
     QCOMPARE(h.outcome([&] { h.client->purchaseShopItem(model, currency); }), outcome);
 }
@@ -204,27 +215,38 @@ void tst_GameClientMarket::sellShopItem()
 void tst_GameClientMarket::shopEvents_data()
 {
     QTest::addColumn<QString>("type");
-    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QByteArray>("payload");  // a character of 777 silver is added unless named
     QTest::addColumn<QString>("message");
+    QTest::addColumn<qint64>("silver");  // the character's afterwards
 
-    QTest::newRow("purchased") << u"shop.purchased"_s << QByteArray("{}")
-                               << u"商品を購入しました"_s;
+    const QByteArray none = "{}";
+    QTest::newRow("purchased") << u"shop.purchased"_s << none << u"商品を購入しました"_s << 777LL;
     QTest::newRow("CP recovered") << u"shop.purchased"_s << QByteArray(R"({"cp_recovered":30})")
-                                  << u"注文してCPが30回復しました"_s;
+                                  << u"注文してCPが30回復しました"_s << 777LL;
     QTest::newRow("CP recovered, fraction")
         << u"shop.purchased"_s << QByteArray(R"({"cp_recovered":12.9})")
-        << u"注文してCPが12回復しました"_s;
-    QTest::newRow("no CP recovered")
-        << u"shop.purchased"_s << QByteArray(R"({"cp_recovered":0})") << u"商品を購入しました"_s;
+        << u"注文してCPが12回復しました"_s << 777LL;
+    QTest::newRow("no CP recovered") << u"shop.purchased"_s << QByteArray(R"({"cp_recovered":0})")
+                                     << u"商品を購入しました"_s << 777LL;
     QTest::newRow("CP recovered as a text")
-        << u"shop.purchased"_s << QByteArray(R"({"cp_recovered":"30"})") << u"商品を購入しました"_s;
-    QTest::newRow("sold") << u"shop.sold"_s << QByteArray("{}") << u"アイテムを買い取りました"_s;
-    QTest::newRow("repaired") << u"shop.repaired"_s << QByteArray("{}") << u"装備を修繕しました"_s;
+        << u"shop.purchased"_s << QByteArray(R"({"cp_recovered":"30"})") << u"商品を購入しました"_s
+        << 777LL;
+    // The event's own message comes after the character's level-up message.
+    QTest::newRow("level up")
+        << u"shop.purchased"_s
+        << QByteArray(
+               R"({"character":{"id":"c-1","player_id":"p-1","name":"ミナ","battle_level":2}})")
+        << u"商品を購入しました"_s << 0LL;
+    QTest::newRow("character not an object")
+        << u"shop.purchased"_s << QByteArray(R"({"character":"c-1"})") << u"商品を購入しました"_s
+        << 1000LL;
+    QTest::newRow("sold") << u"shop.sold"_s << none << u"アイテムを買い取りました"_s << 777LL;
+    QTest::newRow("repaired") << u"shop.repaired"_s << none << u"装備を修繕しました"_s << 777LL;
     QTest::newRow("bazaar purchase")
-        << u"bazaar.purchased"_s << QByteArray("{}") << u"バザーで購入しました"_s;
-    QTest::newRow("listed") << u"bazaar.listed"_s << QByteArray("{}") << u"バザーへ出品しました"_s;
+        << u"bazaar.purchased"_s << none << u"バザーで購入しました"_s << 777LL;
+    QTest::newRow("listed") << u"bazaar.listed"_s << none << u"バザーへ出品しました"_s << 1000LL;
     QTest::newRow("listing cancelled")
-        << u"bazaar.cancelled"_s << QByteArray("{}") << u"バザーの出品を取り消しました"_s;
+        << u"bazaar.cancelled"_s << none << u"バザーの出品を取り消しました"_s << 1000LL;
 }
 
 void tst_GameClientMarket::shopEvents()
@@ -232,11 +254,17 @@ void tst_GameClientMarket::shopEvents()
     QFETCH(QString, type);
     QFETCH(QByteArray, payload);
     QFETCH(QString, message);
+    QFETCH(qint64, silver);
 
     GameSessionHarness h;
     QVERIFY(connectAt(h, trader()));
-    QVERIFY(h.deliver(type, jsonOf(payload)));
+    Json event = jsonOf(payload);
+    if (!event.contains("character"))
+        event["character"] = {
+            {"id", "c-1"}, {"player_id", "p-1"}, {"name", "ミナ"}, {"silver", 777}};
+    QVERIFY(h.deliver(type, event));
     QCOMPARE(textOrNone(h.client->lastError()), message);
+    QCOMPARE(h.client->character()->silver, silver);
 }
 
 // --- Bank ----------------------------------------------------------------------------------
@@ -478,8 +506,11 @@ void tst_GameClientMarket::bazaarEvents()
     // Each delivery of proceeds replaces the last one and counts, without a message.
     const qint64 messages = h.client->messageCounter();
     QVERIFY(h.deliver(u"bazaar.proceeds.received"_s, jsonOf(R"({"total_silver":100})")));
-    QVERIFY(h.deliver(u"bazaar.proceeds.received"_s,
-                      jsonOf(R"({"total_silver":250,"sales":[{"id":"s-1","total_silver":250}]})")));
+    QVERIFY(h.deliver(
+        u"bazaar.proceeds.received"_s,
+        jsonOf(R"({"total_silver":250,"sales":[{"id":"s-1","total_silver":250}],)"
+               R"("character":{"id":"c-1","player_id":"p-1","name":"ミナ","silver":1250}})")));
+    QCOMPARE(h.client->character()->silver, 1250);
     QCOMPARE(h.client->bazaarProceedsCounter(), 2);
     QCOMPARE(h.client->bazaarProceeds()->totalSilver, 250);
     QCOMPARE(h.client->bazaarProceeds()->sales.size(), 1);
