@@ -33,7 +33,9 @@
 //   game_client_market.cpp     shop, bank, bazaar and gold checkout
 //   game_client_trade.cpp      trades and item exchanges
 //   game_client_support.cpp    support inbox and notification read state
-//   game_client_social.cpp     chat, appearance, friends, blocks and link stones
+//   game_client_chat.cpp       chat histories, unread marks, channels, direct chats, sending
+//   game_client_social.cpp     friends, blocks, the social state, appearance propagation
+//   game_client_link_stones.cpp  link stones and their hand-over requests
 // This header follows the same order, one section per domain.
 
 #include "core/timing/timer_source.h"
@@ -530,6 +532,18 @@ private:
     // Chat history, unread marks, channels, direct chats and appearance propagation
     // =========================================================================================
 public:
+    // The bounds of the chat histories: messages kept per conversation (the oldest go first)
+    // and conversations kept after any append (those whose latest message is the oldest go
+    // first, never the selected one).
+    static constexpr qsizetype kMaxChatMessagesPerConversation = 500;
+    static constexpr qsizetype kMaxChatConversations = 500;
+    // The other players of one direct chat.
+    static constexpr qsizetype kMaxDirectChatPartners = 16;
+    // Sent chat text: at most this many counted characters (chatTextCharacterCount, line
+    // breaks not counted) on at most this many lines.
+    static constexpr double kMaxChatTextLength = 30;
+    static constexpr qsizetype kMaxChatTextLines = 2;
+
     // What selectChatChannel may name besides the channel.
     struct ChatTarget
     {
@@ -581,8 +595,27 @@ private:
     // The direct channel falls back to the location channel.
     void leaveDirectChatChannel();
     QString selectedChatHistoryKey() const;
-    void appendChatMessage(const QString &key, const ChatMessageModel &message);
+    // "friend:" and the own and the friend's player ids, sorted and joined with "|".
+    QString friendChatHistoryKey(const QString &friendPlayerId) const;
+    // Where a chat.message belongs; none when it has no place.
+    std::optional<QString> chatHistoryKeyForEvent(const GameEventModel &event) const;
+    // The known direct chat of a chat.message, added when it is new; none for no partner or
+    // too many.
+    std::optional<DirectChatConversationModel> ensureDirectConversation(const GameEventModel &event,
+                                                                        const QString &senderId);
+    void appendChatMessage(const QString &key, ChatMessageModel message);
     void trimChatHistory();
+    // Replaces each history, and the shown messages, by `change` of it.
+    void changeChatHistories(
+        const std::function<QList<ChatMessageModel>(const QList<ChatMessageModel> &)> &change);
+    // The friend and the direct chat with the latest message; none when none has one.
+    std::optional<QString> latestFriendPlayerId() const;
+    std::optional<QString> latestDirectChatId() const;
+    // The latest direct chat, else the first known one.
+    std::optional<QString> fallbackDirectChatId() const;
+    bool isKnownDirectChat(const std::optional<QString> &id) const;
+    // selectChatChannel without the notification, for the event handlers.
+    void applyChatChannelSelection(ChatChannel channel, const ChatTarget &target);
     void closeDirectChatsWithPlayer(const QString &playerId);
     // Rebuilds the player's own entries in the members, link-stone holders and chat lines
     // from the character; called by the character application.
@@ -643,7 +676,10 @@ private:
     // link_stone.granted, .kicked, .permission.updated and .left: the lists change only with
     // the next social.state, so these only notify.
     void handleLinkStoneMembershipChanged(const GameEventModel &event);
+    // The first listed stone with that id.
     std::optional<LinkStoneModel> findLinkStone(const QString &id) const;
+    // Removes every hand-over request with that id.
+    void dropLinkStoneRequest(const QString &requestId);
 
     QList<SocialPlayerModel> m_friends;
     QList<SocialPlayerModel> m_blockedPlayers;

@@ -1,303 +1,408 @@
-// GameClient: chat histories, unread marks, channels and direct chats; appearance
-// propagation; friends, blocks and link stones.
+// GameClient: friends, blocks and the social state with its effects on the chat; appearance
+// changes carried into every list that shows a player.
 
 #include "features/game/application/game_client.h"
 
+#include "features/game/data/text_utils.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
-// =============================================================================================
-// Chat history, channels and direct chats
-// =============================================================================================
+namespace {
 
-bool GameClient::hasChatHistoryForDirectChat(
-    const DirectChatConversationModel & /*conversation*/) const
+// Player ids that the client sends.
+constexpr qsizetype kMaxPlayerIdLength = 64;
+
+const QString kPlayerIdRule = u"プレイヤーIDは1〜64文字で入力してください"_s;
+const QString kBlocked = u"ブロックしました"_s;
+const QString kUnblocked = u"ブロックを解除しました"_s;
+const QString kFriendAdded = u"フレンドに追加されました"_s;
+const QString kFriendRequestSent = u"フレンド登録申請を送信しました"_s;
+const QString kFriendRequestIgnoredByTarget = u"フレンド登録申請が無視されました"_s;
+const QString kFriendRequestIgnored = u"フレンド登録申請を無視しました"_s;
+
+// The key holds exactly this text (a value of another kind never does).
+bool holdsText(const Json &payload, const char *key, const QString &text)
 {
-    // The conversation's history holds a real message.
-    return false;
+    const Json *value = reader::find(payload, key);
+    return value && value->is_string() && toQString(*value) == text;
 }
 
-bool GameClient::hasUnreadChat(ChatChannel /*channel*/) const
+QSet<QString> memberLinkStoneIds(const QList<LinkStoneModel> &linkStones)
 {
-    // A listed friend, link stone or direct chat of the channel is marked unread.
-    return false;
+    QSet<QString> ids;
+    for (const LinkStoneModel &stone : linkStones) {
+        if (stone.isMember)
+            ids.insert(stone.id);
+    }
+    return ids;
 }
 
-void GameClient::selectChatChannel(ChatChannel channel)
+// --- Appearance ------------------------------------------------------------------------------
+
+struct Appearance
 {
-    selectChatChannel(channel, ChatTarget());
+    QString characterImageId;
+    QString iconImageId;
+    QString iconBackgroundColor;
+};
+
+ChatCharacterProfileModel profileWithAppearance(ChatCharacterProfileModel profile,
+                                                const Appearance &appearance)
+{
+    profile.characterImageId = appearance.characterImageId;
+    profile.iconImageId = appearance.iconImageId;
+    profile.iconBackgroundColor = appearance.iconBackgroundColor;
+    return profile;
 }
 
-void GameClient::selectChatChannel(ChatChannel /*channel*/, const ChatTarget & /*target*/)
+// The lines of one player with another appearance, their profiles too. A list in which no
+// line changes is answered as it is.
+QList<ChatMessageModel> chatMessagesWithAppearance(
+    const QList<ChatMessageModel> &messages, const QString &playerId, const Appearance &appearance,
+    const std::function<std::optional<ChatCharacterProfileModel>(
+        const std::optional<ChatCharacterProfileModel> &)> &profileOf)
 {
-    // Selects the channel and its target, shows its messages and clears its unread mark.
+    const auto first = std::find_if(messages.cbegin(), messages.cend(),
+                                    [&](const ChatMessageModel &m) { return m.playerId == playerId; });
+    if (first == messages.cend())
+        return messages;
+    QList<ChatMessageModel> result;
+    result.reserve(messages.size());
+    for (const ChatMessageModel &message : messages) {
+        if (message.playerId != playerId) {
+            result.append(message);
+            continue;
+        }
+        ChatMessageModel changed = message;
+        changed.characterImageId = appearance.characterImageId;
+        changed.iconImageId = appearance.iconImageId;
+        changed.iconBackgroundColor = appearance.iconBackgroundColor;
+        changed.characterProfile = profileOf(message.characterProfile);
+        result.append(std::move(changed));
+    }
+    return result;
 }
 
-void GameClient::selectDirectChat(const DirectChatConversationModel & /*conversation*/)
+Appearance appearanceOf(const CharacterModel &character)
 {
-    // selectChatChannel on the direct channel with the conversation.
+    return {character.characterImageId, character.iconImageId, character.iconBackgroundColor};
 }
 
-void GameClient::selectLinkStone(const LinkStoneModel & /*linkStone*/)
+// The profile that the player's own lines and holder entries carry: the character's looks
+// with what the profile knew besides.
+ChatCharacterProfileModel profileWithCurrentCharacterAppearance(
+    const std::optional<ChatCharacterProfileModel> &profile, const CharacterModel &character)
 {
-    // selectChatChannel on the link-stone channel with the stone.
+    if (!profile) {
+        return {.name = character.name,
+                .characterImageId = character.characterImageId,
+                .iconImageId = character.iconImageId,
+                .iconBackgroundColor = character.iconBackgroundColor,
+                .battleLevel = character.battleLevel,
+                .craftLevel = character.craftLevel,
+                .comment = character.comment};
+    }
+    ChatCharacterProfileModel result = profileWithAppearance(*profile, appearanceOf(character));
+    if (result.name.isEmpty())
+        result.name = character.name;
+    return result;
 }
 
-void GameClient::toggleLinkStoneSelection(const LinkStoneModel & /*linkStone*/)
+QList<MemberModel> membersWithCurrentCharacterAppearance(const QList<MemberModel> &members,
+                                                         const CharacterModel &character)
 {
-    // Makes a held stone the link-stone chat target, or removes it.
+    QList<MemberModel> result;
+    result.reserve(members.size());
+    for (const MemberModel &member : members) {
+        if (member.playerId != character.playerId) {
+            result.append(member);
+            continue;
+        }
+        MemberModel changed = member;
+        changed.iconImageId = character.iconImageId;
+        changed.iconBackgroundColor = character.iconBackgroundColor;
+        result.append(std::move(changed));
+    }
+    return result;
 }
 
-void GameClient::startDirectChat(const QList<MemberModel> & /*members*/)
+LinkStoneHolderModel holderWithCurrentCharacterAppearance(const LinkStoneHolderModel &holder,
+                                                          const CharacterModel &character)
 {
-    // Opens and selects a direct chat with players at the location.
+    if (holder.playerId != character.playerId)
+        return holder;
+    LinkStoneHolderModel changed = holder;
+    changed.characterProfile = profileWithCurrentCharacterAppearance(holder.characterProfile, character);
+    return changed;
 }
 
-bool GameClient::sendChat(const QString & /*text*/)
-{
-    // Checks the text and the channel's target and sends chat.send.
-    return false;
-}
-
-std::optional<DirectChatConversationModel> GameClient::selectedDirectChat() const
-{
-    // The known conversation with the selected direct chat id.
-    return std::nullopt;
-}
-
-bool GameClient::isSelectedDirectChatAvailable() const
-{
-    // Every member of the selected direct chat is at the location.
-    return false;
-}
-
-void GameClient::handleChatMessage(const GameEventModel & /*event*/)
-{
-    // chat.message: the message joins its conversation's history.
-}
-
-void GameClient::handlePlayerBlockedBy(const GameEventModel & /*event*/)
-{
-    // player.blocked_by: ends the direct chats with that player.
-}
-
-void GameClient::rememberSelectedChatMessages()
-{
-    // Stores the shown messages under the selected history key.
-}
-
-void GameClient::restoreSelectedChatMessages()
-{
-    // Shows the history of the selected key.
-}
-
-void GameClient::clearLocationChatHistory()
-{
-    // Drops the location and sub-location histories and the location chat's start time.
-}
-
-void GameClient::clearLinkStoneChatHistory(const QString & /*linkStoneId*/)
-{
-    // Drops one link stone's history and unread mark.
-}
-
-void GameClient::clearAllChatHistory()
-{
-    // Empties every history, mark and direct chat at the start of a session.
-}
-
-void GameClient::resetLocationChatSession()
-{
-    // Forgets the location chat's start time and, on the location channel, the shown messages.
-}
-
-void GameClient::leaveDirectChatChannel()
-{
-    if (m_selectedChatChannel == ChatChannel::direct)
-        m_selectedChatChannel = ChatChannel::location;
-}
-
-QString GameClient::selectedChatHistoryKey() const
-{
-    // The history key of the selected channel and target.
-    return {};
-}
-
-void GameClient::appendChatMessage(const QString & /*key*/, const ChatMessageModel & /*message*/)
-{
-    // Inserts a message in time order without duplicates, within the bounds; unread marks.
-}
-
-void GameClient::trimChatHistory()
-{
-    // Drops the conversations with the oldest messages beyond the bound.
-}
-
-void GameClient::closeDirectChatsWithPlayer(const QString & /*playerId*/)
-{
-    // Ends the direct chats that include the player.
-}
+}  // namespace
 
 // =============================================================================================
 // Appearance propagation
 // =============================================================================================
 
-void GameClient::handleCharacterAppearanceUpdated(const Json & /*payload*/)
+void GameClient::handleCharacterAppearanceUpdated(const Json &payload)
 {
-    // character.appearance.updated: the player's chat lines take the new appearance.
+    const QString playerId = reader::text(payload, "player_id");
+    const Appearance appearance{reader::text(payload, "character_image_id"),
+                                reader::text(payload, "icon_image_id"),
+                                reader::text(payload, "icon_background_color")};
+    if (playerId.isEmpty() || appearance.characterImageId.isEmpty()
+        || appearance.iconImageId.isEmpty() || appearance.iconBackgroundColor.isEmpty())
+        return;
+    // Only the chat lines: members and holders follow with the server's next lists. The
+    // dispatcher's notification is the event's one.
+    changeChatHistories([&](const QList<ChatMessageModel> &messages) {
+        return chatMessagesWithAppearance(
+            messages, playerId, appearance,
+            [&](const std::optional<ChatCharacterProfileModel> &profile)
+                -> std::optional<ChatCharacterProfileModel> {
+                if (!profile)
+                    return std::nullopt;
+                return profileWithAppearance(*profile, appearance);
+            });
+    });
 }
 
 void GameClient::syncCurrentCharacterAppearanceToLists()
 {
-    // The player's own members, link-stone holders and chat lines follow the character.
+    if (!m_character)
+        return;
+    const CharacterModel &character = *m_character;
+    m_locationMembers = membersWithCurrentCharacterAppearance(m_locationMembers, character);
+    m_subLocationMembers = membersWithCurrentCharacterAppearance(m_subLocationMembers, character);
+
+    QList<LinkStoneModel> linkStones;
+    linkStones.reserve(m_linkStones.size());
+    for (const LinkStoneModel &stone : std::as_const(m_linkStones)) {
+        LinkStoneModel rebuilt = stone;
+        rebuilt.holders.clear();
+        for (const LinkStoneHolderModel &holder : stone.holders)
+            rebuilt.holders.append(holderWithCurrentCharacterAppearance(holder, character));
+        linkStones.append(std::move(rebuilt));
+    }
+    m_linkStones = std::move(linkStones);
+
+    changeChatHistories([&](const QList<ChatMessageModel> &messages) {
+        return chatMessagesWithAppearance(
+            messages, character.playerId, appearanceOf(character),
+            [&](const std::optional<ChatCharacterProfileModel> &profile)
+                -> std::optional<ChatCharacterProfileModel> {
+                if (!profile)
+                    return std::nullopt;  // a line without a profile keeps none
+                return profileWithCurrentCharacterAppearance(profile, character);
+            });
+    });
 }
 
 // =============================================================================================
-// Social state, friends and blocks
+// Social commands
 // =============================================================================================
 
 void GameClient::syncSocial()
 {
-    // Sends social.sync.
+    if (passesSendGuard())
+        send(u"social.sync"_s);
 }
 
-void GameClient::addFriend(const QString & /*playerId*/)
+void GameClient::addFriend(const QString &playerId)
 {
-    // Checks the id's length and sends friend.add.
+    const QString id = text::trim(playerId);
+    if (id.isEmpty() || text::codePointLength(id) > kMaxPlayerIdLength) {
+        if (m_disposed)
+            return;
+        setLastError(kPlayerIdRule);
+        notifyListeners();
+        return;
+    }
+    if (passesSendGuard())
+        send(u"friend.add"_s, {{"player_id", toJsonText(id)}});
 }
 
-void GameClient::blockPlayer(const QString & /*playerId*/)
+void GameClient::blockPlayer(const QString &playerId)
 {
-    // Sends player.block for another player.
+    const QString id = text::trim(playerId);
+    if (id.isEmpty() || id == ownPlayerId() || !passesSendGuard())
+        return;
+    send(u"player.block"_s, {{"player_id", toJsonText(id)}});
 }
 
-void GameClient::unblockPlayer(const QString & /*playerId*/)
+void GameClient::unblockPlayer(const QString &playerId)
 {
-    // Sends player.unblock.
+    const QString id = text::trim(playerId);
+    if (id.isEmpty() || !passesSendGuard())
+        return;
+    send(u"player.unblock"_s, {{"player_id", toJsonText(id)}});
 }
 
-void GameClient::acceptFriendRequest(const FriendRequestModel & /*request*/)
+void GameClient::acceptFriendRequest(const FriendRequestModel &request)
 {
-    // Sends friend.request.accept.
+    if (passesSendGuard())
+        send(u"friend.request.accept"_s, {{"request_id", toJsonText(request.id)}});
 }
 
-void GameClient::ignoreFriendRequest(const FriendRequestModel & /*request*/)
+void GameClient::ignoreFriendRequest(const FriendRequestModel &request)
 {
-    // Sends friend.request.ignore.
-}
-
-void GameClient::handleSocialState(const GameEventModel & /*event*/)
-{
-    // social.state: the social lists, their effects on the chat, and the inventory.
-}
-
-void GameClient::handlePlayerBlocked(const GameEventModel & /*event*/)
-{
-    // player.blocked: the block message.
-}
-
-void GameClient::handlePlayerUnblocked(const GameEventModel & /*event*/)
-{
-    // player.unblocked: the unblock message.
-}
-
-void GameClient::handleFriendRequested(const GameEventModel & /*event*/)
-{
-    // friend.requested: an incoming request, or the sent-request message.
-}
-
-void GameClient::handleFriendRequestIgnored(const GameEventModel & /*event*/)
-{
-    // friend.request.ignored: the request removed; the ignore message.
-}
-
-void GameClient::handleFriendAdded(const GameEventModel & /*event*/)
-{
-    // friend.added: the friend message.
+    if (passesSendGuard())
+        send(u"friend.request.ignore"_s, {{"request_id", toJsonText(request.id)}});
 }
 
 // =============================================================================================
-// Link stones
+// Social events
 // =============================================================================================
 
-bool GameClient::createLinkStoneFromItem(const InventoryItemModel & /*item*/,
-                                         const QString & /*name*/,
-                                         const QString & /*description*/)
+void GameClient::handleSocialState(const GameEventModel &event)
 {
-    // Checks the raw stone, name and description and sends link_stone.create.
-    return false;
+    const Json &payload = event.payload;
+
+    rememberSelectedChatMessages();
+    const std::optional<QString> previousLinkStoneId = m_selectedLinkStoneId;
+    const QSet<QString> previousMembership = memberLinkStoneIds(m_linkStones);
+
+    m_friends = reader::list<SocialPlayerModel>(payload, "friends");
+    m_blockedPlayers = reader::list<SocialPlayerModel>(payload, "blocked_players");
+    QSet<QString> blocked;
+    for (const SocialPlayerModel &player : std::as_const(m_blockedPlayers))
+        blocked.insert(player.playerId);
+
+    // What the blocked players said goes, and so do the direct chats with them.
+    if (!blocked.isEmpty()) {
+        for (const QString &key : m_chatHistories.keys()) {
+            const QList<ChatMessageModel> &history = *m_chatHistories.find(key);
+            if (std::none_of(history.cbegin(), history.cend(), [&](const ChatMessageModel &m) {
+                    return blocked.contains(m.playerId);
+                }))
+                continue;
+            QList<ChatMessageModel> kept;
+            for (const ChatMessageModel &message : history) {
+                if (!blocked.contains(message.playerId))
+                    kept.append(message);
+            }
+            if (kept.isEmpty())
+                m_unreadChatKeys.remove(key);
+            m_chatHistories.insert(key, std::move(kept));
+        }
+        QList<DirectChatConversationModel> conversations;
+        for (const DirectChatConversationModel &conversation : std::as_const(m_directChatConversations)) {
+            if (std::none_of(conversation.members.cbegin(), conversation.members.cend(),
+                             [&](const MemberModel &m) { return blocked.contains(m.playerId); }))
+                conversations.append(conversation);
+        }
+        if (conversations.size() != m_directChatConversations.size())
+            m_directChatConversations = std::move(conversations);
+    }
+
+    m_friendRequests = reader::list<FriendRequestModel>(payload, "friend_requests");
+    m_linkStoneRequests = reader::list<LinkStoneRequestModel>(payload, "link_stone_requests");
+    m_linkStones = reader::list<LinkStoneModel>(payload, "link_stones");
+
+    // A stone taken up or given up starts its chat afresh.
+    const QSet<QString> membership = memberLinkStoneIds(m_linkStones);
+    QStringList changedMembership;
+    for (const QString &id : previousMembership) {
+        if (!membership.contains(id))
+            changedMembership.append(id);
+    }
+    for (const LinkStoneModel &stone : std::as_const(m_linkStones)) {
+        if (stone.isMember && !previousMembership.contains(stone.id))
+            changedMembership.append(stone.id);
+    }
+    for (const QString &id : std::as_const(changedMembership))
+        clearLinkStoneChatHistory(id);
+
+    const QStringList heldIds = reader::textList(payload, "my_link_stone_ids");
+    if (m_selectedLinkStoneId) {
+        const bool stillHeld = heldIds.isEmpty() ? findLinkStone(*m_selectedLinkStoneId).has_value()
+                                                 : heldIds.contains(*m_selectedLinkStoneId);
+        if (!stillHeld) {
+            m_selectedLinkStoneId.reset();
+            m_linkStoneSelectionCleared = false;
+        }
+    }
+    if (!m_selectedLinkStoneId && !m_linkStones.isEmpty() && !m_linkStoneSelectionCleared)
+        m_selectedLinkStoneId = m_linkStones.constFirst().id;
+
+    if (m_selectedChatChannel == ChatChannel::linkStone && m_selectedLinkStoneId != previousLinkStoneId)
+        restoreSelectedChatMessages();
+
+    if (m_linkStones.isEmpty() && m_selectedChatChannel == ChatChannel::linkStone) {
+        applyChatChannelSelection(ChatChannel::location, {});
+    } else {
+        if (m_selectedChatChannel == ChatChannel::friend_
+            && (!m_selectedFriendPlayerId
+                || std::none_of(m_friends.cbegin(), m_friends.cend(), [this](const SocialPlayerModel &f) {
+                       return f.playerId == *m_selectedFriendPlayerId;
+                   }))) {
+            m_selectedFriendPlayerId.reset();
+            restoreSelectedChatMessages();
+        }
+        if (m_selectedChatChannel == ChatChannel::direct && !isKnownDirectChat(m_selectedDirectChatId)) {
+            m_selectedDirectChatId.reset();
+            m_selectedChatChannel = ChatChannel::location;
+            restoreSelectedChatMessages();
+        } else if (!blocked.isEmpty()) {
+            restoreSelectedChatMessages();
+        }
+    }
+
+    handleInventoryState(reader::find(payload, "inventory"));
+    if (const Json *capacity = reader::find(payload, "inventory_capacity"); capacity && capacity->is_number()) {
+        if (const std::optional<qint64> value = reader::truncatedInteger(*capacity))
+            m_inventoryCapacity = *value;
+    }
+    // "inventory_used_slots" is not kept.
 }
 
-void GameClient::grantLinkStone(const LinkStoneModel & /*linkStone*/, const QString & /*playerId*/)
+void GameClient::handlePlayerBlocked(const GameEventModel &)
 {
-    // Sends link_stone.grant to another player with the manage right.
+    setLastError(kBlocked);
 }
 
-void GameClient::kickLinkStone(const LinkStoneModel & /*linkStone*/,
-                               const LinkStoneHolderModel & /*holder*/)
+void GameClient::handlePlayerUnblocked(const GameEventModel &)
 {
-    // Sends link_stone.kick with the manage right.
+    setLastError(kUnblocked);
 }
 
-void GameClient::updateLinkStonePermission(const LinkStoneModel & /*linkStone*/,
-                                           const LinkStoneHolderModel & /*holder*/,
-                                           bool /*grant*/)
+void GameClient::handleFriendRequested(const GameEventModel &event)
 {
-    // Sends link_stone.permission.grant or .revoke with the manage right.
+    const FriendRequestModel request = FriendRequestModel::fromJson(event.payload);
+    const QString ownId = ownPlayerId();
+    if (request.targetPlayerId == ownId
+        && std::none_of(m_friendRequests.cbegin(), m_friendRequests.cend(),
+                        [&](const FriendRequestModel &r) { return r.id == request.id; })) {
+        QList<FriendRequestModel> requests = m_friendRequests;
+        requests.append(request);
+        m_friendRequests = std::move(requests);
+    } else if (request.requesterPlayerId == ownId) {
+        setLastError(kFriendRequestSent);
+    }
 }
 
-void GameClient::updateLinkStoneDescription(const LinkStoneModel & /*linkStone*/,
-                                            const QString & /*description*/)
+void GameClient::handleFriendRequestIgnored(const GameEventModel &event)
 {
-    // Sends link_stone.description.update with the manage right.
+    const QString id = reader::text(event.payload, "id");
+    QList<FriendRequestModel> requests;
+    for (const FriendRequestModel &request : std::as_const(m_friendRequests)) {
+        if (request.id != id)
+            requests.append(request);
+    }
+    if (requests.size() != m_friendRequests.size())
+        m_friendRequests = std::move(requests);
+
+    const QString ownId = ownPlayerId();
+    if (holdsText(event.payload, "requester_player_id", ownId))
+        setLastError(kFriendRequestIgnoredByTarget);
+    else if (holdsText(event.payload, "target_player_id", ownId))
+        setLastError(kFriendRequestIgnored);
 }
 
-void GameClient::leaveLinkStone(const LinkStoneModel & /*linkStone*/)
+void GameClient::handleFriendAdded(const GameEventModel &)
 {
-    // Sends link_stone.leave for a held stone.
-}
-
-void GameClient::acceptLinkStoneRequest(const LinkStoneRequestModel & /*request*/)
-{
-    // Sends link_stone.request.accept.
-}
-
-void GameClient::ignoreLinkStoneRequest(const LinkStoneRequestModel & /*request*/)
-{
-    // Sends link_stone.request.ignore.
-}
-
-void GameClient::handleLinkStoneCreated(const GameEventModel & /*event*/)
-{
-    // link_stone.created: the stone added and chosen as the chat target; the message.
-}
-
-void GameClient::handleLinkStoneRequested(const GameEventModel & /*event*/)
-{
-    // link_stone.requested: an incoming request, or the sent-request message.
-}
-
-void GameClient::handleLinkStoneRequestAccepted(const GameEventModel & /*event*/)
-{
-    // link_stone.request.accepted: the request removed; the acceptance message.
-}
-
-void GameClient::handleLinkStoneRequestIgnored(const GameEventModel & /*event*/)
-{
-    // link_stone.request.ignored: the request removed; the ignore message.
-}
-
-void GameClient::handleLinkStoneDescriptionUpdated(const GameEventModel & /*event*/)
-{
-    // link_stone.description.updated: the saved message.
-}
-
-void GameClient::handleLinkStoneMembershipChanged(const GameEventModel &)
-{
-    // Nothing to apply: the next social.state brings the changed stones.
-}
-
-std::optional<LinkStoneModel> GameClient::findLinkStone(const QString & /*id*/) const
-{
-    // The first listed stone with that id.
-    return std::nullopt;
+    setLastError(kFriendAdded);
 }
