@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 template <typename Predicate>
@@ -23,6 +24,10 @@ bool waitUntil(Predicate done, std::chrono::milliseconds timeout = std::chrono::
     while (!done()) {
         if (deadline.hasExpired())
             return false;
+        // A coarse timer may fire a little before the deadline: without a new one, a quiet
+        // loop would then wait for ever.
+        if (!wake.isActive())
+            wake.start(std::max<qint64>(deadline.remainingTime(), 1));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
