@@ -427,21 +427,27 @@ void GameClient::trimChatHistory()
         const auto time = latestMessageTime(m_chatHistories.find(key));
         order.append({key, time ? time->toMSecsSinceEpoch() : 0});
     }
-    // Newest first; equal times by key.
-    std::sort(order.begin(), order.end(), [](const Latest &a, const Latest &b) {
+    // The keys leave oldest first: by the time of their last message, the later key first
+    // among equal times. Only the few that may go are put in order (one more than the excess,
+    // since the selected key is skipped).
+    const qsizetype excess = m_chatHistories.size() - kMaxChatConversations;
+    const auto leavesEarlier = [](const Latest &a, const Latest &b) {
         if (a.time != b.time)
-            return a.time > b.time;
-        return lessByCodeUnits(a.key, b.key);
-    });
+            return a.time < b.time;
+        return lessByCodeUnits(b.key, a.key);
+    };
+    const qsizetype ordered = std::min(order.size(), excess + 1);
+    std::partial_sort(order.begin(), order.begin() + ordered, order.end(), leavesEarlier);
 
     const QString selectedKey = selectedChatHistoryKey();
-    qsizetype excess = m_chatHistories.size() - kMaxChatConversations;
-    for (auto it = order.crbegin(); it != order.crend() && excess > 0; ++it) {
-        if (it->key == selectedKey)
+    qsizetype removed = 0;
+    for (qsizetype i = 0; i < ordered && removed < excess; ++i) {
+        const QString &key = order.at(i).key;
+        if (key == selectedKey)
             continue;
-        m_chatHistories.remove(it->key);
-        m_unreadChatKeys.remove(it->key);
-        --excess;
+        m_chatHistories.remove(key);
+        m_unreadChatKeys.remove(key);
+        ++removed;
     }
 
     // A direct chat without a history goes too, also one that never had a message.

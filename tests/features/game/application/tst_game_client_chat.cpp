@@ -444,6 +444,16 @@ void tst_GameClientChat::conversationBound()
     QCOMPARE(c.unreadChatKeys().size(), 499);
     QCOMPARE(s.directChatIds(), QStringList{u"p-2"_s});
 
+    // Among conversations that ended at the same time, the later key goes first: here the
+    // new one, at once.
+    s.chat(SocialSession::linkStoneScope(u"ls-tie"_s), u"m-tie"_s, u"p-2"_s, 1);
+    QCOMPARE(c.chatHistories().size(), 500);
+    QVERIFY(!c.chatHistories().contains(u"link_stone:ls-tie"_s));
+    QVERIFY(!c.unreadChatKeys().contains(u"link_stone:ls-tie"_s));
+    QVERIFY(c.chatHistories().contains(u"link_stone:ls-0"_s));
+    // The first trim also drops the direct chat that never had a message.
+    QVERIFY(c.directChatConversations().isEmpty());
+
     // The 501st: the stone chat with the oldest last message goes, with its mark; the
     // selected conversation stays although it is older.
     s.chat(SocialSession::linkStoneScope(u"ls-new"_s), u"m-new"_s, u"p-2"_s, 1000);
@@ -455,7 +465,6 @@ void tst_GameClientChat::conversationBound()
     QVERIFY(!c.unreadChatKeys().contains(u"link_stone:ls-0"_s));
     QCOMPARE(c.unreadChatKeys().size(), 499);
     QCOMPARE(SocialSession::ids(c.chatMessages()), QStringList{u"m-here"_s});
-    QVERIFY(c.directChatConversations().isEmpty());
 }
 
 void tst_GameClientChat::unreadMarks()
