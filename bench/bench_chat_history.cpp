@@ -10,6 +10,7 @@
 
 #include "features/game/application/game_client.h"
 
+#include "ratio_reporter.h"
 #include "support/game_client_probe.h"
 
 #include <QByteArray>
@@ -126,22 +127,6 @@ void BM_ChatIntakeManyConversations(benchmark::State &state)
     state.SetItemsProcessed(qint64(state.iterations()));
 }
 BENCHMARK(BM_ChatIntakeManyConversations);
-
-// Remembers the time per iteration of each benchmark to print their ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 

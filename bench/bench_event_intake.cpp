@@ -7,6 +7,7 @@
 
 #include "features/game/application/game_client.h"
 
+#include "ratio_reporter.h"
 #include "support/game_client_probe.h"
 
 #include <QCoreApplication>
@@ -159,22 +160,6 @@ void BM_Intake(benchmark::State &state)
     state.SetBytesProcessed(qint64(state.iterations()) * r.totalBytes);
 }
 BENCHMARK(BM_Intake);
-
-// Remembers the time per iteration of each benchmark to print their ratio.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 

@@ -678,8 +678,11 @@ private:
     void handleLinkStoneMembershipChanged(const GameEventModel &event);
     // The first listed stone with that id.
     std::optional<LinkStoneModel> findLinkStone(const QString &id) const;
-    // Removes every hand-over request with that id.
-    void dropLinkStoneRequest(const QString &requestId);
+    // The latest listed version of the stone (the given one when it is not listed) when the
+    // player may manage it; otherwise refuses and gives none.
+    std::optional<LinkStoneModel> linkStoneToManage(const LinkStoneModel &linkStone);
+    // Sets the message and notifies.
+    void refuseLinkStoneCommand(const QString &message);
 
     QList<SocialPlayerModel> m_friends;
     QList<SocialPlayerModel> m_blockedPlayers;

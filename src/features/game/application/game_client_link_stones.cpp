@@ -4,6 +4,7 @@
 
 #include "features/game/application/game_client.h"
 
+#include "features/game/application/game_client_requests.h"
 #include "features/game/data/text_utils.h"
 
 #include <algorithm>
@@ -66,8 +67,7 @@ bool GameClient::createLinkStoneFromItem(const InventoryItemModel &item, const Q
     const QString trimmedName = text::trim(name);
     const QString trimmedDescription = text::trim(description);
     const auto refuse = [this](const QString &message) {
-        setLastError(message);
-        notifyListeners();
+        refuseLinkStoneCommand(message);
         return false;
     };
     if (item.kind != itemKind::kLinkStoneRaw || text::trim(item.instanceId).isEmpty()
@@ -86,24 +86,33 @@ bool GameClient::createLinkStoneFromItem(const InventoryItemModel &item, const Q
     return true;
 }
 
+std::optional<LinkStoneModel> GameClient::linkStoneToManage(const LinkStoneModel &linkStone)
+{
+    const LinkStoneModel stone = findLinkStone(linkStone.id).value_or(linkStone);
+    if (stone.canManage)
+        return stone;
+    refuseLinkStoneCommand(kNoManageRight);
+    return std::nullopt;
+}
+
+void GameClient::refuseLinkStoneCommand(const QString &message)
+{
+    setLastError(message);
+    notifyListeners();
+}
+
 void GameClient::grantLinkStone(const LinkStoneModel &linkStone, const QString &playerId)
 {
     if (m_disposed)
         return;
     const QString id = text::trim(playerId);
-    const LinkStoneModel stone = findLinkStone(linkStone.id).value_or(linkStone);
-    const auto refuse = [this](const QString &message) {
-        setLastError(message);
-        notifyListeners();
-    };
     if (!hasLength(id, kMaxPlayerIdLength) || id == ownPlayerId())
-        return refuse(kInvalidReceiver);
-    if (!stone.canManage)
-        return refuse(kNoManageRight);
-    if (!passesSendGuard())
+        return refuseLinkStoneCommand(kInvalidReceiver);
+    const std::optional<LinkStoneModel> stone = linkStoneToManage(linkStone);
+    if (!stone || !passesSendGuard())
         return;
     // A hand-over never carries the manage right.
-    Json payload = stoneAndPlayer(stone.id, id);
+    Json payload = stoneAndPlayer(stone->id, id);
     payload["can_manage"] = false;
     send(u"link_stone.grant"_s, std::move(payload));
 }
@@ -112,14 +121,9 @@ void GameClient::kickLinkStone(const LinkStoneModel &linkStone, const LinkStoneH
 {
     if (m_disposed)
         return;
-    const LinkStoneModel stone = findLinkStone(linkStone.id).value_or(linkStone);
-    if (!stone.canManage) {
-        setLastError(kNoManageRight);
-        notifyListeners();
-        return;
-    }
-    if (passesSendGuard())
-        send(u"link_stone.kick"_s, stoneAndPlayer(stone.id, holder.playerId));
+    const std::optional<LinkStoneModel> stone = linkStoneToManage(linkStone);
+    if (stone && passesSendGuard())
+        send(u"link_stone.kick"_s, stoneAndPlayer(stone->id, holder.playerId));
 }
 
 void GameClient::updateLinkStonePermission(const LinkStoneModel &linkStone,
@@ -127,15 +131,10 @@ void GameClient::updateLinkStonePermission(const LinkStoneModel &linkStone,
 {
     if (m_disposed)
         return;
-    const LinkStoneModel stone = findLinkStone(linkStone.id).value_or(linkStone);
-    if (!stone.canManage) {
-        setLastError(kNoManageRight);
-        notifyListeners();
-        return;
-    }
-    if (passesSendGuard()) {
+    const std::optional<LinkStoneModel> stone = linkStoneToManage(linkStone);
+    if (stone && passesSendGuard()) {
         send(grant ? u"link_stone.permission.grant"_s : u"link_stone.permission.revoke"_s,
-             stoneAndPlayer(stone.id, holder.playerId));
+             stoneAndPlayer(stone->id, holder.playerId));
     }
 }
 
@@ -144,19 +143,15 @@ void GameClient::updateLinkStoneDescription(const LinkStoneModel &linkStone,
 {
     if (m_disposed)
         return;
-    const LinkStoneModel stone = findLinkStone(linkStone.id).value_or(linkStone);
-    const auto refuse = [this](const QString &message) {
-        setLastError(message);
-        notifyListeners();
-    };
-    if (!stone.canManage)
-        return refuse(kNoManageRight);
+    const std::optional<LinkStoneModel> stone = linkStoneToManage(linkStone);
+    if (!stone)
+        return;
     const QString trimmed = text::trim(description);
     if (!hasLength(trimmed, kMaxLinkStoneDescriptionLength))
-        return refuse(kDescriptionRule);
+        return refuseLinkStoneCommand(kDescriptionRule);
     if (passesSendGuard()) {
         send(u"link_stone.description.update"_s,
-             {{"link_stone_id", toJsonText(stone.id)}, {"description", toJsonText(trimmed)}});
+             {{"link_stone_id", toJsonText(stone->id)}, {"description", toJsonText(trimmed)}});
     }
 }
 
@@ -211,22 +206,14 @@ void GameClient::handleLinkStoneCreated(const GameEventModel &event)
 void GameClient::handleLinkStoneRequested(const GameEventModel &event)
 {
     const LinkStoneRequestModel request = LinkStoneRequestModel::fromJson(event.payload);
-    const QString ownId = ownPlayerId();
-    if (request.targetPlayerId == ownId
-        && std::none_of(m_linkStoneRequests.cbegin(), m_linkStoneRequests.cend(),
-                        [&](const LinkStoneRequestModel &r) { return r.id == request.id; })) {
-        QList<LinkStoneRequestModel> requests = m_linkStoneRequests;
-        requests.append(request);
-        m_linkStoneRequests = std::move(requests);
-    } else if (request.requesterPlayerId == ownId) {
+    if (gameclient::receiveRequest(m_linkStoneRequests, request, ownPlayerId()))
         setLastError(kRequestSent);
-    }
 }
 
 void GameClient::handleLinkStoneRequestAccepted(const GameEventModel &event)
 {
     const LinkStoneRequestModel request = LinkStoneRequestModel::fromJson(event.payload);
-    dropLinkStoneRequest(request.id);
+    gameclient::dropRequests(m_linkStoneRequests, request.id);
     if (request.requesterPlayerId == ownPlayerId())
         setLastError(kRequestAccepted);
 }
@@ -234,23 +221,12 @@ void GameClient::handleLinkStoneRequestAccepted(const GameEventModel &event)
 void GameClient::handleLinkStoneRequestIgnored(const GameEventModel &event)
 {
     const LinkStoneRequestModel request = LinkStoneRequestModel::fromJson(event.payload);
-    dropLinkStoneRequest(request.id);
+    gameclient::dropRequests(m_linkStoneRequests, request.id);
     const QString ownId = ownPlayerId();
     if (request.requesterPlayerId == ownId)
         setLastError(kRequestIgnoredByTarget);
     else if (request.targetPlayerId == ownId)
         setLastError(kRequestIgnored);
-}
-
-void GameClient::dropLinkStoneRequest(const QString &requestId)
-{
-    QList<LinkStoneRequestModel> requests;
-    for (const LinkStoneRequestModel &request : std::as_const(m_linkStoneRequests)) {
-        if (request.id != requestId)
-            requests.append(request);
-    }
-    if (requests.size() != m_linkStoneRequests.size())
-        m_linkStoneRequests = std::move(requests);
 }
 
 void GameClient::handleLinkStoneDescriptionUpdated(const GameEventModel &)

@@ -3,6 +3,7 @@
 
 #include "features/game/application/game_client.h"
 
+#include "features/game/application/game_client_requests.h"
 #include "features/game/data/text_utils.h"
 
 #include <QSet>
@@ -372,29 +373,13 @@ void GameClient::handlePlayerUnblocked(const GameEventModel &)
 void GameClient::handleFriendRequested(const GameEventModel &event)
 {
     const FriendRequestModel request = FriendRequestModel::fromJson(event.payload);
-    const QString ownId = ownPlayerId();
-    if (request.targetPlayerId == ownId
-        && std::none_of(m_friendRequests.cbegin(), m_friendRequests.cend(),
-                        [&](const FriendRequestModel &r) { return r.id == request.id; })) {
-        QList<FriendRequestModel> requests = m_friendRequests;
-        requests.append(request);
-        m_friendRequests = std::move(requests);
-    } else if (request.requesterPlayerId == ownId) {
+    if (gameclient::receiveRequest(m_friendRequests, request, ownPlayerId()))
         setLastError(kFriendRequestSent);
-    }
 }
 
 void GameClient::handleFriendRequestIgnored(const GameEventModel &event)
 {
-    const QString id = reader::text(event.payload, "id");
-    QList<FriendRequestModel> requests;
-    for (const FriendRequestModel &request : std::as_const(m_friendRequests)) {
-        if (request.id != id)
-            requests.append(request);
-    }
-    if (requests.size() != m_friendRequests.size())
-        m_friendRequests = std::move(requests);
-
+    gameclient::dropRequests(m_friendRequests, reader::text(event.payload, "id"));
     const QString ownId = ownPlayerId();
     if (holdsText(event.payload, "requester_player_id", ownId))
         setLastError(kFriendRequestIgnoredByTarget);

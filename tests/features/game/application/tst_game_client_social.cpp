@@ -46,18 +46,11 @@ QString sent(const char *type, const Json &payload)
     return QString::fromLatin1(type) + u' ' + QString::fromStdString(payload.dump());
 }
 
-QStringList requestIds(const QList<FriendRequestModel> &requests)
+template <typename Request>
+QStringList requestIds(const QList<Request> &requests)
 {
     QStringList ids;
-    for (const FriendRequestModel &request : requests)
-        ids.append(request.id);
-    return ids;
-}
-
-QStringList requestIds(const QList<LinkStoneRequestModel> &requests)
-{
-    QStringList ids;
-    for (const LinkStoneRequestModel &request : requests)
+    for (const Request &request : requests)
         ids.append(request.id);
     return ids;
 }
