@@ -111,28 +111,9 @@ public:
         return result;
     }
 
-    // What a command did: "<type> <payload>" for the one command it sent, the message it set
-    // (with exactly one notification), or "<silent>".
+    // What a command did (GameSessionHarness::outcome).
     QString outcome(const std::function<void(GameClient &)> &command)
     {
-        const int changes = h.changeCount();
-        const qint64 counter = h.client->messageCounter();
-        command(*h.client);
-        const int notifications = h.changeCount() - changes;
-        const QStringList sent = h.commandsBeforeFence();
-        if (sent.size() == 1) {
-            const auto &commands = h.server.commands();
-            for (auto it = commands.crbegin(); it != commands.crend(); ++it) {
-                if (it->type == sent.constFirst() && notifications == 0)
-                    return it->type + u' ' + QString::fromStdString(it->payload.dump());
-            }
-            return QStringLiteral("<sent and notified>");
-        }
-        if (!sent.isEmpty())
-            return sent.join(u',');
-        if (h.client->messageCounter() != counter)
-            return notifications == 1 ? textOrNone(h.client->lastError())
-                                      : QStringLiteral("<message, notified %1 times>").arg(notifications);
-        return notifications == 0 ? QStringLiteral("<silent>") : QStringLiteral("<notified only>");
+        return h.outcome([&] { command(*h.client); });
     }
 };
