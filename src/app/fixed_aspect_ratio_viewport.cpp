@@ -44,7 +44,7 @@ qreal FixedAspectRatioViewport::targetOffsetFor(const QSizeF &window, qreal inse
 }
 
 FixedAspectRatioViewport::FixedAspectRatioViewport(toolkit::Ticker &ticker, QWidget *parent)
-    : QGraphicsView(parent), m_ticker(ticker), m_canvas(new QWidget), m_pendingAdjustment(ticker)
+    : QGraphicsView(parent), m_canvas(new QWidget), m_pendingAdjustment(ticker)
 {
     setObjectName(QStringLiteral("fixed-aspect-viewport"));
     setFrameShape(QFrame::NoFrame);

@@ -87,7 +87,6 @@ private:
     std::optional<qreal> focusedFieldBottom() const;
     void updateInputMethod();
 
-    toolkit::Ticker &m_ticker;
     QWidget *m_canvas;
     QGraphicsProxyWidget *m_proxy;
     QPointer<QWidget> m_child;
