@@ -54,13 +54,8 @@ CharacterCreationOptionsModel CharacterCreationOptionsModel::fromJson(const Json
 
 CharacterCreationResultModel CharacterCreationResultModel::fromJson(const Json &object)
 {
-    const Json *character = reader::find(object, "character");
-    if (!character)
-        reader::fail("character", "is missing");
-    if (!character->is_object())
-        reader::fail("character", "is not an object");
     CharacterCreationResultModel r;
-    r.character = CharacterModel::fromJson(*character);
+    r.character = reader::requiredNested<CharacterModel>(object, "character");
     reader::requiredText(object, "start_location_id");
     reader::optionalText(object, "start_sub_location_id");
     r.characters = reader::list<CharacterModel>(object, "characters");

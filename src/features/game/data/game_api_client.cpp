@@ -70,16 +70,6 @@ GoldCheckoutSessionModel readCheckoutSession(const Json &object)
     return {url};
 }
 
-// The record under `key`, which must be an object.
-template <typename R>
-R requiredRecord(const Json &object, const char *key)
-{
-    const Json *value = reader::find(object, key);
-    if (!value || !value->is_object())
-        reader::fail(key, "is missing or not an object");
-    return R::fromJson(*value);
-}
-
 }  // namespace
 
 GameApiClient::GameApiClient(QObject *parent) : GameApiClient(Options{}, parent) {}
@@ -287,7 +277,7 @@ void GameApiClient::createReport(const QDateTime &incidentAt, const QString &loc
                        {"method", toJsonText(method)}};
     m_transport->send(post(AppConfig::reportsUri(), HeaderSet::Bearer, body, token), context,
                       reading<ReportModel>(std::move(done), [](const Json &object) {
-                          return requiredRecord<ReportModel>(object, "report");
+                          return reader::requiredNested<ReportModel>(object, "report");
                       }));
 }
 
@@ -296,7 +286,7 @@ void GameApiClient::fetchReport(const QString &reportId, const QString &token, Q
 {
     m_transport->send(get(AppConfig::reportUri(reportId), HeaderSet::Token, token), context,
                       reading<ReportModel>(std::move(done), [](const Json &object) {
-                          return requiredRecord<ReportModel>(object, "report");
+                          return reader::requiredNested<ReportModel>(object, "report");
                       }));
 }
 
@@ -307,7 +297,7 @@ void GameApiClient::addReportMessage(const QString &reportId, const QString &tex
     const Json body = {{"text", toJsonText(text)}};
     m_transport->send(post(AppConfig::reportMessagesUri(reportId), HeaderSet::Bearer, body, token),
                       context, reading<ReportMessageModel>(std::move(done), [](const Json &object) {
-                          return requiredRecord<ReportMessageModel>(object, "message");
+                          return reader::requiredNested<ReportMessageModel>(object, "message");
                       }));
 }
 
@@ -331,7 +321,7 @@ void GameApiClient::createContactInquiry(const QString &category, const QString 
                        {"body", toJsonText(body)}};
     m_transport->send(post(AppConfig::contactInquiriesUri(), HeaderSet::Bearer, json, token),
                       context, reading<ContactInquiryModel>(std::move(done), [](const Json &object) {
-                          return requiredRecord<ContactInquiryModel>(object, "inquiry");
+                          return reader::requiredNested<ContactInquiryModel>(object, "inquiry");
                       }));
 }
 
@@ -340,7 +330,7 @@ void GameApiClient::fetchContactInquiry(const QString &inquiryId, const QString 
 {
     m_transport->send(get(AppConfig::contactInquiryUri(inquiryId), HeaderSet::Token, token),
                       context, reading<ContactInquiryModel>(std::move(done), [](const Json &object) {
-                          return requiredRecord<ContactInquiryModel>(object, "inquiry");
+                          return reader::requiredNested<ContactInquiryModel>(object, "inquiry");
                       }));
 }
 
@@ -352,7 +342,7 @@ void GameApiClient::addContactInquiryMessage(const QString &inquiryId, const QSt
     m_transport->send(
         post(AppConfig::contactInquiryMessagesUri(inquiryId), HeaderSet::Bearer, body, token),
         context, reading<ContactInquiryMessageModel>(std::move(done), [](const Json &object) {
-            return requiredRecord<ContactInquiryMessageModel>(object, "message");
+            return reader::requiredNested<ContactInquiryMessageModel>(object, "message");
         }));
 }
 

@@ -143,6 +143,23 @@ std::optional<R> guardedNested(const Json &object, const Key &key)
     return guardedNested<R>(object, key, &R::fromJson);
 }
 
+// The nested record; missing, and any other type, is a read failure.
+template <typename R, typename Factory>
+R requiredNested(const Json &object, const Key &key, Factory &&factory)
+{
+    const Json *value = find(object, key);
+    if (!value)
+        fail(key, "is missing");
+    if (!value->is_object())
+        fail(key, "is not an object");
+    return factory(*value);
+}
+template <typename R>
+R requiredNested(const Json &object, const Key &key)
+{
+    return requiredNested<R>(object, key, &R::fromJson);
+}
+
 // The nested record, or the record read from an empty object when missing; another type is
 // a read failure.
 template <typename R, typename Factory>

@@ -89,6 +89,7 @@ const QMap<QString, std::function<QString(const Json &)>> &kinds()
         {u"nested"_s, [](const Json &o) { return show(reader::nested<Probe>(o, "v")); }},
         {u"guardedNested"_s, [](const Json &o) { return show(reader::guardedNested<Probe>(o, "v")); }},
         {u"nestedOrEmpty"_s, [](const Json &o) { return show(reader::nestedOrEmpty<Probe>(o, "v")); }},
+        {u"requiredNested"_s, [](const Json &o) { return show(reader::requiredNested<Probe>(o, "v")); }},
         {u"list"_s, [](const Json &o) { return show(reader::list<Probe>(o, "v")); }},
         {u"lenientList"_s, [](const Json &o) { return show(reader::lenientList<Probe>(o, "v")); }},
         {u"strictList"_s, [](const Json &o) { return show(reader::strictList<Probe>(o, "v")); }},
@@ -204,6 +205,9 @@ private Q_SLOTS:
         row("guardedNested inner failure", u"guardedNested"_s, R"({"v":{"n":"x"}})", u"nothing"_s);
         row("nestedOrEmpty missing", u"nestedOrEmpty"_s, R"({})", u"n0"_s);
         row("nestedOrEmpty text", u"nestedOrEmpty"_s, R"({"v":"x"})", fail);
+        row("requiredNested present", u"requiredNested"_s, R"({"v":{"n":3}})", u"n3"_s);
+        row("requiredNested missing", u"requiredNested"_s, R"({"v":null})", fail);
+        row("requiredNested text", u"requiredNested"_s, R"({"v":"x"})", fail);
         row("list skips non-objects", u"list"_s, R"({"v":[{"n":1},"x",3,{"n":2}]})", u"[n1,n2]"_s);
         row("list not a list", u"list"_s, R"({"v":{}})", fail);
         row("list element failure", u"list"_s, R"({"v":[{"n":1.5}]})", fail);
