@@ -51,9 +51,10 @@ void ImageView::setImage(const QImage &image)
 
 void ImageView::setFit(Fit fit)
 {
+    // The scaled copy follows the device size that the fit gives; the tint does not change.
     if (fit != m_fit) {
         m_fit = fit;
-        invalidateScaled();
+        update();
     }
 }
 

@@ -184,6 +184,8 @@ void TextLabel::ensureLaidOut()
     m_layout.texts.clear();
     m_layout.advances.clear();
     const QFontMetricsF metrics(m_layout.font);
+    m_layout.lineHeight = metrics.height();
+    m_layout.scale = m_scaleDown ? fitScale(m_text, m_layout.font, width()) : 1.0;
     for (const QString &line : std::as_const(m_layout.lines)) {
         QStaticText text(line);
         text.setTextFormat(Qt::PlainText);
@@ -210,9 +212,8 @@ void TextLabel::paintEvent(QPaintEvent *)
     ensureLaidOut();
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const QFont &font = m_layout.font;
-    const qreal scale = m_scaleDown ? fitScale(m_text, font, width()) : 1.0;
-    const qreal lineHeight = QFontMetricsF(font).height();
+    const qreal scale = m_layout.scale;
+    const qreal lineHeight = m_layout.lineHeight;
     const qreal blockHeight = lineHeight * scale * m_layout.lines.size();
     qreal top = 0.0;
     if (m_alignment & Qt::AlignVCenter) {
@@ -224,7 +225,7 @@ void TextLabel::paintEvent(QPaintEvent *)
     if (scale != 1.0) {
         painter.scale(scale, scale);
     }
-    painter.setFont(font);
+    painter.setFont(m_layout.font);
     const qreal width = this->width() / scale;
     const bool shadow = m_shadow.color.isValid() && m_shadow.color.alpha() > 0;
     QColor tap = m_shadow.color;

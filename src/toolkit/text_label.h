@@ -66,6 +66,8 @@ private:
     {
         bool valid = false;
         QFont font;
+        qreal lineHeight = 0.0;
+        qreal scale = 1.0;  // below 1 when one line shrinks to fit
         QStringList lines;
         QList<QStaticText> texts;
         QList<qreal> advances;
