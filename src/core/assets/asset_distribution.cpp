@@ -4,6 +4,7 @@
 #include "core/assets/asset_file_check.h"
 #include "core/assets/asset_image_cache.h"
 #include "core/assets/sha256.h"
+#include "core/timing/step_chain.h"
 #include "features/game/data/text_utils.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -84,43 +84,11 @@ QHash<QString, QString> &localPaths()
     return paths;
 }
 
-// Runs the operations that touch the cache one after another, in call order.
-class OperationQueue
+// The operations that touch the cache run one after another, in call order.
+StepChain &operationChain()
 {
-public:
-    using Operation = std::function<void(std::function<void()> finished)>;
-
-    void enqueue(Operation operation)
-    {
-        m_pending.push_back(std::move(operation));
-        if (!m_running)
-            runNext();
-    }
-
-private:
-    void runNext()
-    {
-        if (m_pending.empty()) {
-            m_running = false;
-            return;
-        }
-        m_running = true;
-        Operation operation = std::move(m_pending.front());
-        m_pending.pop_front();
-        operation([this] {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [this] { runNext(); }, Qt::QueuedConnection);
-        });
-    }
-
-    std::deque<Operation> m_pending;
-    bool m_running = false;
-};
-
-OperationQueue &operationQueue()
-{
-    static OperationQueue queue;
-    return queue;
+    static StepChain chain(QCoreApplication::instance());
+    return chain;
 }
 
 // --- Small rules ----------------------------------------------------------------------------
@@ -285,10 +253,10 @@ class SyncRun : public QObject
 public:
     SyncRun(const QUrl &manifestUrl, AssetDistributionManager::AssetChanged onAssetChanged,
             AssetDistributionManager::ProgressCallback onProgress,
-            std::shared_ptr<QPromise<void>> promise, std::function<void()> finished)
+            std::shared_ptr<QPromise<void>> promise)
         : m_manifestUrl(manifestUrl), m_onAssetChanged(std::move(onAssetChanged)),
           m_onProgress(std::move(onProgress)), m_promise(std::move(promise)),
-          m_finished(std::move(finished)), m_network(new QNetworkAccessManager(this))
+          m_network(new QNetworkAccessManager(this))
     {
     }
 
@@ -663,14 +631,12 @@ private:
             m_promise->setException(failure);
         m_promise->finish();
         deleteLater();
-        m_finished();
     }
 
     const QUrl m_manifestUrl;
     const AssetDistributionManager::AssetChanged m_onAssetChanged;
     const AssetDistributionManager::ProgressCallback m_onProgress;
     const std::shared_ptr<QPromise<void>> m_promise;
-    const std::function<void()> m_finished;
     QNetworkAccessManager *const m_network;
 
     QByteArray m_manifestBody;
@@ -743,13 +709,6 @@ private:
     qsizetype m_valid = 0;
 };
 
-void finishPromise(QPromise<void> &promise, std::exception_ptr failure)
-{
-    if (failure)
-        promise.setException(failure);
-    promise.finish();
-}
-
 }  // namespace
 
 // --- Values -----------------------------------------------------------------------------------
@@ -821,24 +780,18 @@ AssetManifest AssetManifest::fromJson(const Json &object)
 QFuture<void> AssetDistributionManager::sync(const QUrl &manifestUrl, AssetChanged onAssetChanged,
                                              ProgressCallback onProgress)
 {
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QFuture<void> future = promise->future();
-    operationQueue().enqueue([=](std::function<void()> finished) {
-        auto *run = new SyncRun(manifestUrl, onAssetChanged, onProgress, promise,
-                                std::move(finished));
-        run->start();
+    auto promise = startedPromise();
+    operationChain().enqueue([=] {
+        (new SyncRun(manifestUrl, onAssetChanged, onProgress, promise))->start();
+        return promise->future();
     });
-    return future;
+    return promise->future();
 }
 
 QFuture<void> AssetDistributionManager::clearLocalAssets()
 {
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QFuture<void> future = promise->future();
-    operationQueue().enqueue([promise](std::function<void()> finished) {
-        std::exception_ptr failure;
+    auto promise = startedPromise();
+    operationChain().enqueue([promise] {
         try {
             const QString root = AssetDistributionInternal::assetRoot();
             if (root.isEmpty())
@@ -852,12 +805,12 @@ QFuture<void> AssetDistributionManager::clearLocalAssets()
                                                  + digestFile);
             localPaths().clear();
         } catch (const AssetDistributionException &) {
-            failure = std::current_exception();
+            promise->setException(std::current_exception());
         }
-        finishPromise(*promise, failure);
-        finished();
+        promise->finish();
+        return promise->future();
     });
-    return future;
+    return promise->future();
 }
 
 std::optional<QString> AssetDistributionManager::localPathFor(const QString &assetPath)

@@ -279,18 +279,6 @@ BackgroundMusicController::BackgroundMusicController(std::unique_ptr<BgmAudioPla
 
 BackgroundMusicController::~BackgroundMusicController() = default;
 
-namespace {
-
-std::shared_ptr<QPromise<void>> newStep(QFuture<void> *future)
-{
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    *future = promise->future();
-    return promise;
-}
-
-}  // namespace
-
 QFuture<void> BackgroundMusicController::play(BgmTrack track)
 {
     const QString path = Bgm::assetPath(track);
@@ -304,16 +292,15 @@ QFuture<void> BackgroundMusicController::playStep(const QString &path)
 {
     if (m_disposed || !m_active || m_requestedPath != path)
         return finishedFuture();
-    QFuture<void> future;
-    auto done = newStep(&future);
+    auto done = startedPromise();
     if (m_playingPath && *m_playingPath != path) {
         stopThenStart(path, done);
-        return future;
+        return done->future();
     }
     if (m_playingPath == path) {
         if (!m_paused) {
             done->finish();
-            return future;
+            return done->future();
         }
         whenFinished(m_player->resume(), this, [this, path, done](bool ok) {
             if (ok)
@@ -322,10 +309,10 @@ QFuture<void> BackgroundMusicController::playStep(const QString &path)
                 forgetFailedStart(path);
             done->finish();
         });
-        return future;
+        return done->future();
     }
     start(path, done);
-    return future;
+    return done->future();
 }
 
 void BackgroundMusicController::start(const QString &path,
@@ -370,20 +357,19 @@ QFuture<void> BackgroundMusicController::activateStep()
 {
     if (m_disposed || !m_requestedPath)
         return finishedFuture();
-    QFuture<void> future;
-    auto done = newStep(&future);
+    auto done = startedPromise();
     const QString path = *m_requestedPath;
     if (m_playingPath == path) {
         if (!m_paused) {
             done->finish();
-            return future;
+            return done->future();
         }
         whenFinished(m_player->resume(), this, [this, done](bool ok) {
             if (ok)
                 m_paused = false;
             done->finish();
         });
-        return future;
+        return done->future();
     }
     const auto startIfStillWanted = [this, path, done] {
         if (m_active && m_requestedPath == path)
@@ -393,7 +379,7 @@ QFuture<void> BackgroundMusicController::activateStep()
     };
     if (!m_playingPath) {
         startIfStillWanted();
-        return future;
+        return done->future();
     }
     whenFinished(m_player->stop(), this, [this, done, startIfStillWanted](bool ok) {
         if (!ok) {
@@ -404,21 +390,20 @@ QFuture<void> BackgroundMusicController::activateStep()
         m_paused = false;
         startIfStillWanted();
     });
-    return future;
+    return done->future();
 }
 
 QFuture<void> BackgroundMusicController::deactivateStep()
 {
     if (m_disposed || !m_playingPath || m_paused)
         return finishedFuture();
-    QFuture<void> future;
-    auto done = newStep(&future);
+    auto done = startedPromise();
     whenFinished(m_player->pause(), this, [this, done](bool ok) {
         if (ok)
             m_paused = true;
         done->finish();
     });
-    return future;
+    return done->future();
 }
 
 QFuture<void> BackgroundMusicController::setVolume(double volume)
@@ -442,9 +427,9 @@ QFuture<void> BackgroundMusicController::refreshStep(const QString &path)
 {
     if (m_disposed || m_requestedPath != path)
         return finishedFuture();
-    QFuture<void> future;
-    stopThenStart(path, newStep(&future));
-    return future;
+    auto done = startedPromise();
+    stopThenStart(path, done);
+    return done->future();
 }
 
 void BackgroundMusicController::stopThenStart(const QString &path,

@@ -5,7 +5,7 @@
 // the rule that picks a track for a game situation, and the controller that plays one track at
 // a time, looped.
 
-#include "core/audio/step_chain.h"
+#include "core/timing/step_chain.h"
 #include "features/game/data/json_read.h"
 
 #include <QFuture>

@@ -50,11 +50,9 @@ namespace {
 // The player's own futures may fail; the controller never does.
 QFuture<void> quietly(QFuture<void> work, QObject *context)
 {
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QFuture<void> future = promise->future();
+    auto promise = startedPromise();
     whenFinished(work, context, [promise](bool) { promise->finish(); });
-    return future;
+    return promise->future();
 }
 
 }  // namespace
@@ -89,9 +87,7 @@ QFuture<void> BattleSoundEffectsController::playAction(const QString &actionKind
     if (actionKind != u"magic"_s || amount <= 0)
         return play(*effect);
     play(BattleSoundEffect::spell);
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QFuture<void> future = promise->future();
+    auto promise = startedPromise();
     const quint64 id = m_nextTimer++;
     m_pendingTimers[id] = m_timers.start(kSpellToAttackDelay, [this, promise, id] {
         QMetaObject::invokeMethod(this, [this, id] { m_pendingTimers.erase(id); },
@@ -99,7 +95,7 @@ QFuture<void> BattleSoundEffectsController::playAction(const QString &actionKind
         whenFinished(play(BattleSoundEffect::attack), this,
                      [promise](bool) { promise->finish(); });
     });
-    return future;
+    return promise->future();
 }
 
 QFuture<void> BattleSoundEffectsController::playVictory()

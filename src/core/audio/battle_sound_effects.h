@@ -3,7 +3,7 @@
 // Battle sound effects: an attack, a spell and a victory fanfare, each kept ready in a small
 // pool of prepared players so that it starts at once and may overlap itself.
 
-#include "core/audio/step_chain.h"
+#include "core/timing/step_chain.h"
 
 #include <QFuture>
 #include <QObject>

@@ -11,13 +11,6 @@ namespace {
 const BattleSoundEffect kEffects[] = {BattleSoundEffect::attack, BattleSoundEffect::spell,
                                       BattleSoundEffect::fanfare};
 
-std::shared_ptr<QPromise<void>> startedPromise()
-{
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    return promise;
-}
-
 void fail(QPromise<void> &promise, const QString &reason)
 {
     promise.setException(std::make_exception_ptr(std::runtime_error(reason.toStdString())));

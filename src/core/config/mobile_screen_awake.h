@@ -3,7 +3,7 @@
 // Keeps the display from sleeping while the application is in the foreground, when enabled.
 // The desktop client has it disabled: it never calls the display-sleep blocker.
 
-#include "core/audio/step_chain.h"
+#include "core/timing/step_chain.h"
 #include "platform/app_lifecycle.h"
 
 #include <QFuture>

@@ -1,4 +1,4 @@
-#include "core/audio/step_chain.h"
+#include "core/timing/step_chain.h"
 
 #include <QFutureWatcher>
 
@@ -6,8 +6,7 @@
 
 QFuture<void> StepChain::enqueue(Step step)
 {
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
+    auto promise = startedPromise();
     m_tail = promise->future();
     m_pending.push_back({std::move(step), promise});
     if (!m_running) {
@@ -73,4 +72,11 @@ QFuture<void> failedFuture(const QString &reason)
 {
     return QtFuture::makeExceptionalFuture(
         std::make_exception_ptr(std::runtime_error(reason.toStdString())));
+}
+
+std::shared_ptr<QPromise<void>> startedPromise()
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    return promise;
 }

@@ -48,3 +48,6 @@ void whenFinished(QFuture<void> future, QObject *context, std::function<void(boo
 // A future that has finished, and one that has failed with a plain error.
 QFuture<void> finishedFuture();
 QFuture<void> failedFuture(const QString &reason);
+
+// A promise that has started, shared by the callbacks that finish it.
+std::shared_ptr<QPromise<void>> startedPromise();
