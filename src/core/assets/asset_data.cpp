@@ -17,3 +17,16 @@ Json readBuiltInJson(const QString &assetPath)
         throw AssetDataException(assetPath + u" はJSONではありません"_s);
     return std::move(*json);
 }
+
+QHash<QString, QString> readTextTable(const Json &value, const QString &what)
+{
+    if (!value.is_object())
+        throw AssetDataException(what + u" must be an object"_s);
+    QHash<QString, QString> table;
+    for (auto entry = value.begin(); entry != value.end(); ++entry) {
+        if (!entry->is_string())
+            throw AssetDataException(what + u" must contain only strings"_s);
+        table.insert(QString::fromStdString(entry.key()), toQString(*entry));
+    }
+    return table;
+}

@@ -5,6 +5,7 @@
 #include "features/game/data/json_read.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <exception>
@@ -29,3 +30,7 @@ private:
 // The JSON value of a built-in data file named by its asset path. Throws AssetDataException
 // when the file cannot be read or is not JSON.
 Json readBuiltInJson(const QString &assetPath);
+
+// An object whose every value is a text, as a table. Throws AssetDataException
+// "<what> must be an object" or "<what> must contain only strings".
+QHash<QString, QString> readTextTable(const Json &value, const QString &what);

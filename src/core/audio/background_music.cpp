@@ -66,21 +66,12 @@ std::optional<QFuture<void>> &memoisedLoad()
 
 BackgroundMusicCatalog::Table stringMap(const Json &json, const char *key, bool optional)
 {
-    BackgroundMusicCatalog::Table table;
-    const QString name = QString::fromLatin1(key);
     const auto value = json.find(key);
-    if (optional && (value == json.end() || value->is_null()))
-        return table;
-    if (value == json.end() || !value->is_object())
-        throw AssetDataException(u"background music "_s + name + u" must be an object"_s);
-    for (auto entry = value->begin(); entry != value->end(); ++entry) {
-        if (!entry->is_string())
-            throw AssetDataException(u"background music "_s + name
-                                     + u" must contain only strings"_s);
-        table.insert(QString::fromStdString(entry.key()),
-                     QString::fromStdString(entry->get<std::string>()));
-    }
-    return table;
+    const bool missing = value == json.end() || value->is_null();
+    if (optional && missing)
+        return {};
+    return readTextTable(missing ? Json() : *value,
+                         u"background music "_s + QString::fromLatin1(key));
 }
 
 // The track a table gives for an id; nothing when the id is absent or names no track.

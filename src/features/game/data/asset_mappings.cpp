@@ -42,18 +42,7 @@ struct AssetMappingCatalogLoader
         QHash<QString, AssetMappingCatalog::Table> tables;
         for (auto category = json.begin(); category != json.end(); ++category) {
             const QString name = QString::fromStdString(category.key());
-            if (!category->is_object())
-                throw AssetDataException(u"asset mapping category "_s + name
-                                         + u" must be an object"_s);
-            AssetMappingCatalog::Table table;
-            for (auto entry = category->begin(); entry != category->end(); ++entry) {
-                if (!entry->is_string())
-                    throw AssetDataException(u"asset mapping category "_s + name
-                                             + u" must contain only strings"_s);
-                table.insert(QString::fromStdString(entry.key()),
-                             QString::fromStdString(entry->get<std::string>()));
-            }
-            tables.insert(name, table);
+            tables.insert(name, readTextTable(*category, u"asset mapping category "_s + name));
         }
         inForce() = AssetMappingCatalog(std::move(tables));
     }
