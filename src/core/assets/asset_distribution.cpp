@@ -127,33 +127,6 @@ qint64 saturatingAdd(qint64 a, qint64 b)
     return qAddOverflow(a, b, &sum) ? std::numeric_limits<qint64>::max() : sum;
 }
 
-// The body as text by the HTTP rule (a declared charset; UTF-8 for application/json without
-// one; ISO-8859-1 otherwise), re-encoded as UTF-8 for the JSON decoder. Nothing for a charset
-// that cannot be decoded.
-std::optional<QByteArray> manifestTextAsUtf8(const QByteArray &body, const QString &contentType)
-{
-    const QStringList parts = contentType.split(u';');
-    const QString mime = parts.value(0).trimmed().toLower();
-    QString charset;
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QString parameter = parts.at(i).trimmed();
-        if (parameter.startsWith(u"charset="_s, Qt::CaseInsensitive)) {
-            charset = parameter.mid(8).trimmed();
-            if (charset.size() >= 2 && charset.startsWith(u'"') && charset.endsWith(u'"'))
-                charset = charset.mid(1, charset.size() - 2);
-        }
-    }
-    if (charset.isEmpty())
-        charset = mime == u"application/json"_s ? u"utf-8"_s : u"iso-8859-1"_s;
-    QStringDecoder decoder(charset.toLatin1().constData());
-    if (!decoder.isValid())
-        return std::nullopt;
-    const QString text = decoder.decode(body);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text.toUtf8();
-}
-
 // The stored manifest digest, or nothing when the file is missing, unreadable or malformed.
 std::optional<QString> readCachedManifestDigest(const QString &digestFile)
 {
@@ -315,7 +288,7 @@ private:
         }
         m_manifestBody += reply->readAll();
         try {
-            prepare(reply->header(QNetworkRequest::ContentTypeHeader).toString());
+            prepare(reply->rawHeader("Content-Type"));
         } catch (const AssetDistributionException &failure) {
             fail(failure);
             return;
@@ -327,13 +300,11 @@ private:
     }
 
     // Steps 3 to 8: digest, parse and validate the manifest, choose whether digests are checked.
-    void prepare(const QString &contentType)
+    void prepare(const QByteArray &contentType)
     {
         m_manifestDigest = QString::fromLatin1(Sha256::hexDigest(m_manifestBody));
-        const std::optional<QByteArray> text = manifestTextAsUtf8(m_manifestBody, contentType);
-        const std::optional<Json> json =
-            text ? parseJson(std::string_view(text->constData(), size_t(text->size())))
-                 : std::nullopt;
+        const std::optional<QString> body = text::decodeHttpBody(m_manifestBody, contentType);
+        const std::optional<Json> json = body ? parseJson(body->toStdString()) : std::nullopt;
         if (!json || !json->is_object())
             throw AssetDistributionException(kManifestFormatInvalid);
         const AssetManifest manifest = AssetManifest::fromJson(*json);

@@ -1,14 +1,13 @@
 #include "features/game/data/game_api_transport.h"
 
+#include "features/game/data/text_utils.h"
+
 #include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QStringConverter>
-#include <QStringDecoder>
 
-#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -29,51 +28,6 @@ const QString kInvalidId = u"指定されたIDが不正です"_s;
 QString statusText(int status)
 {
     return u"サーバー応答エラー（"_s + QString::number(status) + u"）"_s;
-}
-
-struct MediaType
-{
-    QByteArray essence;  // type/subtype in lower case
-    std::optional<QByteArray> charset;
-};
-
-MediaType parseContentType(const QByteArray &header)
-{
-    MediaType result;
-    const QList<QByteArray> parts = header.split(';');
-    result.essence = parts.value(0).trimmed().toLower();
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QByteArray parameter = parts.at(i).trimmed();
-        const qsizetype equals = parameter.indexOf('=');
-        if (equals < 0 || parameter.left(equals).trimmed().toLower() != "charset")
-            continue;
-        QByteArray value = parameter.mid(equals + 1).trimmed();
-        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
-            value = value.mid(1, value.size() - 2);
-        result.charset = value.toLower();
-        break;
-    }
-    return result;
-}
-
-QString decodeCharset(const QByteArray &bytes, const QByteArray &charset)
-{
-    if (charset == "us-ascii" || charset == "ascii") {
-        const bool ascii = std::all_of(bytes.begin(), bytes.end(),
-                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        if (!ascii)
-            throw AnswerFormatError("the answer holds bytes outside US-ASCII");
-        return QString::fromLatin1(bytes);
-    }
-    const auto encoding = QStringConverter::encodingForName(charset.constData());
-    // The machine's own encoding is no charset that a server can name.
-    if (!encoding || *encoding == QStringConverter::System)
-        throw AnswerFormatError("the answer's charset is unknown");
-    QStringDecoder decoder(*encoding);
-    QString text = decoder(bytes);
-    if (decoder.hasError())
-        throw AnswerFormatError("the answer is not valid in its charset");
-    return text;
 }
 
 // HTTP statuses that Qt reports as errors still make a complete answer; failures below HTTP
@@ -166,9 +120,10 @@ private:
 
 QString answerText(const Answer &answer)
 {
-    const MediaType type = parseContentType(answer.contentType);
-    const QByteArray fallback = type.essence == "application/json" ? "utf-8" : "iso-8859-1";
-    return decodeCharset(answer.body, type.charset.value_or(fallback));
+    std::optional<QString> text = text::decodeHttpBody(answer.body, answer.contentType);
+    if (!text)
+        throw AnswerFormatError("the answer is not text in its charset");
+    return std::move(*text);
 }
 
 Json decodeObject(const Answer &answer)

@@ -60,9 +60,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The body as text, decoded by the charset of the Content-Type: "application/json" without a
-// charset is UTF-8, any other type without one ISO-8859-1. Throws AnswerFormatError for an
-// unknown charset or bytes that are not valid in it.
+// The body as text, decoded by the charset of the Content-Type (text::decodeHttpBody). Throws
+// AnswerFormatError for an unknown charset or bytes that are not valid in it.
 QString answerText(const Answer &answer);
 
 // Passes a status from 200 to 299. Otherwise throws GameApiException with the answer's

@@ -1,5 +1,11 @@
 #include "features/game/data/text_utils.h"
 
+#include <QList>
+#include <QStringConverter>
+#include <QStringDecoder>
+
+#include <algorithm>
+
 namespace text {
 
 namespace {
@@ -7,6 +13,50 @@ namespace {
 bool isTrimmed(QChar c)
 {
     return c.isSpace() || c.unicode() == 0xFEFF;
+}
+
+struct MediaType
+{
+    QByteArray essence;  // type/subtype in lower case
+    std::optional<QByteArray> charset;
+};
+
+MediaType parseContentType(const QByteArray &header)
+{
+    MediaType result;
+    const QList<QByteArray> parts = header.split(';');
+    result.essence = parts.value(0).trimmed().toLower();
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray parameter = parts.at(i).trimmed();
+        const qsizetype equals = parameter.indexOf('=');
+        if (equals < 0 || parameter.left(equals).trimmed().toLower() != "charset")
+            continue;
+        QByteArray value = parameter.mid(equals + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        result.charset = value.toLower();
+        break;
+    }
+    return result;
+}
+
+std::optional<QString> decodeCharset(const QByteArray &bytes, const QByteArray &charset)
+{
+    if (charset == "us-ascii" || charset == "ascii") {
+        const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (!ascii)
+            return std::nullopt;
+        return QString::fromLatin1(bytes);
+    }
+    const auto encoding = QStringConverter::encodingForName(charset.constData());
+    if (!encoding || *encoding == QStringConverter::System)
+        return std::nullopt;
+    QStringDecoder decoder(*encoding);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
 }  // namespace
@@ -47,6 +97,13 @@ QString leftCodePoints(const QString &value, qsizetype count)
         ++units;
     }
     return value.left(units);
+}
+
+std::optional<QString> decodeHttpBody(const QByteArray &body, const QByteArray &contentType)
+{
+    const MediaType type = parseContentType(contentType);
+    const QByteArray fallback = type.essence == "application/json" ? "utf-8" : "iso-8859-1";
+    return decodeCharset(body, type.charset.value_or(fallback));
 }
 
 }  // namespace text

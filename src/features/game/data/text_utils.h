@@ -2,7 +2,10 @@
 
 // Text helpers shared by the records and the session.
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 namespace text {
 
@@ -22,5 +25,10 @@ inline int compareCodeUnits(const QString &a, const QString &b)
 {
     return QString::compare(a, b, Qt::CaseSensitive);
 }
+
+// The text of an HTTP body by the charset of its Content-Type; without one, UTF-8 for
+// "application/json" and ISO-8859-1 for any other type. Nothing for a charset that is unknown
+// (the machine's own encoding is none that a server can name) or bytes not valid in it.
+std::optional<QString> decodeHttpBody(const QByteArray &body, const QByteArray &contentType);
 
 }  // namespace text
