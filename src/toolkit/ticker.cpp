@@ -8,10 +8,10 @@
 #include <QTimer>
 
 #include <chrono>
-#include <memory>
-#include <unordered_map>
 
 namespace toolkit {
+
+Ticker::~Ticker() = default;
 
 void Ticker::holdFrames()
 {
@@ -28,6 +28,48 @@ void Ticker::releaseFrames()
     }
 }
 
+quint64 Ticker::startTimer(qint64 delayMs, const QObject *context, std::function<void()> callback)
+{
+    const quint64 id = m_nextTimerId++;
+    QPointer<const QObject> guard(context);
+    const bool hasContext = context != nullptr;
+    std::unique_ptr<::OneShotTimer> timer = timerSource().start(
+        std::chrono::milliseconds(qMax<qint64>(0, delayMs)),
+        [this, id, guard, hasContext, callback = std::move(callback)] {
+            // Dropping the timer from inside its own call is allowed by the timer source.
+            const std::function<void()> run = callback;
+            m_timers.erase(id);
+            if (!hasContext || guard) {
+                run();
+            }
+        });
+    m_timers.emplace(id, std::move(timer));
+    return id;
+}
+
+void Ticker::cancelTimer(quint64 id)
+{
+    m_timers.erase(id);
+}
+
+void Ticker::addPostFrameCallback(const QObject *context, std::function<void()> callback)
+{
+    m_postFrame.append({context, context != nullptr, std::move(callback)});
+    if (m_postFrame.size() == 1) {
+        postFrameCallbacksWanted();
+    }
+}
+
+void Ticker::runPostFrameCallbacks()
+{
+    const QList<PostFrameCallback> callbacks = std::exchange(m_postFrame, {});
+    for (const PostFrameCallback &entry : callbacks) {
+        if (!entry.hasContext || entry.context) {
+            entry.callback();
+        }
+    }
+}
+
 namespace {
 
 // 60 frames per second.
@@ -36,23 +78,12 @@ constexpr auto kFrameInterval = std::chrono::milliseconds(16);
 // Posted behind the pending update and layout requests, which Qt posts at low priority too.
 const QEvent::Type kPostFrameEvent = QEvent::Type(QEvent::registerEventType());
 
-struct PostFrameCallback
-{
-    QPointer<const QObject> context;
-    bool hasContext;
-    std::function<void()> callback;
-};
-
 }  // namespace
 
 struct SystemTicker::Private
 {
     QElapsedTimer clock;
     QTimer frameTimer;
-    quint64 nextTimerId = 1;
-    std::unordered_map<quint64, std::unique_ptr<::OneShotTimer>> timers;
-    QList<PostFrameCallback> postFrame;
-    bool postFramePosted = false;
 };
 
 SystemTicker::SystemTicker(QObject *parent) : Ticker(parent), d(new Private)
@@ -88,38 +119,14 @@ void SystemTicker::framesWanted(bool wanted)
     }
 }
 
-quint64 SystemTicker::startTimer(qint64 delayMs, const QObject *context,
-                                 std::function<void()> callback)
+TimerSource &SystemTicker::timerSource()
 {
-    const quint64 id = d->nextTimerId++;
-    QPointer<const QObject> guard(context);
-    const bool hasContext = context != nullptr;
-    std::unique_ptr<::OneShotTimer> timer = TimerSource::system().start(
-        std::chrono::milliseconds(qMax<qint64>(0, delayMs)),
-        [this, id, guard, hasContext, callback = std::move(callback)] {
-            // Dropping the timer from inside its own call is allowed by the timer source.
-            const std::function<void()> run = callback;
-            d->timers.erase(id);
-            if (!hasContext || guard) {
-                run();
-            }
-        });
-    d->timers.emplace(id, std::move(timer));
-    return id;
+    return TimerSource::system();
 }
 
-void SystemTicker::cancelTimer(quint64 id)
+void SystemTicker::postFrameCallbacksWanted()
 {
-    d->timers.erase(id);
-}
-
-void SystemTicker::addPostFrameCallback(const QObject *context, std::function<void()> callback)
-{
-    d->postFrame.append({context, context != nullptr, std::move(callback)});
-    if (!d->postFramePosted) {
-        d->postFramePosted = true;
-        QCoreApplication::postEvent(this, new QEvent(kPostFrameEvent), Qt::LowEventPriority);
-    }
+    QCoreApplication::postEvent(this, new QEvent(kPostFrameEvent), Qt::LowEventPriority);
 }
 
 bool SystemTicker::event(QEvent *event)
@@ -127,13 +134,7 @@ bool SystemTicker::event(QEvent *event)
     if (event->type() != kPostFrameEvent) {
         return Ticker::event(event);
     }
-    d->postFramePosted = false;
-    const QList<PostFrameCallback> callbacks = std::exchange(d->postFrame, {});
-    for (const PostFrameCallback &entry : callbacks) {
-        if (!entry.hasContext || entry.context) {
-            entry.callback();
-        }
-    }
+    runPostFrameCallbacks();
     return true;
 }
 

@@ -4,10 +4,16 @@
 // run after the next frame. Production code uses SystemTicker; tests step a manual ticker by
 // hand, so nothing that depends on time needs a real wait.
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
+#include <memory>
+#include <unordered_map>
+
+class OneShotTimer;
+class TimerSource;
 
 namespace toolkit {
 
@@ -17,6 +23,7 @@ class Ticker : public QObject
 
 public:
     using QObject::QObject;
+    ~Ticker() override;
 
     // Milliseconds on a monotonic clock with an arbitrary start.
     virtual qint64 now() const = 0;
@@ -28,13 +35,12 @@ public:
 
     // Runs `callback` once, `delayMs` from now, unless cancelled first or `context` is gone.
     // Returns an id for cancelTimer().
-    virtual quint64 startTimer(qint64 delayMs, const QObject *context,
-                               std::function<void()> callback) = 0;
-    virtual void cancelTimer(quint64 id) = 0;
+    quint64 startTimer(qint64 delayMs, const QObject *context, std::function<void()> callback);
+    void cancelTimer(quint64 id);
 
     // Runs `callback` once after the next frame: after the layout and paint work that is
     // pending now. Dropped when `context` is gone by then.
-    virtual void addPostFrameCallback(const QObject *context, std::function<void()> callback) = 0;
+    void addPostFrameCallback(const QObject *context, std::function<void()> callback);
 
 Q_SIGNALS:
     // One display frame; `now` is the frame's time.
@@ -42,13 +48,29 @@ Q_SIGNALS:
 
 protected:
     virtual void framesWanted(bool wanted) = 0;
+    // Where the one-shot timers come from.
+    virtual TimerSource &timerSource() = 0;
+    // Post-frame callbacks are waiting: the next frame is to run them.
+    virtual void postFrameCallbacksWanted() = 0;
+    // Runs the post-frame callbacks added so far whose context is still there.
+    void runPostFrameCallbacks();
 
 private:
+    struct PostFrameCallback
+    {
+        QPointer<const QObject> context;
+        bool hasContext;
+        std::function<void()> callback;
+    };
+
     int m_frameHolders = 0;
+    quint64 m_nextTimerId = 1;
+    std::unordered_map<quint64, std::unique_ptr<::OneShotTimer>> m_timers;
+    QList<PostFrameCallback> m_postFrame;
 };
 
-// The ticker of the running program: a 60 Hz frame timer while frames are held, QTimer
-// one-shots, and post-frame callbacks queued behind the pending paint requests.
+// The ticker of the running program: a 60 Hz frame timer while frames are held, timers of
+// TimerSource::system(), and post-frame callbacks queued behind the pending paint requests.
 class SystemTicker final : public Ticker
 {
     Q_OBJECT
@@ -61,13 +83,11 @@ public:
     static SystemTicker &instance();
 
     qint64 now() const override;
-    quint64 startTimer(qint64 delayMs, const QObject *context,
-                       std::function<void()> callback) override;
-    void cancelTimer(quint64 id) override;
-    void addPostFrameCallback(const QObject *context, std::function<void()> callback) override;
 
 protected:
     void framesWanted(bool wanted) override;
+    TimerSource &timerSource() override;
+    void postFrameCallbacksWanted() override;
     bool event(QEvent *event) override;
 
 private:

@@ -19,8 +19,11 @@ public:
     std::unique_ptr<OneShotTimer> start(std::chrono::milliseconds delay,
                                         std::function<void()> timeout) override;
 
-    // Moves the clock on by `step` and fires every timer that falls due, earliest first.
+    // Moves the clock on by `step` and fires every timer that falls due, earliest first (in
+    // start order when due together); while a timer fires, the clock stands at its due time.
     void advance(std::chrono::milliseconds step);
+    // The time since the source was made.
+    std::chrono::milliseconds now() const { return m_state->now; }
     // Timers started and neither fired nor cancelled.
     int pendingCount() const;
 
