@@ -308,7 +308,7 @@ void tst_GameClientBattle::battleCompleted()
     if (battleHeld)
         QVERIFY(h.deliver(u"battle.state"_s, battleJson(), subLocationScope(kWolf)));
 
-    QVERIFY(h.deliver(u"battle.completed"_s, *parseJson(payload.toStdString()), subLocationScope(kWolf)));
+    QVERIFY(h.deliver(u"battle.completed"_s, jsonOf(payload), subLocationScope(kWolf)));
     QCOMPARE(h.client->battleCompletedCounter(), applied ? 1 : 0);
     QCOMPARE(h.client->battleReward().has_value(), applied && payload.contains("reward"));
     if (applied && payload.contains("battle"))
@@ -391,13 +391,13 @@ void tst_GameClientBattle::useNonCombatAbility()
     QFETCH(QString, outcome);
 
     GameSessionHarness h;
-    QVERIFY(connectAs(h, *parseJson(character.toStdString())));
+    QVERIFY(connectAs(h, jsonOf(character)));
     if (!room.isEmpty())
         QVERIFY(enterSubLocation(h, u"sl-here"_s, room));
     QCOMPARE(h.client->nonCombatAbilityUseStatus(ability, target.isEmpty() ? std::nullopt
                                                                            : std::optional(target)),
              status);
-    QCOMPARE(commandOutcome(h, [&] { h.client->useNonCombatAbility(ability, target); }), outcome);
+    QCOMPARE(h.outcome([&] { h.client->useNonCombatAbility(ability, target); }), outcome);
 }
 
 void tst_GameClientBattle::abilityUsed()
@@ -479,7 +479,7 @@ void tst_GameClientBattle::logicCommands()
         QVERIFY(enterSubLocation(h, kWolf));
         QVERIFY(h.deliver(u"battle.state"_s, battleJson(), subLocationScope(kWolf)));
     }
-    QCOMPARE(commandOutcome(h, [&] { command(*h.client); }), outcome);
+    QCOMPARE(h.outcome([&] { command(*h.client); }), outcome);
 }
 
 void tst_GameClientBattle::updateBattleLogic()
@@ -515,7 +515,7 @@ void tst_GameClientBattle::updateBattleLogic()
 
     GameSessionHarness dead;
     QVERIFY(connectAs(dead, withLogicSets(3, 0)));
-    QCOMPARE(commandOutcome(dead, [&] { dead.client->updateBattleLogic(edited); }), silent());
+    QCOMPARE(dead.outcome([&] { dead.client->updateBattleLogic(edited); }), silent());
 }
 
 void tst_GameClientBattle::logicEvents_data()
@@ -557,7 +557,7 @@ void tst_GameClientBattle::logicEvents()
 
     GameSessionHarness h;
     QVERIFY(connectAs(h, withLogicSets(2)));
-    QVERIFY(h.deliver(type, *parseJson(payload.toStdString())));
+    QVERIFY(h.deliver(type, jsonOf(payload)));
     const BattleLogicModel &activeSet = h.client->character()->battleLogic;
     QCOMPARE(activeSet.logicId + u'@' + QString::number(activeSet.version), active);
     QCOMPARE(logicIds(h.client->character()->battleLogics), sets);

@@ -30,11 +30,6 @@ QString inventoryText(const GameClient &client)
     return entries.join(u',');
 }
 
-Json parsed(const QByteArray &text)
-{
-    return *parseJson(text.toStdString());
-}
-
 EquipmentModel piece(const QString &slot, const QString &category = {})
 {
     return EquipmentModel{.instanceId = u"eq-1"_s, .id = u"gear"_s, .name = u"装備"_s,
@@ -158,7 +153,7 @@ void tst_GameClientCharacter::inventoryEvents()
                                     {"items", {itemJson("a", "ore", "material", {{"quantity", 2}}),
                                                itemJson("b", "wood", "material", {{"quantity", 5}})}}});
     const qint64 counter = fed.client.messageCounter();
-    fed.feed(type, parsed(payload));
+    fed.feed(type, jsonOf(payload));
     QCOMPARE(inventoryText(fed.client), inventory);
     QCOMPARE(fed.client.inventoryCapacity(), capacity);
     QCOMPARE(fed.client.inventoryItemCount(), fed.client.inventory().size());
@@ -191,7 +186,7 @@ void tst_GameClientCharacter::characterUpdated()
     // The first character is taken as it is.
     QVERIFY(!fed.client.lastError());
     const qint64 counter = fed.client.messageCounter();
-    Json update = characterJson(parsed(levels));
+    Json update = characterJson(jsonOf(levels));
     update["cp"] = 31;
     fed.feed(u"character.updated"_s, update);
     QCOMPARE(fed.client.character()->cp, 31);
@@ -285,7 +280,7 @@ void tst_GameClientCharacter::itemUsed()
                                                itemJson("ore-1", "ore", "material")}}});
     const qint64 counter = fed.client.messageCounter();
     const qsizetype changes = fed.changes.count();
-    fed.feed(u"item.used"_s, parsed(payload));
+    fed.feed(u"item.used"_s, jsonOf(payload));
     QCOMPARE(fed.changes.count(), changes + 1);
     if (message == kUnchanged)
         QCOMPARE(fed.client.messageCounter(), counter);
@@ -362,7 +357,7 @@ void tst_GameClientCharacter::equipItem()
                                 {"category", "weapon"}, {"ammunition_type", "bolt"}};
     QVERIFY(connectAs(h, {{"cp", cp}, {"equipment", {crossbowAside, bow}}}));
     const std::optional<QString> chosen = slot == u"<none>" ? std::nullopt : std::optional(slot);
-    QCOMPARE(commandOutcome(h, [&] { h.client->equipItem(item, chosen); }), outcome);
+    QCOMPARE(h.outcome([&] { h.client->equipItem(item, chosen); }), outcome);
 }
 
 void tst_GameClientCharacter::unequipItem_data()
@@ -389,7 +384,7 @@ void tst_GameClientCharacter::unequipItem()
 
     GameSessionHarness h;
     QVERIFY(connectAs(h, {{"cp", cp}}));
-    QCOMPARE(commandOutcome(h, [&] { h.client->unequipItem(item); }), outcome);
+    QCOMPARE(h.outcome([&] { h.client->unequipItem(item); }), outcome);
 }
 
 void tst_GameClientCharacter::useItem_data()
@@ -479,9 +474,9 @@ void tst_GameClientCharacter::useItem()
                    {"collection_skills", {{{"id", "gathering"}, {"level", 2}}, {{"id", "gathering"}, {"level", 3}}}},
                    {"unlocking_skills", {{{"id", "lockpick"}, {"level", 1}}}},
                    {"learned_abilities", {{{"id", "heal"}, {"name", "ヒール"}}}}};
-    fields.update(parsed(character));
+    fields.update(jsonOf(character));
     QVERIFY(connectAs(h, fields));
-    QCOMPARE(commandOutcome(h, [&] { h.client->useItem(item); }), outcome);
+    QCOMPARE(h.outcome([&] { h.client->useItem(item); }), outcome);
 }
 
 void tst_GameClientCharacter::deleteItem_data()
@@ -516,7 +511,7 @@ void tst_GameClientCharacter::deleteItem()
 
     GameSessionHarness h;
     QVERIFY(connectAs(h, {{"cp", cp}}));
-    QCOMPARE(commandOutcome(h, [&] { h.client->deleteItem(item); }), outcome);
+    QCOMPARE(h.outcome([&] { h.client->deleteItem(item); }), outcome);
 }
 
 // --- Repair --------------------------------------------------------------------------------
@@ -579,7 +574,7 @@ void tst_GameClientCharacter::repairWithMaterials()
     QFETCH(QString, summary);
 
     FedClient fed;
-    fed.feed(u"inventory.state"_s, {{"items", parsed(inventory)}});
+    fed.feed(u"inventory.state"_s, {{"items", jsonOf(inventory)}});
     QCOMPARE(fed.client.canRepairEquipmentWithMaterials(item), repairable);
     QCOMPARE(fed.client.repairMaterialSummary(item), summary);
 }
@@ -642,7 +637,7 @@ void tst_GameClientCharacter::repairCommands()
 
     GameSessionHarness h;
     QVERIFY(connectAs(h, {{"cp", cp}}));
-    QCOMPARE(commandOutcome(h, [&] { command(*h.client); }), outcome);
+    QCOMPARE(h.outcome([&] { command(*h.client); }), outcome);
 }
 
 // --- Profile -------------------------------------------------------------------------------
@@ -691,7 +686,7 @@ void tst_GameClientCharacter::changeCharacterAppearance()
                                   itemJson("f-2", "sailor", "fashion",
                                            {{"quantity", 0},
                                             {"fashion", {{"appearances", {fashion("male-sailor", "male")}}}}})}}}));
-    QCOMPARE(commandOutcome(h, [&] { h.client->changeCharacterAppearance(image, icon, background); }), outcome);
+    QCOMPARE(h.outcome([&] { h.client->changeCharacterAppearance(image, icon, background); }), outcome);
 }
 
 void tst_GameClientCharacter::updateCharacterComment_data()
@@ -716,7 +711,7 @@ void tst_GameClientCharacter::updateCharacterComment()
     GameSessionHarness h;
     // No CP is needed to write a comment.
     QVERIFY(connectAs(h, {{"comment", "旅の途中"}, {"cp", 0}}));
-    QCOMPARE(commandOutcome(h, [&] { h.client->updateCharacterComment(comment); }), outcome);
+    QCOMPARE(h.outcome([&] { h.client->updateCharacterComment(comment); }), outcome);
 }
 
 void tst_GameClientCharacter::allocateStatPoint_data()
@@ -738,7 +733,7 @@ void tst_GameClientCharacter::allocateStatPoint()
 
     GameSessionHarness h;
     QVERIFY(connectAs(h, {{"available_stat_points", points}, {"cp", cp}}));
-    QCOMPARE(commandOutcome(h, [&] { h.client->allocateStatPoint(u"agility"_s); }), outcome);
+    QCOMPARE(h.outcome([&] { h.client->allocateStatPoint(u"agility"_s); }), outcome);
 }
 
 void tst_GameClientCharacter::loadCharacterOptions()
@@ -777,9 +772,9 @@ void tst_GameClientCharacter::loadCharacterOptions()
     QCOMPARE(h.changeCount(), changes);
 
     // The server's options replace the starter appearances.
-    QCOMPARE(commandOutcome(h, [&] { h.client->changeCharacterAppearance(u"male-knight"_s, u"male-knight"_s, u"#263238"_s); }),
+    QCOMPARE(h.outcome([&] { h.client->changeCharacterAppearance(u"male-knight"_s, u"male-knight"_s, u"#263238"_s); }),
              uR"(character.appearance.update {"character_image_id":"male-knight","icon_image_id":"male-knight","icon_background_color":"#263238"})"_s);
-    QCOMPARE(commandOutcome(h, [&] { h.client->changeCharacterAppearance(u"male-starter-mage"_s, u"male-starter-mage"_s, u"#263238"_s); }),
+    QCOMPARE(h.outcome([&] { h.client->changeCharacterAppearance(u"male-starter-mage"_s, u"male-starter-mage"_s, u"#263238"_s); }),
              silent());
 
     // A caller that has gone is not answered.

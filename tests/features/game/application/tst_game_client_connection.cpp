@@ -401,7 +401,7 @@ void tst_GameClientConnection::serverEndsTheSession()
     QVERIFY(h.setUp());
     QVERIFY(connectedFirst ? h.connect() : h.startAndAuthenticate());
     const int before = h.changeCount();
-    QVERIFY(h.deliver(u"error"_s, *parseJson(payload.toStdString())));
+    QVERIFY(h.deliver(u"error"_s, jsonOf(payload)));
     QCOMPARE(h.changeCount(), before + 1);
     QCOMPARE(textOrNone(h.client->lastError()), message);
     QCOMPARE(h.client->hasSessionEnded(), ends);

@@ -81,7 +81,7 @@ void tst_GameClientCrafting::craftCompletes()
              uR"({"instance_id":"wood-1","quantity":1}],"target_equipment_instance_id":"eq-9"})"_s);
 
     // One craft at a time.
-    QCOMPARE(commandOutcome(h, [&] { h.client->startCraft(kRecipeItem, {}); }), silent());
+    QCOMPARE(h.outcome([&] { h.client->startCraft(kRecipeItem, {}); }), silent());
 
     QVERIFY(h.deliver(u"craft.started"_s, {{"craft_time_ms", 5000}}));
     QVERIFY(h.deliver(u"craft.completed"_s,
@@ -120,9 +120,10 @@ void tst_GameClientCrafting::startCraftRefusals_data()
     InventoryItemModel otherKind = kRecipeItem;
     otherKind.kind = u"material"_s;
 
+    // Sent after the one notification of the started craft.
     QTest::newRow("empty option and target")
         << kRecipeItem << 50LL << QString()
-        << uR"(craft.start {"recipe_id":"iron-sword","material_items":[{"instance_id":"ore-1","quantity":2},{"instance_id":"wood-1","quantity":1}]})"_s;
+        << uR"(craft.start {"recipe_id":"iron-sword","material_items":[{"instance_id":"ore-1","quantity":2},{"instance_id":"wood-1","quantity":1}]} <notified 1>)"_s;
     QTest::newRow("no CP") << kRecipeItem << 0LL << u"opt-1"_s << silent();
     QTest::newRow("no recipe") << noRecipe << 50LL << u"opt-1"_s << silent();
     QTest::newRow("not a recipe item") << otherKind << 50LL << u"opt-1"_s << silent();
@@ -138,7 +139,7 @@ void tst_GameClientCrafting::startCraftRefusals()
     GameSessionHarness h;
     QVERIFY(connectAs(h, {{"cp", cp}}));
     const qint64 counter = h.client->messageCounter();
-    QCOMPARE(commandOutcome(h, [&] { h.client->startCraft(item, kMaterials, optionId, QString()); }),
+    QCOMPARE(h.outcome([&] { h.client->startCraft(item, kMaterials, optionId, QString()); }),
              outcome);
     if (outcome == silent()) {
         QVERIFY(!h.client->crafting());
@@ -168,7 +169,7 @@ void tst_GameClientCrafting::craftFails()
     GameSessionHarness h;
     QVERIFY(crafting(h));
     h.client->showError(u"前の知らせ"_s);
-    QVERIFY(h.deliver(u"craft.failed"_s, *parseJson(payload.toStdString())));
+    QVERIFY(h.deliver(u"craft.failed"_s, jsonOf(payload)));
     QVERIFY(!h.client->crafting());
     QCOMPARE(h.client->craftResultCounter(), 1);
     QCOMPARE(textOrNone(h.client->craftResultText()), text);
@@ -259,7 +260,7 @@ void tst_GameClientCrafting::responseTimer()
 
     GameSessionHarness h;
     QVERIFY(crafting(h));
-    QVERIFY(h.deliver(u"craft.started"_s, *parseJson(payload.toStdString())));
+    QVERIFY(h.deliver(u"craft.started"_s, jsonOf(payload)));
     QVERIFY(h.client->crafting());
     QCOMPARE(textOrNone(h.client->craftResultText()), kStarted);
     // The timer of craft.started replaces the one startCraft armed.
@@ -333,7 +334,7 @@ void tst_GameClientCrafting::completionText()
     QFETCH(QString, text);
 
     FedClient fed;
-    fed.feed(u"craft.completed"_s, *parseJson(payload.toStdString()));
+    fed.feed(u"craft.completed"_s, jsonOf(payload));
     if (text == u"<unreadable>") {
         QCOMPARE(textOrNone(fed.client.lastError()), u"イベントを読み込めませんでした"_s);
         QVERIFY(!fed.client.craftResultText());

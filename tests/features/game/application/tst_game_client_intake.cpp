@@ -3,7 +3,7 @@
 
 #include "features/game/application/game_client.h"
 
-#include "support/game_client_probe.h"
+#include "support/fed_game_client.h"
 #include "support/game_session_harness.h"
 
 #include <QTest>
@@ -13,15 +13,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kUnreadable = u"イベントを読み込めませんでした"_s;
-
-// A client that is never started: frames are fed to it directly.
-struct FedClient
-{
-    GameClient client{[] {}};
-    QSignalSpy changes{&client, &GameClient::changed};
-
-    void feed(const QByteArray &frame) { GameClientProbe::deliverFrame(client, frame); }
-};
 
 }  // namespace
 
@@ -65,7 +56,7 @@ void tst_GameClientIntake::unreadableFrame()
     QFETCH(QByteArray, frame);
 
     FedClient fed;
-    fed.feed(frame);
+    fed.feedFrame(frame);
     QCOMPARE(fed.changes.count(), 1);
     QCOMPARE(textOrNone(fed.client.lastError()), kUnreadable);
     QCOMPARE(fed.client.messageSeverity(), GameMessageSeverity::error);
@@ -112,11 +103,11 @@ void tst_GameClientIntake::everyEventNotifiesOnce()
     FedClient fed;
     // A type that the client does not know, an event that changes nothing, and the same
     // event id twice: each is dispatched and notifies once.
-    fed.feed(eventFrame(u"weather.changed"_s, {{"weather", "rain"}}));
-    fed.feed(eventFrame(u"presence.updated"_s, {}, locationScope(u"elsewhere"_s)));
+    fed.feedFrame(eventFrame(u"weather.changed"_s, {{"weather", "rain"}}));
+    fed.feedFrame(eventFrame(u"presence.updated"_s, {}, locationScope(u"elsewhere"_s)));
     const Json cancelled = eventEnvelope(u"chest.cancelled"_s, {{"message", "一"}});
-    fed.feed(QByteArray::fromStdString(cancelled.dump()));
-    fed.feed(QByteArray::fromStdString(cancelled.dump()));
+    fed.feedFrame(QByteArray::fromStdString(cancelled.dump()));
+    fed.feedFrame(QByteArray::fromStdString(cancelled.dump()));
     QCOMPARE(fed.changes.count(), 4);
     QCOMPARE(fed.client.messageCounter(), 2);
 }
@@ -165,7 +156,7 @@ void tst_GameClientIntake::errorEvent()
         QVERIFY(h.deliver(u"chest.started"_s));
 
     const qint64 counter = h.client->messageCounter();
-    QVERIFY(h.deliver(u"error"_s, *parseJson(payload.toStdString())));
+    QVERIFY(h.deliver(u"error"_s, jsonOf(payload)));
     QCOMPARE(textOrNone(h.client->lastError()), lastError);
     QCOMPARE(textOrNone(h.client->chestResult()), chestResult);
     QCOMPARE(h.client->messageCounter(), counter + 1);
@@ -214,7 +205,7 @@ void tst_GameClientIntake::messageCounterCountsEverySetting()
     fed.client.showError(u"商品を購入しました"_s);
     QCOMPARE(fed.client.messageCounter(), 2);
     // Clearing is a setting too, with the severity error.
-    fed.feed(eventFrame(u"chest.started"_s));
+    fed.feedFrame(eventFrame(u"chest.started"_s));
     QVERIFY(!fed.client.lastError());
     QCOMPARE(fed.client.messageSeverity(), GameMessageSeverity::error);
     QCOMPARE(fed.client.messageCounter(), 3);

@@ -107,7 +107,7 @@ void tst_GameClientQuest::questUpdated()
     const qint64 dialogueBefore = h.client->questDialogueCounter();
     const int syncsBefore = questSyncs(h);
 
-    QVERIFY(h.deliver(u"quest.updated"_s, *parseJson(payload.toStdString())));
+    QVERIFY(h.deliver(u"quest.updated"_s, jsonOf(payload)));
     if (message == u"<unchanged>")
         QCOMPARE(h.client->messageCounter(), counter);
     else

@@ -420,7 +420,7 @@ void tst_GameClientSocial::socialEvents()
     const QList<LinkStoneModel> stonesBefore = c.linkStones();
 
     const int changes = s.h.changeCount();
-    s.feed(type, *parseJson(payload.toStdString()));
+    s.feed(type, jsonOf(payload.toUtf8()));
     QCOMPARE(s.h.changeCount(), changes + 1);
     QCOMPARE(requestIds(c.friendRequests()), friendRequests);
     QCOMPARE(requestIds(c.linkStoneRequests()), linkStoneRequests);

@@ -12,8 +12,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kNone = u"<none>"_s;
-const QString kSent = u"<sent>"_s;
 const QString kSilent = u"<silent>"_s;
+// Sent, with the one notification of the local change.
+const QString kCollectionSent = u"collection.start {} <notified 1>"_s;
+const QString kChestSent = u"chest.open {} <notified 1>"_s;
 
 // The character of the collection and chest checks: gathering at level 3 with its tool,
 // lock picking at levels 1 and 4.
@@ -81,25 +83,6 @@ bool enter(GameSessionHarness &h, const QString &id, Json payload = Json::object
 {
     payload["sub_location"] = GameSessionHarness::subLocationJson(id, u"resource"_s);
     return h.deliver(u"sublocation.state"_s, std::move(payload), subLocationScope(id, u"harbor"_s));
-}
-
-// What a command did: that it sent its command, or the message it set and notified, or
-// that it stayed silent (no message, no notification, nothing sent).
-QString outcome(GameSessionHarness &h, const std::function<void()> &command,
-                const QString &commandType)
-{
-    const int changes = h.changeCount();
-    const qint64 counter = h.client->messageCounter();
-    command();
-    const int notifications = h.changeCount() - changes;
-    const QStringList sent = h.commandsBeforeFence();
-    if (sent == QStringList{commandType})
-        return notifications <= 1 ? kSent : u"<sent, notified %1 times>"_s.arg(notifications);
-    if (!sent.isEmpty())
-        return sent.join(u',');
-    if (h.client->messageCounter() != counter)
-        return notifications == 1 ? textOrNone(h.client->lastError()) : u"<message, notified %1 times>"_s.arg(notifications);
-    return notifications == 0 ? kSilent : u"<notified without a message>"_s;
 }
 
 }  // namespace
@@ -353,7 +336,7 @@ void tst_GameClientWorld::subLocationEnteredAndUnavailable()
     h.client->showError(u"前の知らせ"_s);
     const qint64 counter = h.client->messageCounter();
 
-    QVERIFY(h.deliver(type, *parseJson(payload.toStdString()), subLocationScope(u"sl-wolf"_s)));
+    QVERIFY(h.deliver(type, jsonOf(payload), subLocationScope(u"sl-wolf"_s)));
     if (message == u"<unchanged>") {
         QCOMPARE(h.client->messageCounter(), counter);
     } else {
@@ -432,10 +415,10 @@ void tst_GameClientWorld::selectTargetAndLeave()
     const QList<TargetModel> targets = GameSessionHarness::location(u"harbor"_s).targets;
 
     // No CP: no target is entered.
-    QCOMPARE(outcome(h, [&] { h.client->selectTarget(targets.at(0)); }, u"target.select"_s), kSilent);
+    QCOMPARE(h.outcome([&] { h.client->selectTarget(targets.at(0)); }), kSilent);
 
     // Leaving needs a sub-location but no CP; it clears the results without notifying.
-    QCOMPARE(outcome(h, [&] { h.client->leaveSubLocation(); }, u"room.leave"_s), kSilent);
+    QCOMPARE(h.outcome([&] { h.client->leaveSubLocation(); }), kSilent);
     QVERIFY(enter(h, u"sl-herb"_s));
     QVERIFY(h.deliver(u"collection.completed"_s, {{"quantity", 0}}));
     QVERIFY(h.deliver(u"chest.completed"_s));
@@ -450,8 +433,7 @@ void tst_GameClientWorld::selectTargetAndLeave()
 
     GameSessionHarness living;
     QVERIFY(connectAt(living));
-    QCOMPARE(outcome(living, [&] { living.client->selectTarget(targets.at(2)); }, u"target.select"_s),
-             kSilent);  // closed
+    QCOMPARE(living.outcome([&] { living.client->selectTarget(targets.at(2)); }), kSilent);  // closed
     living.client->selectTarget(targets.at(0));
     const auto select = living.server.takeCommand(u"target.select"_s);
     QVERIFY(select);
@@ -472,7 +454,7 @@ void tst_GameClientWorld::startCollection_data()
     const auto with = [](Json fields) { return QByteArray::fromStdString(collectionPoint(fields).dump()); };
     const QString tool = u"artisan_gathering_tool"_s;
 
-    QTest::newRow("sent") << ready << tool << 50LL << false << kSent;
+    QTest::newRow("sent") << ready << tool << 50LL << false << kCollectionSent;
     QTest::newRow("no point") << QByteArray() << tool << 50LL << false << u"収集地点が出現していません"_s;
     QTest::newRow("not available") << with({{"available", false}}) << tool << 50LL << false
                                    << u"収集地点が出現していません"_s;
@@ -500,14 +482,14 @@ void tst_GameClientWorld::startCollection()
     QVERIFY(connectAt(h, artisan(cp, toolSlot)));
     Json subLocation = GameSessionHarness::subLocationJson(u"sl-herb"_s, u"resource"_s);
     if (!point.isEmpty())
-        subLocation["collection"] = *parseJson(point.toStdString());
+        subLocation["collection"] = jsonOf(point);
     QVERIFY(h.deliver(u"sublocation.state"_s, {{"sub_location", subLocation}}));
     if (collectingAlready)
         QVERIFY(h.deliver(u"collection.started"_s));
     h.client->showError(u"前の知らせ"_s);
 
-    QCOMPARE(outcome(h, [&] { h.client->startCollection(); }, u"collection.start"_s), result);
-    if (result == kSent) {
+    QCOMPARE(h.outcome([&] { h.client->startCollection(); }), result);
+    if (result == kCollectionSent) {
         QVERIFY(h.client->collecting());
         QVERIFY(!h.client->lastError());
     }
@@ -556,7 +538,7 @@ void tst_GameClientWorld::openChest_data()
     const auto with = [](Json fields) { return QByteArray::fromStdString(chestPoint(fields).dump()); };
 
     // The best of the two lock-picking levels (1 and 4) counts.
-    QTest::newRow("sent") << ready << 50LL << false << kSent;
+    QTest::newRow("sent") << ready << 50LL << false << kChestSent;
     QTest::newRow("no chest") << QByteArray() << 50LL << false << u"宝箱が出現していません"_s;
     QTest::newRow("not available") << with({{"available", false}}) << 50LL << false
                                    << u"宝箱が出現していません"_s;
@@ -579,14 +561,14 @@ void tst_GameClientWorld::openChest()
     QVERIFY(connectAt(h, artisan(cp)));
     Json subLocation = GameSessionHarness::subLocationJson(u"sl-chest"_s, u"resource"_s);
     if (!chest.isEmpty())
-        subLocation["chest"] = *parseJson(chest.toStdString());
+        subLocation["chest"] = jsonOf(chest);
     QVERIFY(h.deliver(u"sublocation.state"_s, {{"sub_location", subLocation}}));
     if (openingAlready)
         QVERIFY(h.deliver(u"chest.started"_s));
     h.client->showError(u"前の知らせ"_s);
 
-    QCOMPARE(outcome(h, [&] { h.client->openChest(); }, u"chest.open"_s), result);
-    if (result == kSent) {
+    QCOMPARE(h.outcome([&] { h.client->openChest(); }), result);
+    if (result == kChestSent) {
         QVERIFY(h.client->chestOpening());
         QVERIFY(!h.client->chestResult());
         // Opening a chest leaves the last message as it was.
@@ -627,7 +609,7 @@ void tst_GameClientWorld::chestCompleted()
     QVERIFY(h.client->chestOpening());
     h.client->showError(u"前の知らせ"_s);
 
-    QVERIFY(h.deliver(u"chest.completed"_s, *parseJson(payload.toStdString())));
+    QVERIFY(h.deliver(u"chest.completed"_s, jsonOf(payload)));
     QVERIFY(!h.client->chestOpening());
     QCOMPARE(textOrNone(h.client->chestResult()), result);
     QCOMPARE(h.client->chestTrapCounter(), traps);
