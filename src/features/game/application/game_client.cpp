@@ -333,8 +333,9 @@ void GameClient::handleSessionConnected(const Json &payload)
     const Json &room = reader::object(payload, "current_room");
     reconcileRoomBeforeRestore(reader::text(room, "location_id"),
                                reader::text(room, "sub_location_id"));
-    if (const Json *character = reader::find(payload, "character"); character && character->is_object()) {
-        m_character = CharacterModel::fromJson(*character);
+    // Replaced as it stands, without the character application.
+    if (std::optional<CharacterModel> character = reader::nested<CharacterModel>(payload, "character")) {
+        m_character = std::move(character);
         if (m_session)
             m_session = m_session->withCharacter(*m_character);
     }

@@ -332,14 +332,17 @@ public:
     void syncInventory();
 
 private:
-    // The character application: one character object replaces the character.
-    void handleCharacterUpdated(const Json &object);
+    // The character application: the character replaces the one held, keeping the abilities
+    // once seen learned; the lists that show the player follow; a level gain is told.
+    void applyCharacter(CharacterModel character);
+    // applyCharacter of the payload's "character" object, when it has one.
+    void applyPayloadCharacter(const Json &payload);
     // An inventory object (capacity and items) or a bare item list; nullptr or another
     // value leaves the inventory as it is.
-    void handleInventoryState(const Json *value);
+    void applyInventory(const Json *value);
+    void handleCharacterUpdated(const GameEventModel &event);
+    void handleInventoryState(const GameEventModel &event);
     void handleItemDeleted(const Json &payload);
-    void handleCharacterUpdatedEvent(const GameEventModel &event);
-    void handleInventoryStateEvent(const GameEventModel &event);
     void handleItemReceived(const GameEventModel &event);
     void handleItemUsed(const GameEventModel &event);
     void handleEquipmentChanged(const GameEventModel &event);
@@ -384,7 +387,7 @@ private:
     void handleBattleCompleted(const GameEventModel &event);
     void handleParticipantDefeated(const GameEventModel &event);
     void handleAbilityUsed(const GameEventModel &event);
-    void handleLogicUpdated(const Json &payload);
+    // The four logic events: one set, or the active set with the list.
     void handleLogicState(const Json &payload);
     // A living character below the limit of logic sets; at the limit it refuses with its
     // message (and notifies).
@@ -503,8 +506,6 @@ public:
                                    std::function<void(const std::optional<QUrl> &)> done);
 
 private:
-    // The character of an event payload's "character" object, when it has one.
-    void applyEventCharacter(const Json &payload);
     // A bank state, and a bank shop at its location.
     bool atBankOfBankState() const;
     void transferBankSilver(qint64 amount, const QString &type);

@@ -58,13 +58,6 @@ std::optional<BattleLogicModel> findLogicSet(const CharacterModel &character, co
     return std::nullopt;
 }
 
-// The object under `key`, or nullptr when it is missing or not an object.
-const Json *objectAt(const Json &payload, const char *key)
-{
-    const Json *value = reader::find(payload, key);
-    return value && value->is_object() ? value : nullptr;
-}
-
 }  // namespace
 
 // --- Battle --------------------------------------------------------------------------------
@@ -116,25 +109,23 @@ void GameClient::handleBattleAction(const GameEventModel &event)
 void GameClient::handleBattleCompleted(const GameEventModel &event)
 {
     const Json &payload = event.payload;
-    if (const Json *battleJson = objectAt(payload, "battle")) {
-        BattleModel battle = BattleModel::fromJson(*battleJson);
+    if (std::optional<BattleModel> battle = reader::nested<BattleModel>(payload, "battle")) {
         // The completion of another battle, or one that reaches no sub-location, is dropped
         // whole.
-        if (m_battle && m_battle->battleId != battle.battleId)
+        if (m_battle && m_battle->battleId != battle->battleId)
             return;
         if (!m_battle && !m_subLocation)
             return;
-        if (!battle.actionLog.isEmpty())
-            m_lastBattleAction = battle.actionLog.last();
+        if (!battle->actionLog.isEmpty())
+            m_lastBattleAction = battle->actionLog.last();
         m_battle = std::move(battle);
     }
-    if (const Json *reward = objectAt(payload, "reward"))
-        m_battleReward = BattleRewardModel::fromJson(*reward);
-    if (const Json *character = objectAt(payload, "character"))
-        handleCharacterUpdated(*character);
+    if (std::optional<BattleRewardModel> reward = reader::nested<BattleRewardModel>(payload, "reward"))
+        m_battleReward = std::move(reward);
+    applyPayloadCharacter(payload);
     // Only an inventory object (with its capacity) counts here; a bare list is ignored.
-    if (const Json *inventory = objectAt(payload, "inventory"))
-        handleInventoryState(inventory);
+    if (const Json *inventory = reader::lenientObject(payload, "inventory"))
+        applyInventory(inventory);
     ++m_battleCompletedCounter;
 }
 
@@ -197,12 +188,11 @@ void GameClient::useNonCombatAbility(const AbilityModel &ability, const QString 
 void GameClient::handleAbilityUsed(const GameEventModel &event)
 {
     const Json &payload = event.payload;
-    if (const Json *ability = objectAt(payload, "ability")) {
-        m_lastUsedAbility = AbilityModel::fromJson(*ability);
+    if (std::optional<AbilityModel> ability = reader::nested<AbilityModel>(payload, "ability")) {
+        m_lastUsedAbility = std::move(ability);
         ++m_abilityUsedCounter;
     }
-    if (const Json *character = objectAt(payload, "character"))
-        handleCharacterUpdated(*character);
+    applyPayloadCharacter(payload);
     if (const QString message = reader::text(payload, "message"); !message.isEmpty())
         setLastError(message);
 }
@@ -284,29 +274,17 @@ void GameClient::deleteBattleLogic(const QString &logicId)
         send(u"logic.delete"_s, {{"logic_id", toJsonText(logicId)}});
 }
 
-void GameClient::handleLogicUpdated(const Json &payload)
-{
-    if (m_character)
-        handleLogicState(payload);
-}
-
 void GameClient::handleLogicState(const Json &payload)
 {
     if (!m_character)
         return;
-    if (const Json *activeJson = objectAt(payload, "battle_logic")) {
-        const BattleLogicModel active = BattleLogicModel::fromJson(*activeJson);
-        QList<BattleLogicModel> sets;
-        if (const Json *list = reader::find(payload, "battle_logics"); list && list->is_array()) {
-            for (const Json &element : *list) {
-                if (element.is_object())
-                    sets.append(BattleLogicModel::fromJson(element));
-            }
-        } else {
-            sets = {active};
-        }
+    if (const std::optional<BattleLogicModel> active =
+            reader::nested<BattleLogicModel>(payload, "battle_logic")) {
+        QList<BattleLogicModel> sets = {*active};
+        if (const Json *list = reader::find(payload, "battle_logics"); list && list->is_array())
+            sets = reader::list<BattleLogicModel>(payload, "battle_logics");
         // Taken as the server states it, without merging.
-        m_character = m_character->withBattleLogicState(active, sets);
+        m_character = m_character->withBattleLogicState(*active, sets);
     } else if (payload.is_object() && payload.contains("logic_id")) {
         // The payload is one set.
         m_character = m_character->withUpdatedBattleLogic(BattleLogicModel::fromJson(payload));

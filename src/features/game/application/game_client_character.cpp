@@ -249,16 +249,15 @@ void GameClient::syncInventory()
         send(u"inventory.sync"_s);
 }
 
-void GameClient::handleCharacterUpdated(const Json &object)
+void GameClient::applyCharacter(CharacterModel character)
 {
     const std::optional<CharacterModel> old = m_character;
-    CharacterModel updated = CharacterModel::fromJson(object);
     // An ability once seen learned is never forgotten, even when an update omits it.
     if (old) {
         for (const AbilityModel &ability : old->learnedAbilities)
-            updated = updated.withLearnedAbility(ability);
+            character = character.withLearnedAbility(ability);
     }
-    m_character = std::move(updated);
+    m_character = std::move(character);
     syncCurrentCharacterAppearanceToLists();
     if (!old)
         return;
@@ -274,7 +273,13 @@ void GameClient::handleCharacterUpdated(const Json &object)
     }
 }
 
-void GameClient::handleInventoryState(const Json *value)
+void GameClient::applyPayloadCharacter(const Json &payload)
+{
+    if (std::optional<CharacterModel> character = reader::nested<CharacterModel>(payload, "character"))
+        applyCharacter(std::move(*character));
+}
+
+void GameClient::applyInventory(const Json *value)
 {
     if (!value)
         return;
@@ -317,23 +322,23 @@ void GameClient::handleItemDeleted(const Json &payload)
         }
         m_inventory = std::move(inventory);
     }
-    handleInventoryState(reader::find(payload, "inventory"));
+    applyInventory(reader::find(payload, "inventory"));
 }
 
-void GameClient::handleCharacterUpdatedEvent(const GameEventModel &event)
+void GameClient::handleCharacterUpdated(const GameEventModel &event)
 {
-    handleCharacterUpdated(event.payload);
+    applyCharacter(CharacterModel::fromJson(event.payload));
 }
 
-void GameClient::handleInventoryStateEvent(const GameEventModel &event)
+void GameClient::handleInventoryState(const GameEventModel &event)
 {
-    handleInventoryState(&event.payload);
+    applyInventory(&event.payload);
     m_inventorySyncPending = false;
 }
 
 void GameClient::handleItemReceived(const GameEventModel &event)
 {
-    handleInventoryState(reader::find(event.payload, "inventory"));
+    applyInventory(reader::find(event.payload, "inventory"));
 }
 
 void GameClient::handleItemUsed(const GameEventModel &event)
@@ -349,15 +354,10 @@ void GameClient::handleItemUsed(const GameEventModel &event)
     if (curedPoison)
         setLastError(kPoisonCureUsed);
 
-    const auto object = [&payload](const char *key) -> const Json * {
-        const Json *value = reader::find(payload, key);
-        return value && value->is_object() ? value : nullptr;
-    };
-    if (const Json *character = object("character"))
-        handleCharacterUpdated(*character);
-    handleInventoryState(reader::find(payload, "inventory"));
+    applyPayloadCharacter(payload);
+    applyInventory(reader::find(payload, "inventory"));
 
-    if (const Json *abilityJson = object("ability");
+    if (const Json *abilityJson = reader::lenientObject(payload, "ability");
         abilityJson && !reader::text(*abilityJson, "id").isEmpty()
         && !text::trim(reader::text(*abilityJson, "name")).isEmpty()) {
         const AbilityModel ability = AbilityModel::fromJson(*abilityJson);
@@ -365,23 +365,19 @@ void GameClient::handleItemUsed(const GameEventModel &event)
             m_character = m_character->withLearnedAbility(ability);
         setLastError(ability.name + kLearned);
     }
-    if (const Json *skillJson = object("collection_skill")) {
-        // The character's collection skills change only with a character object.
-        const CollectionSkillModel skill = CollectionSkillModel::fromJson(*skillJson);
-        setLastError(skill.name + u"Lv."_s + QString::number(skill.level) + kLearned);
-    }
-    if (const Json *skillJson = object("unlocking_skill")) {
-        const UnlockingSkillModel skill = UnlockingSkillModel::fromJson(*skillJson);
+    // The character's collection skills change only with a character object.
+    if (const auto skill = reader::nested<CollectionSkillModel>(payload, "collection_skill"))
+        setLastError(skill->name + u"Lv."_s + QString::number(skill->level) + kLearned);
+    if (const auto skill = reader::nested<UnlockingSkillModel>(payload, "unlocking_skill")) {
         if (m_character)
-            m_character = m_character->withUnlockingSkill(skill);
-        setLastError(skill.name + u"Lv."_s + QString::number(skill.level) + kLearned);
+            m_character = m_character->withUnlockingSkill(*skill);
+        setLastError(skill->name + u"Lv."_s + QString::number(skill->level) + kLearned);
     }
-    if (const Json *recipeJson = object("recipe")) {
-        const CraftRecipeModel recipe = CraftRecipeModel::fromJson(*recipeJson);
-        addCraftRecipe(recipe);
+    if (const auto recipe = reader::nested<CraftRecipeModel>(payload, "recipe")) {
+        addCraftRecipe(*recipe);
         if (m_character)
-            m_character = m_character->withLearnedRecipe(recipe.id);
-        setLastError(recipe.name + u"のレシピを習得しました"_s);
+            m_character = m_character->withLearnedRecipe(recipe->id);
+        setLastError(recipe->name + u"のレシピを習得しました"_s);
     }
 }
 
@@ -389,7 +385,7 @@ void GameClient::handleEquipmentChanged(const GameEventModel &event)
 {
     // These payloads are the character object itself; an empty one changes nothing.
     if (!event.payload.empty())
-        handleCharacterUpdated(event.payload);
+        applyCharacter(CharacterModel::fromJson(event.payload));
 }
 
 bool GameClient::meetsAbilityRequirements(const CharacterModel &character,

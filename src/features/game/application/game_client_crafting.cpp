@@ -93,14 +93,14 @@ void GameClient::handleCraftCompleted(const GameEventModel &event)
     m_craftResponseTimer.reset();
     m_inventorySyncPending = false;
     qint64 quality = 1;
-    if (const Json *resolution = reader::find(payload, "resolution"); resolution && resolution->is_object())
+    if (const Json *resolution = reader::lenientObject(payload, "resolution"))
         quality = reader::integer(*resolution, "quality", 1);
     m_craftResultText = craftResultMessage(payload, quality);
     m_craftFailed = false;
     setLastError(std::nullopt);
     m_crafting = false;
     ++m_craftResultCounter;
-    handleInventoryState(reader::find(payload, "inventory"));
+    applyInventory(reader::find(payload, "inventory"));
 }
 
 void GameClient::handleCraftFailed(const GameEventModel &event)
@@ -131,9 +131,7 @@ void GameClient::addCraftRecipe(const CraftRecipeModel &recipe)
 
 QString GameClient::craftResultMessage(const Json &payload, qint64 quality)
 {
-    const Json *result = reader::find(payload, "result");
-    if (result && !result->is_object())
-        result = nullptr;
+    const Json *result = reader::lenientObject(payload, "result");
     const QString name = result ? text::trim(reader::text(*result, "name")) : QString();
     qint64 quantity = reader::numberAsInteger(payload, "quantity");
     if (quantity < 1)
@@ -141,7 +139,7 @@ QString GameClient::craftResultMessage(const Json &payload, qint64 quality)
     const bool isEquipment = result && reader::text(*result, "kind") == u"equipment";
 
     QStringList effects;
-    if (const Json *resolution = reader::find(payload, "resolution"); resolution && resolution->is_object()) {
+    if (const Json *resolution = reader::lenientObject(payload, "resolution")) {
         if (const Json *list = reader::find(*resolution, "effects")) {
             if (!list->is_array())
                 reader::fail("effects", "is not a list");

@@ -145,8 +145,8 @@ const QHash<QString, GameClient::EventHandler> &GameClient::eventHandlers()
         {u"chest.updated"_s, [](GameClient &c, E e) { c.handleChestUpdated(e.payload); }},
         {u"chest.cancelled"_s, [](GameClient &c, E e) { c.handleChestCancelled(e); }},
         // Character, inventory and equipment
-        {u"character.updated"_s, [](GameClient &c, E e) { c.handleCharacterUpdatedEvent(e); }},
-        {u"inventory.state"_s, [](GameClient &c, E e) { c.handleInventoryStateEvent(e); }},
+        {u"character.updated"_s, [](GameClient &c, E e) { c.handleCharacterUpdated(e); }},
+        {u"inventory.state"_s, [](GameClient &c, E e) { c.handleInventoryState(e); }},
         {u"item.received"_s, [](GameClient &c, E e) { c.handleItemReceived(e); }},
         {u"item.transferred"_s, [](GameClient &c, E e) { c.handleItemReceived(e); }},
         {u"item.used"_s, [](GameClient &c, E e) { c.handleItemUsed(e); }},
@@ -161,8 +161,8 @@ const QHash<QString, GameClient::EventHandler> &GameClient::eventHandlers()
         {u"battle.completed"_s, [](GameClient &c, E e) { c.handleBattleCompleted(e); }},
         {u"battle.participant_defeated"_s, [](GameClient &c, E e) { c.handleParticipantDefeated(e); }},
         {u"ability.used"_s, [](GameClient &c, E e) { c.handleAbilityUsed(e); }},
-        {u"logic.created"_s, [](GameClient &c, E e) { c.handleLogicUpdated(e.payload); }},
-        {u"logic.updated"_s, [](GameClient &c, E e) { c.handleLogicUpdated(e.payload); }},
+        {u"logic.created"_s, [](GameClient &c, E e) { c.handleLogicState(e.payload); }},
+        {u"logic.updated"_s, [](GameClient &c, E e) { c.handleLogicState(e.payload); }},
         {u"logic.selected"_s, [](GameClient &c, E e) { c.handleLogicState(e.payload); }},
         {u"logic.deleted"_s, [](GameClient &c, E e) { c.handleLogicState(e.payload); }},
         // Quests

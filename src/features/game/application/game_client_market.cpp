@@ -83,7 +83,7 @@ void GameClient::sellShopItem(const ShopProductModel &product, const InventoryIt
 
 void GameClient::handleShopPurchased(const GameEventModel &event)
 {
-    applyEventCharacter(event.payload);
+    applyPayloadCharacter(event.payload);
     const Json *recovered = reader::find(event.payload, "cp_recovered");
     std::optional<qint64> amount;
     if (recovered && recovered->is_number() && recovered->get<double>() > 0)
@@ -93,21 +93,14 @@ void GameClient::handleShopPurchased(const GameEventModel &event)
 
 void GameClient::handleShopSold(const GameEventModel &event)
 {
-    applyEventCharacter(event.payload);
+    applyPayloadCharacter(event.payload);
     setLastError(u"アイテムを買い取りました"_s);
 }
 
 void GameClient::handleShopRepaired(const GameEventModel &event)
 {
-    applyEventCharacter(event.payload);
+    applyPayloadCharacter(event.payload);
     setLastError(u"装備を修繕しました"_s);
-}
-
-void GameClient::applyEventCharacter(const Json &payload)
-{
-    if (const Json *character = reader::find(payload, "character");
-        character && character->is_object())
-        handleCharacterUpdated(*character);
 }
 
 // --- Bank ----------------------------------------------------------------------------------
@@ -245,13 +238,13 @@ void GameClient::handleBazaarCancelled(const GameEventModel & /*event*/)
 
 void GameClient::handleBazaarPurchased(const GameEventModel &event)
 {
-    applyEventCharacter(event.payload);
+    applyPayloadCharacter(event.payload);
     setLastError(u"バザーで購入しました"_s);
 }
 
 void GameClient::handleBazaarProceedsReceived(const GameEventModel &event)
 {
-    applyEventCharacter(event.payload);
+    applyPayloadCharacter(event.payload);
     m_bazaarProceeds = BazaarProceedsModel::fromJson(event.payload);
     ++m_bazaarProceedsCounter;
 }

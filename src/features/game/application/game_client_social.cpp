@@ -352,7 +352,7 @@ void GameClient::handleSocialState(const GameEventModel &event)
         }
     }
 
-    handleInventoryState(reader::find(payload, "inventory"));
+    applyInventory(reader::find(payload, "inventory"));
     if (const Json *capacity = reader::find(payload, "inventory_capacity"); capacity && capacity->is_number()) {
         if (const std::optional<qint64> value = reader::truncatedInteger(*capacity))
             m_inventoryCapacity = *value;

@@ -45,8 +45,8 @@ QString latestAdminMessageId(const Thread &thread)
 // The entries of an object member whose values are texts; anything else gives none.
 void readTextMap(const Json &object, const char *key, OrderedTextMap<QString> &into)
 {
-    const Json *value = reader::find(object, key);
-    if (!value || !value->is_object())
+    const Json *value = reader::lenientObject(object, key);
+    if (!value)
         return;
     for (const auto &[name, entry] : value->items()) {
         if (entry.is_string())

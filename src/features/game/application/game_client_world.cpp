@@ -239,18 +239,17 @@ void GameClient::openChest()
 
 void GameClient::handleLocationState(const GameEventModel &event)
 {
-    const Json *object = reader::find(event.payload, "location");
-    if (!object || !object->is_object())
+    std::optional<LocationModel> location = reader::nested<LocationModel>(event.payload, "location");
+    if (!location)
         return;
-    LocationModel location = LocationModel::fromJson(*object);
-    const bool changed = !m_location || location.id != m_location->id;
+    const bool changed = !m_location || location->id != m_location->id;
     const bool roomChangeWasPending = m_roomChangePending;
     const bool battleHeld = m_battle.has_value();
 
     QList<LocationModel> locations = m_locations;
     for (LocationModel &entry : locations) {
-        if (entry.id == location.id)
-            entry = location;
+        if (entry.id == location->id)
+            entry = *location;
     }
     m_location = std::move(location);
     m_roomChangePending = false;
@@ -279,13 +278,13 @@ void GameClient::handleLocationState(const GameEventModel &event)
 
 void GameClient::handleSubLocationState(const Json &payload)
 {
-    const Json *object = reader::find(payload, "sub_location");
-    if (!object || !object->is_object())
+    const Json *object = reader::lenientObject(payload, "sub_location");
+    if (!object)
         return;
     Json subLocation = *object;
-    if (const Json *collection = reader::find(payload, "collection"); collection && collection->is_object())
+    if (const Json *collection = reader::lenientObject(payload, "collection"))
         subLocation["collection"] = *collection;
-    if (const Json *chest = reader::find(payload, "chest"); chest && chest->is_object())
+    if (const Json *chest = reader::lenientObject(payload, "chest"))
         subLocation["chest"] = *chest;
     m_subLocation = SubLocationModel::fromJson(subLocation);
     m_bankState.reset();
@@ -297,7 +296,7 @@ void GameClient::handleSubLocationState(const Json &payload)
     m_collectionResult.reset();
     m_chestOpening = false;
     m_chestResult.reset();
-    if (const Json *quest = reader::find(payload, "quest"); quest && quest->is_object())
+    if (const Json *quest = reader::lenientObject(payload, "quest"))
         handleQuestState(*quest);
     restoreSelectedChatMessages();
     dropBattleState();
@@ -401,7 +400,7 @@ void GameClient::handleCollectionCompleted(const GameEventModel &event)
         m_collectionResult = u"何も収集できなかった"_s;
     } else {
         QString name;
-        if (const Json *item = reader::find(event.payload, "item"); item && item->is_object())
+        if (const Json *item = reader::lenientObject(event.payload, "item"))
             name = text::trim(reader::text(*item, "name"));
         if (name.isEmpty())
             name = u"素材"_s;
@@ -446,7 +445,7 @@ void GameClient::handleChestCompleted(const GameEventModel &event)
     const qint64 cpDamage = reader::numberAsInteger(payload, "trap_cp_damage");
     const qint64 poisonDamage = reader::numberAsInteger(payload, "trap_poison_damage");
     QString itemName = u"アイテム"_s;
-    if (const Json *item = reader::find(payload, "item"); item && item->is_object())
+    if (const Json *item = reader::lenientObject(payload, "item"))
         itemName = reader::text(*item, "name", u"アイテム"_s);
 
     QStringList lines;

@@ -374,4 +374,10 @@ const Json &object(const Json &object, const Key &key)
     return *value;
 }
 
+const Json *lenientObject(const Json &object, const Key &key)
+{
+    const Json *value = find(object, key);
+    return value && value->is_object() ? value : nullptr;
+}
+
 }  // namespace reader

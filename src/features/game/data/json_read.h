@@ -111,13 +111,15 @@ QDateTime lenientTimeOrEpoch(const Json &object, const Key &key);
 // The object unchanged; missing gives an empty object, any other type is a read failure.
 // The reference stays valid as long as `object` does.
 const Json &object(const Json &object, const Key &key);
+// As object, but missing or another type gives nullptr.
+const Json *lenientObject(const Json &object, const Key &key);
 
 // A nested record: the object read by `factory`; missing or another type gives nothing.
 template <typename R, typename Factory>
 std::optional<R> nested(const Json &object, const Key &key, Factory &&factory)
 {
-    const Json *value = find(object, key);
-    if (!value || !value->is_object())
+    const Json *value = lenientObject(object, key);
+    if (!value)
         return std::nullopt;
     return factory(*value);
 }

@@ -86,6 +86,10 @@ const QMap<QString, std::function<QString(const Json &)>> &kinds()
         {u"optionalTime"_s, [](const Json &o) { return show(reader::optionalTime(o, "v")); }},
         {u"timeOrEpoch"_s, [](const Json &o) { return show(reader::timeOrEpoch(o, "v")); }},
         {u"lenientTimeOrEpoch"_s, [](const Json &o) { return show(reader::lenientTimeOrEpoch(o, "v")); }},
+        {u"lenientObject"_s, [](const Json &o) {
+             const Json *value = reader::lenientObject(o, "v");
+             return value ? QString::fromStdString(value->dump()) : u"nothing"_s;
+         }},
         {u"nested"_s, [](const Json &o) { return show(reader::nested<Probe>(o, "v")); }},
         {u"guardedNested"_s, [](const Json &o) { return show(reader::guardedNested<Probe>(o, "v")); }},
         {u"nestedOrEmpty"_s, [](const Json &o) { return show(reader::nestedOrEmpty<Probe>(o, "v")); }},
@@ -199,6 +203,9 @@ private Q_SLOTS:
         row("lenientTimeOrEpoch number", u"lenientTimeOrEpoch"_s, R"({"v":1})",
             u"1970-01-01T00:00:00.000Z"_s);
 
+        row("lenientObject present", u"lenientObject"_s, R"({"v":{"n":3}})", uR"({"n":3})"_s);
+        row("lenientObject missing", u"lenientObject"_s, R"({"v":null})", u"nothing"_s);
+        row("lenientObject list", u"lenientObject"_s, R"({"v":[{"n":3}]})", u"nothing"_s);
         row("nested present", u"nested"_s, R"({"v":{"n":3}})", u"n3"_s);
         row("nested text", u"nested"_s, R"({"v":"x"})", u"nothing"_s);
         row("nested inner failure", u"nested"_s, R"({"v":{"n":"x"}})", fail);
