@@ -239,7 +239,8 @@ public:
     GameMessageSeverity messageSeverity() const { return m_messageSeverity; }
     // Increased every time the last message is set, also to nothing or to the same text.
     qint64 messageCounter() const { return m_messageCounter; }
-    // Sets the last message and notifies.
+    // Sets the last message and notifies (nothing after dispose()). Every local refusal of
+    // a command goes through it.
     void showError(const QString &text);
 
 private:
@@ -663,6 +664,9 @@ public:
     void ignoreLinkStoneRequest(const LinkStoneRequestModel &request);
 
 private:
+    // The longest player id that a command names, in code points after trimming.
+    static constexpr qsizetype kMaxPlayerIdLength = 64;
+
     void handleSocialState(const GameEventModel &event);
     void handlePlayerBlocked(const GameEventModel &event);
     void handlePlayerUnblocked(const GameEventModel &event);
@@ -682,8 +686,6 @@ private:
     // The latest listed version of the stone (the given one when it is not listed) when the
     // player may manage it; otherwise refuses and gives none.
     std::optional<LinkStoneModel> linkStoneToManage(const LinkStoneModel &linkStone);
-    // Sets the message and notifies.
-    void refuseLinkStoneCommand(const QString &message);
 
     QList<SocialPlayerModel> m_friends;
     QList<SocialPlayerModel> m_blockedPlayers;

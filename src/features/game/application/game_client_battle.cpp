@@ -171,11 +171,8 @@ void GameClient::useNonCombatAbility(const AbilityModel &ability, const QString 
     if (!m_character)
         return;
     const NonCombatAbilityUseStatus status = nonCombatAbilityUseStatus(ability, targetPlayerId);
-    if (status != NonCombatAbilityUseStatus::available) {
-        setLastError(abilityRefusal(status));
-        notifyListeners();
-        return;
-    }
+    if (status != NonCombatAbilityUseStatus::available)
+        return showError(abilityRefusal(status));
     if (!passesSendGuard())
         return;
     Json payload = Json::object();
@@ -217,18 +214,17 @@ void GameClient::duplicateBattleLogic(const QString &logicId)
 
 bool GameClient::mayAddBattleLogic()
 {
-    if (!m_character || m_character->cp <= 0)
+    if (!m_character || !passesCpGuard())
         return false;
     if (logicSetsOf(*m_character).size() < kMaxLogicSets)
         return true;
-    setLastError(kTooManyLogicSets);
-    notifyListeners();
+    showError(kTooManyLogicSets);
     return false;
 }
 
 void GameClient::updateBattleLogic(const BattleLogicModel &logic)
 {
-    if (!m_character || m_character->cp <= 0 || !passesSendGuard())
+    if (!m_character || !passesCpGuard() || !passesSendGuard())
         return;
     // The server refuses the update when its set has moved past the version edited.
     const BattleLogicModel stored =
@@ -247,13 +243,10 @@ void GameClient::updateBattleLogic(const BattleLogicModel &logic)
 
 void GameClient::selectBattleLogic(const QString &logicId)
 {
-    if (!m_character || m_character->cp <= 0)
+    if (!m_character || !passesCpGuard())
         return;
-    if (isBattleActive()) {
-        setLastError(kNoSwitchInBattle);
-        notifyListeners();
-        return;
-    }
+    if (isBattleActive())
+        return showError(kNoSwitchInBattle);
     if (!findLogicSet(*m_character, logicId) || m_character->battleLogic.logicId == logicId)
         return;
     if (passesSendGuard())
@@ -262,13 +255,10 @@ void GameClient::selectBattleLogic(const QString &logicId)
 
 void GameClient::deleteBattleLogic(const QString &logicId)
 {
-    if (!m_character || m_character->cp <= 0)
+    if (!m_character || !passesCpGuard())
         return;
-    if (logicSetsOf(*m_character).size() < 2) {
-        setLastError(kLastLogicSet);
-        notifyListeners();
-        return;
-    }
+    if (logicSetsOf(*m_character).size() < 2)
+        return showError(kLastLogicSet);
     // Deleting the active set is the server's to settle.
     if (findLogicSet(*m_character, logicId) && passesSendGuard())
         send(u"logic.delete"_s, {{"logic_id", toJsonText(logicId)}});

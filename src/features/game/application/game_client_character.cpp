@@ -179,16 +179,12 @@ void GameClient::unequipItem(const InventoryItemModel &item)
 
 void GameClient::useItem(const InventoryItemModel &item)
 {
-    if (m_character && m_character->cp <= 0)
+    if (!passesCpGuard())
         return;
-    const auto refuse = [this](const QString &message) {
-        setLastError(message);
-        notifyListeners();
-    };
     if (item.isLinkStoneRaw())
-        return refuse(kLinkStoneRawFromDialog);
+        return showError(kLinkStoneRawFromDialog);
     if (!item.canUse())
-        return refuse(kNotUsable);
+        return showError(kNotUsable);
     if (!m_character)
         return;
     const CharacterModel &character = *m_character;
@@ -196,31 +192,31 @@ void GameClient::useItem(const InventoryItemModel &item)
     if (item.isConsumableRecovery()) {
         const bool curesPresentPoison = item.isConsumablePoisonCure() && character.poisonDamage >= 1;
         if (character.cp >= character.maxCp && !curesPresentPoison)
-            return refuse(kCpFull);
+            return showError(kCpFull);
     } else if (item.isConsumablePoisonCure()) {
         // Sent as it is: the server knows whether there is poison to cure.
     } else if (item.isRecipe()) {
         if (character.learnedRecipeIds.contains(item.recipe->id))
-            return refuse(kRecipeKnown);
+            return showError(kRecipeKnown);
         if (!meetsRequirements(character, item.recipe->requirements))
-            return refuse(kRecipeRequirements);
+            return showError(kRecipeRequirements);
     } else if (item.collectionLearning) {
         if (const auto refusal = skillLearningRefusal(character, character.collectionSkills,
                                                       *item.collectionLearning, kCollectionLevelKnown))
-            return refuse(*refusal);
+            return showError(*refusal);
     } else if (item.unlockingLearning) {
         if (const auto refusal = skillLearningRefusal(character, character.unlockingSkills,
                                                       *item.unlockingLearning, kUnlockingLevelKnown))
-            return refuse(*refusal);
+            return showError(*refusal);
     } else if (item.learning) {
         const AbilityModel &ability = *item.learning;
         const bool known = std::any_of(character.learnedAbilities.cbegin(),
                                        character.learnedAbilities.cend(),
                                        [&](const AbilityModel &learned) { return learned.id == ability.id; });
         if (known)
-            return refuse(kAbilityKnown);
+            return showError(kAbilityKnown);
         if (!meetsAbilityRequirements(character, ability))
-            return refuse(kBookRequirements);
+            return showError(kBookRequirements);
     } else {
         return;
     }
@@ -231,12 +227,8 @@ void GameClient::useItem(const InventoryItemModel &item)
 
 void GameClient::deleteItem(const InventoryItemModel &item)
 {
-    if ((m_character && m_character->cp < 1) || !item.deletable || !item.equippedSlot.isEmpty()
-        || item.quantity < 1) {
-        setLastError(kNotDeletable);
-        notifyListeners();
-        return;
-    }
+    if (!passesCpGuard() || !item.deletable || !item.equippedSlot.isEmpty() || item.quantity < 1)
+        return showError(kNotDeletable);
     if (!passesSendGuard())
         return;
     // One unit per command, whatever the stack holds.
@@ -538,7 +530,7 @@ void GameClient::updateCharacterComment(const QString &comment)
 
 void GameClient::allocateStatPoint(const QString &stat)
 {
-    if (!m_character || m_character->availableStatPoints <= 0 || m_character->cp <= 0)
+    if (!m_character || m_character->availableStatPoints <= 0 || !passesCpGuard())
         return;
     if (passesSendGuard())
         send(u"character.stat.allocate"_s, {{"stat", toJsonText(stat)}});

@@ -733,8 +733,7 @@ bool GameClient::sendChat(const QString &text)
     if (!passesSendGuard() || !passesCpGuard())
         return false;
     const auto refuse = [this](const QString &message) {
-        setLastError(message);
-        notifyListeners();
+        showError(message);
         return false;
     };
 

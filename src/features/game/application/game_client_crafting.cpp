@@ -40,7 +40,7 @@ void GameClient::startCraft(const InventoryItemModel &recipeItem,
                             const std::optional<QString> &optionId,
                             const std::optional<QString> &targetEquipmentInstanceId)
 {
-    if (m_character && m_character->cp <= 0)
+    if (!passesCpGuard())
         return;
     // One craft at a time.
     if (!recipeItem.isRecipe() || m_crafting || !passesSendGuard())

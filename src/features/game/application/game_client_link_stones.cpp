@@ -17,7 +17,6 @@ namespace {
 // Lengths in code points, after trimming.
 constexpr qsizetype kMaxLinkStoneNameLength = 32;
 constexpr qsizetype kMaxLinkStoneDescriptionLength = 200;
-constexpr qsizetype kMaxPlayerIdLength = 64;
 
 const QString kSelectRawStone = u"リンクストーン原石を選択してください"_s;
 const QString kNameAndDescriptionRule = u"リンクストーン名と説明を入力してください"_s;
@@ -62,12 +61,10 @@ std::optional<LinkStoneModel> GameClient::findLinkStone(const QString &id) const
 bool GameClient::createLinkStoneFromItem(const InventoryItemModel &item, const QString &name,
                                          const QString &description)
 {
-    if (m_disposed)
-        return false;
     const QString trimmedName = text::trim(name);
     const QString trimmedDescription = text::trim(description);
     const auto refuse = [this](const QString &message) {
-        refuseLinkStoneCommand(message);
+        showError(message);
         return false;
     };
     if (item.kind != itemKind::kLinkStoneRaw || text::trim(item.instanceId).isEmpty()
@@ -91,23 +88,15 @@ std::optional<LinkStoneModel> GameClient::linkStoneToManage(const LinkStoneModel
     const LinkStoneModel stone = findLinkStone(linkStone.id).value_or(linkStone);
     if (stone.canManage)
         return stone;
-    refuseLinkStoneCommand(kNoManageRight);
+    showError(kNoManageRight);
     return std::nullopt;
-}
-
-void GameClient::refuseLinkStoneCommand(const QString &message)
-{
-    setLastError(message);
-    notifyListeners();
 }
 
 void GameClient::grantLinkStone(const LinkStoneModel &linkStone, const QString &playerId)
 {
-    if (m_disposed)
-        return;
     const QString id = text::trim(playerId);
     if (!hasLength(id, kMaxPlayerIdLength) || id == ownPlayerId())
-        return refuseLinkStoneCommand(kInvalidReceiver);
+        return showError(kInvalidReceiver);
     const std::optional<LinkStoneModel> stone = linkStoneToManage(linkStone);
     if (!stone || !passesSendGuard())
         return;
@@ -119,8 +108,6 @@ void GameClient::grantLinkStone(const LinkStoneModel &linkStone, const QString &
 
 void GameClient::kickLinkStone(const LinkStoneModel &linkStone, const LinkStoneHolderModel &holder)
 {
-    if (m_disposed)
-        return;
     const std::optional<LinkStoneModel> stone = linkStoneToManage(linkStone);
     if (stone && passesSendGuard())
         send(u"link_stone.kick"_s, stoneAndPlayer(stone->id, holder.playerId));
@@ -129,8 +116,6 @@ void GameClient::kickLinkStone(const LinkStoneModel &linkStone, const LinkStoneH
 void GameClient::updateLinkStonePermission(const LinkStoneModel &linkStone,
                                            const LinkStoneHolderModel &holder, bool grant)
 {
-    if (m_disposed)
-        return;
     const std::optional<LinkStoneModel> stone = linkStoneToManage(linkStone);
     if (stone && passesSendGuard()) {
         send(grant ? u"link_stone.permission.grant"_s : u"link_stone.permission.revoke"_s,
@@ -141,14 +126,12 @@ void GameClient::updateLinkStonePermission(const LinkStoneModel &linkStone,
 void GameClient::updateLinkStoneDescription(const LinkStoneModel &linkStone,
                                             const QString &description)
 {
-    if (m_disposed)
-        return;
     const std::optional<LinkStoneModel> stone = linkStoneToManage(linkStone);
     if (!stone)
         return;
     const QString trimmed = text::trim(description);
     if (!hasLength(trimmed, kMaxLinkStoneDescriptionLength))
-        return refuseLinkStoneCommand(kDescriptionRule);
+        return showError(kDescriptionRule);
     if (passesSendGuard()) {
         send(u"link_stone.description.update"_s,
              {{"link_stone_id", toJsonText(stone->id)}, {"description", toJsonText(trimmed)}});

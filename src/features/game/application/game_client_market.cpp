@@ -40,8 +40,7 @@ Json idPayload(const char *key, const QString &id)
 
 void GameClient::purchaseShopItem(const ShopProductModel &product, const QString &currency)
 {
-    if ((m_character && m_character->cp < 1 && !product.isCPRecoveryPurchase()) ||
-        product.quantity < 1 || !m_shop) {
+    if ((!passesCpGuard() && !product.isCPRecoveryPurchase()) || product.quantity < 1 || !m_shop) {
         return showError(kInvalidPurchaseQuantity);
     }
     const bool isStampSet = product.itemKind == u"chat_stamp_set";
@@ -68,7 +67,7 @@ void GameClient::purchaseShopItem(const ShopProductModel &product, const QString
 void GameClient::sellShopItem(const ShopProductModel &product, const InventoryItemModel &item,
                               qint64 quantity)
 {
-    if ((m_character && m_character->cp < 1) || quantity < 1 || quantity > kMaxSaleQuantity ||
+    if (!passesCpGuard() || quantity < 1 || quantity > kMaxSaleQuantity ||
         !m_shop || item.quantity < quantity) {
         return showError(kInvalidSaleQuantity);
     }

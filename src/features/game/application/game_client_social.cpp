@@ -15,9 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Player ids that the client sends.
-constexpr qsizetype kMaxPlayerIdLength = 64;
-
 const QString kPlayerIdRule = u"プレイヤーIDは1〜64文字で入力してください"_s;
 const QString kBlocked = u"ブロックしました"_s;
 const QString kUnblocked = u"ブロックを解除しました"_s;
@@ -215,13 +212,8 @@ void GameClient::syncSocial()
 void GameClient::addFriend(const QString &playerId)
 {
     const QString id = text::trim(playerId);
-    if (id.isEmpty() || text::codePointLength(id) > kMaxPlayerIdLength) {
-        if (m_disposed)
-            return;
-        setLastError(kPlayerIdRule);
-        notifyListeners();
-        return;
-    }
+    if (id.isEmpty() || text::codePointLength(id) > kMaxPlayerIdLength)
+        return showError(kPlayerIdRule);
     if (passesSendGuard())
         send(u"friend.add"_s, {{"player_id", toJsonText(id)}});
 }

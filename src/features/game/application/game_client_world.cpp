@@ -149,18 +149,14 @@ void GameClient::leaveSubLocation()
 
 void GameClient::startCollection()
 {
-    if (m_character && m_character->cp <= 0)
+    if (!passesCpGuard())
         return;
     const std::optional<CollectionPointModel> point =
         m_subLocation ? m_subLocation->collection : std::nullopt;
-    const auto refuse = [this](const QString &message) {
-        setLastError(message);
-        notifyListeners();
-    };
     if (!point || !point->available)
-        return refuse(kNoCollectionPoint);
+        return showError(kNoCollectionPoint);
     if (point->remainingQuantity <= 0)
-        return refuse(kCollectionDepleted);
+        return showError(kCollectionDepleted);
     if (!m_character)
         return;
 
@@ -172,7 +168,7 @@ void GameClient::startCollection()
         }
     }
     if (skillLevel < point->skillLevel)
-        return refuse(skillLevelRequired(point->skillName, point->skillLevel));
+        return showError(skillLevelRequired(point->skillName, point->skillLevel));
 
     const QString toolSkillId =
         point->requiredToolSkillId.isEmpty() ? point->skillId : point->requiredToolSkillId;
@@ -186,10 +182,10 @@ void GameClient::startCollection()
             }
         }
         if (!equipped)
-            return refuse(kCollectionToolMissing);
+            return showError(kCollectionToolMissing);
     }
     if (m_collecting)
-        return refuse(kAlreadyCollecting);
+        return showError(kAlreadyCollecting);
     if (!passesSendGuard())
         return;
 
@@ -202,17 +198,13 @@ void GameClient::startCollection()
 
 void GameClient::openChest()
 {
-    if (m_character && m_character->cp <= 0)
+    if (!passesCpGuard())
         return;
     const std::optional<ChestPointModel> chest = m_subLocation ? m_subLocation->chest : std::nullopt;
-    const auto refuse = [this](const QString &message) {
-        setLastError(message);
-        notifyListeners();
-    };
     if (!chest || !chest->available)
-        return refuse(kNoChest);
+        return showError(kNoChest);
     if (chest->remainingQuantity <= 0)
-        return refuse(kChestOpened);
+        return showError(kChestOpened);
     if (!m_character)
         return;
 
@@ -222,9 +214,9 @@ void GameClient::openChest()
             skillLevel = std::max(skillLevel, skill.level);
     }
     if (skillLevel < chest->unlockingSkillLevel)
-        return refuse(skillLevelRequired(chest->unlockingSkillName, chest->unlockingSkillLevel));
+        return showError(skillLevelRequired(chest->unlockingSkillName, chest->unlockingSkillLevel));
     if (m_chestOpening)
-        return refuse(kAlreadyOpeningChest);
+        return showError(kAlreadyOpeningChest);
     if (!passesSendGuard())
         return;
 
