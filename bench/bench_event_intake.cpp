@@ -9,9 +9,9 @@
 
 #include "ratio_reporter.h"
 #include "support/game_client_probe.h"
+#include "support/read_record.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QString>
 
 #include <benchmark/benchmark.h>
@@ -86,10 +86,8 @@ std::string characterUpdated(const std::string &character)
 
 std::string readCharacter()
 {
-    QFile file(QStringLiteral(VERADUNE_BENCH_DATA_DIR "/character_full.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return "{}";
-    return parseJson(file.readAll().toStdString()).value_or(Json::object()).dump();
+    const Json character = testDataJson(QStringLiteral("character_full.json"));
+    return character.is_object() ? character.dump() : "{}";
 }
 
 // One round of play, as the socket delivers it (text frames) and as bytes.

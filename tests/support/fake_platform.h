@@ -165,9 +165,11 @@ public:
     bool setBlocked(bool blocked) override
     {
         requests << blocked;
-        return true;
+        return answers.isEmpty() ? true : answers.takeFirst();
     }
     QList<bool> requests;
+    // The answers, in order; true once they are used up.
+    QList<bool> answers;
 };
 
 // A registry with one fake of every kind, and typed access to them.

@@ -1,7 +1,6 @@
 #pragma once
 
-// Reads a record from a JSON text in a test: nothing when the text is not JSON or the
-// record's factory reports a read failure.
+// Reading JSON in tests.
 
 #include "features/game/data/json_read.h"
 
@@ -11,6 +10,8 @@
 
 #include <optional>
 
+// The record read from a JSON text: nothing when the text is not JSON or the record's
+// factory reports a read failure.
 template <typename R>
 std::optional<R> readRecord(const QByteArray &text)
 {
@@ -22,6 +23,15 @@ std::optional<R> readRecord(const QByteArray &text)
     } catch (const ReadFailure &) {
         return std::nullopt;
     }
+}
+
+// The decoded JSON of a text that a test writes; the test stops when it is not JSON.
+inline Json jsonOf(const QByteArray &text)
+{
+    auto value = parseJson(text.toStdString());
+    if (!value)
+        qFatal("test JSON does not parse: %s", text.constData());
+    return std::move(*value);
 }
 
 // The decoded JSON of a sample under tests/data/; a JSON null when it cannot be read.

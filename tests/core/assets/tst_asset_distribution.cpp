@@ -5,6 +5,7 @@
 #include "core/assets/asset_distribution_p.h"
 #include "core/assets/sha256.h"
 #include "support/fake_rest_server.h"
+#include "support/future_outcome.h"
 #include "support/test_certificates.h"
 
 #include <QDateTime>
@@ -60,16 +61,6 @@ void setModified(const QString &path, const QDateTime &time)
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
-}
-
-QString failureOf(QFuture<void> future)
-{
-    try {
-        future.waitForFinished();
-    } catch (const AssetDistributionException &failure) {
-        return failure.message();
-    }
-    return {};
 }
 
 }  // namespace
@@ -168,11 +159,11 @@ private:
             [&outcome](const AssetDistributionProgress &progress) {
                 outcome.progress.append(progress);
             });
-        if (!QTest::qWaitFor([&future] { return future.isFinished(); }, 20000)) {
+        if (!settle(future, std::chrono::seconds(20))) {
             outcome.failure = u"<still running>"_s;
             return outcome;
         }
-        outcome.failure = failureOf(future);
+        outcome.failure = failureOf<AssetDistributionException>(future);
         return outcome;
     }
 
@@ -189,8 +180,8 @@ private:
     void clearCache()
     {
         QFuture<void> future = AssetDistributionManager::clearLocalAssets();
-        QVERIFY(QTest::qWaitFor([&future] { return future.isFinished(); }, 5000));
-        QCOMPARE(failureOf(future), QString());
+        QVERIFY(settle(future));
+        QCOMPARE(failureOf<AssetDistributionException>(future), QString());
     }
 
     const QList<ServedFile> m_standardSet = {
@@ -501,7 +492,8 @@ private Q_SLOTS:
 
         QVERIFY(QTest::qWaitFor([&] { return events.size() == 3; }, 20000));
         QCOMPARE(events, (QStringList{u"synced"_s, u"cleared"_s, u"synced"_s}));
-        QCOMPARE(failureOf(first) + failureOf(clear) + failureOf(second), QString());
+        for (const QFuture<void> &future : {first, clear, second})
+            QCOMPARE(failureOf<AssetDistributionException>(future), QString());
     }
 
     void cacheRootMustBeAbsolute()
@@ -513,8 +505,8 @@ private Q_SLOTS:
         QCOMPARE(runSync().failure,
                  u"アセットを取得できませんでした: アセットの保存先を決められません"_s);
         QFuture<void> clear = AssetDistributionManager::clearLocalAssets();
-        QVERIFY(QTest::qWaitFor([&clear] { return clear.isFinished(); }, 5000));
-        QCOMPARE(failureOf(clear), u"アセットの保存先を決められません"_s);
+        QVERIFY(settle(clear));
+        QCOMPARE(failureOf<AssetDistributionException>(clear), u"アセットの保存先を決められません"_s);
         QVERIFY(!QFileInfo::exists(u"relative"_s));
     }
 };

@@ -1,5 +1,6 @@
 #include "core/assets/built_in_assets.h"
 #include "core/audio/background_music.h"
+#include "support/future_outcome.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,11 +60,6 @@ private:
 
     std::shared_ptr<State> m_state;
 };
-
-bool settle(QFuture<void> future)
-{
-    return QTest::qWaitFor([&future] { return future.isFinished(); }, 5000);
-}
 
 const QString kTown = u"sound/town.mp3"_s;
 const QString kForest = u"sound/forest.mp3"_s;

@@ -1,29 +1,11 @@
 #include "core/assets/built_in_assets.h"
 #include "core/audio/platform_audio_players.h"
 #include "support/fake_platform.h"
+#include "support/future_outcome.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool settle(QFuture<void> future)
-{
-    return QTest::qWaitFor([&future] { return future.isFinished(); }, 5000);
-}
-
-bool failed(QFuture<void> future)
-{
-    try {
-        future.waitForFinished();
-    } catch (...) {
-        return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 class TestPlatformAudioPlayers : public QObject
 {

@@ -1,5 +1,6 @@
 #include "core/config/mobile_screen_awake.h"
 #include "support/fake_platform.h"
+#include "support/future_outcome.h"
 
 #include <QTest>
 
@@ -7,28 +8,6 @@ using platform::AppLifecycleState;
 using States = QList<std::optional<AppLifecycleState>>;
 
 Q_DECLARE_METATYPE(States)
-
-namespace {
-
-// A blocker whose answers the test scripts, in order (true once the script is used up).
-class ScriptedBlocker final : public platform::DisplaySleepBlocker
-{
-public:
-    bool setBlocked(bool blocked) override
-    {
-        requests << blocked;
-        return answers.isEmpty() ? true : answers.takeFirst();
-    }
-    QList<bool> requests;
-    QList<bool> answers;
-};
-
-bool settle(QFuture<void> chain)
-{
-    return QTest::qWaitFor([&chain] { return chain.isFinished(); }, 5000);
-}
-
-}  // namespace
 
 class TestMobileScreenAwake : public QObject
 {
@@ -68,7 +47,7 @@ private Q_SLOTS:
     // failed call does not stop the ones behind it, and nothing after dispose().
     void enabledAppliesChangesInOrder()
     {
-        ScriptedBlocker blocker;
+        FakeDisplaySleepBlocker blocker;
         blocker.answers = {false};  // the first call fails
         MobileScreenAwakeController controller(&blocker, true);
         controller.update(std::nullopt);

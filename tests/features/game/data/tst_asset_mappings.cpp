@@ -2,6 +2,7 @@
 #include "core/assets/built_in_assets.h"
 #include "features/game/data/asset_mappings.h"
 #include "features/game/data/asset_mappings_p.h"
+#include "support/future_outcome.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,23 +11,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The failure of a finished load, the empty text when it succeeded.
-QString failureOf(QFuture<void> load)
-{
-    if (!load.isFinished())
-        return u"<still running>"_s;
-    try {
-        load.waitForFinished();
-    } catch (const AssetDataException &failure) {
-        return failure.message();
-    }
-    return {};
-}
-
-}  // namespace
 
 class TestAssetMappings : public QObject
 {
@@ -57,7 +41,7 @@ private Q_SLOTS:
     {
         writeCatalog(R"({"characters":{"hero":"assets/images/characters/hero.png"},"npcs":{}})");
         QCOMPARE(assetPathFor(u"characters"_s, u"hero"_s), QString());  // before the load
-        QCOMPARE(failureOf(AssetMappingCatalog::load()), QString());
+        QCOMPARE(failureOf<AssetDataException>(AssetMappingCatalog::load()), QString());
         QCOMPARE(assetPathFor(u"characters"_s, u"hero"_s), u"assets/images/characters/hero.png"_s);
         QCOMPARE(assetPathFor(u"characters"_s, u"nobody"_s), QString());
         QCOMPARE(assetPathFor(u"monsters"_s, u"hero"_s), QString());
@@ -93,21 +77,21 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         if (!content.isEmpty())
             writeCatalog(content);
-        QCOMPARE(failureOf(AssetMappingCatalog::load()), expected);
+        QCOMPARE(failureOf<AssetDataException>(AssetMappingCatalog::load()), expected);
         QCOMPARE(assetPathFor(u"b"_s, u"x"_s), QString());
 
         // A failed load stays failed, even once the file is mended.
         writeCatalog(R"({"b":{"x":"y"}})");
-        QCOMPARE(failureOf(AssetMappingCatalog::load()), expected);
+        QCOMPARE(failureOf<AssetDataException>(AssetMappingCatalog::load()), expected);
         QCOMPARE(assetPathFor(u"b"_s, u"x"_s), QString());
     }
 
     void emptyCatalogIsLoadedOnce()
     {
         writeCatalog("{}");
-        QCOMPARE(failureOf(AssetMappingCatalog::load()), QString());
+        QCOMPARE(failureOf<AssetDataException>(AssetMappingCatalog::load()), QString());
         writeCatalog(R"({"b":{"x":"y"}})");
-        QCOMPARE(failureOf(AssetMappingCatalog::load()), QString());
+        QCOMPARE(failureOf<AssetDataException>(AssetMappingCatalog::load()), QString());
         QCOMPARE(assetPathFor(u"b"_s, u"x"_s), QString());
     }
 
@@ -124,7 +108,7 @@ private Q_SLOTS:
     void shippedCatalogIsComplete()
     {
         BuiltInAssets::setBaseDirectory(QString::fromUtf8(VERADUNE_SOURCE_ASSETS_BASE));
-        QCOMPARE(failureOf(AssetMappingCatalog::load()), QString());
+        QCOMPARE(failureOf<AssetDataException>(AssetMappingCatalog::load()), QString());
         const Json catalog = readBuiltInJson(u"assets/data/assetMappings.json"_s);
         for (auto category = catalog.begin(); category != catalog.end(); ++category) {
             for (auto entry = category->begin(); entry != category->end(); ++entry) {

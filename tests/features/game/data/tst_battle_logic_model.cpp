@@ -9,14 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Json parsed(const QByteArray &text)
-{
-    auto value = parseJson(text.toStdString());
-    if (!value)
-        qFatal("test JSON does not parse: %s", text.constData());
-    return *value;
-}
-
 QString dump(const Json &value)
 {
     return QString::fromStdString(value.dump());
@@ -149,7 +141,7 @@ private Q_SLOTS:
         QFETCH(QString, record);
         QFETCH(QByteArray, input);
         QFETCH(QString, written);
-        const Json object = parsed(input);
+        const Json object = jsonOf(input);
         Json out;
         if (record == u"condition")
             out = BattleLogicConditionModel::fromJson(object).toJson();
@@ -181,7 +173,7 @@ private Q_SLOTS:
     {
         const auto roundTrip = [](const QByteArray &rule) {
             return BattleLogicRuleModel::fromJson(
-                BattleLogicRuleModel::fromJson(parsed(rule)).toJson());
+                BattleLogicRuleModel::fromJson(jsonOf(rule)).toJson());
         };
 
         // An empty target policy reads back as the action's.
@@ -196,7 +188,7 @@ private Q_SLOTS:
         QCOMPARE(legacy.condition.comparison, u"below"_s);
 
         // Negative pauses and costs are kept when read and read back as 0.
-        const auto action = BattleLogicActionModel::fromJson(parsed(R"({"interval_ms":-1,"cp_cost":-5})"));
+        const auto action = BattleLogicActionModel::fromJson(jsonOf(R"({"interval_ms":-1,"cp_cost":-5})"));
         QCOMPARE(action.intervalMs + action.cpCost, qint64(-6));
         const auto back = BattleLogicActionModel::fromJson(action.toJson());
         QCOMPARE(back.intervalMs + back.cpCost, qint64(0));
@@ -231,7 +223,7 @@ private Q_SLOTS:
         QFETCH(int, ruleCount);
         std::optional<BattleLogicModel> set;
         try {
-            set = BattleLogicModel::fromJson(parsed(input));
+            set = BattleLogicModel::fromJson(jsonOf(input));
         } catch (const ReadFailure &) {
         }
         QCOMPARE(set ? int(set->rules.size()) : -1, ruleCount);

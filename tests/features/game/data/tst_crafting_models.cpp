@@ -1,19 +1,16 @@
 #include "features/game/data/crafting_models.h"
 
+#include "support/read_record.h"
+
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-Json json(const char *text)
-{
-    return *parseJson(text);
-}
-
 CraftRecipeModel recipe(const char *text)
 {
-    return CraftRecipeModel::fromJson(json(text));
+    return CraftRecipeModel::fromJson(jsonOf(text));
 }
 
 }  // namespace
@@ -60,7 +57,7 @@ private Q_SLOTS:
     void unusableOptionsAreDropped()
     {
         QFETCH(QString, option);
-        const auto r = CraftRecipeModel::fromJson(json(
+        const auto r = CraftRecipeModel::fromJson(jsonOf(
             (u"{\"result_item_id\":\"key\",\"result_quantity\":4,\"craft_options\":["_s + option +
              u"]}"_s)
                 .toUtf8()
@@ -119,7 +116,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, recipe);
         QVERIFY_THROWS_EXCEPTION(ReadFailure,
-                                 CraftRecipeModel::fromJson(json(recipe.toUtf8().constData())));
+                                 CraftRecipeModel::fromJson(jsonOf(recipe.toUtf8())));
     }
 
     void numberKindsOfEffects()
@@ -131,9 +128,11 @@ private Q_SLOTS:
         QCOMPARE(r.alchemyEffect->power, qint64(2));
         QCOMPARE(r.alchemyEffect->durationTurns, qint64(3));
         // A crafted effect's power is an integer key.
-        QVERIFY_THROWS_EXCEPTION(ReadFailure, CraftedEffectModel::fromJson(json(R"({"power":2.0})")));
-        QCOMPARE(CraftedEffectModel::fromJson(json(R"({"power":2,"duration_turns":1.9})")).durationTurns,
-                 qint64(1));
+        QVERIFY_THROWS_EXCEPTION(ReadFailure,
+                                 CraftedEffectModel::fromJson(jsonOf(R"({"power":2.0})")));
+        QCOMPARE(
+            CraftedEffectModel::fromJson(jsonOf(R"({"power":2,"duration_turns":1.9})")).durationTurns,
+            qint64(1));
     }
 
     void alchemyEffectOfAnotherTypeIsAbsent_data()
@@ -146,7 +145,7 @@ private Q_SLOTS:
     void alchemyEffectOfAnotherTypeIsAbsent()
     {
         QFETCH(QString, recipe);
-        QVERIFY(!CraftRecipeModel::fromJson(json(recipe.toUtf8().constData())).alchemyEffect);
+        QVERIFY(!CraftRecipeModel::fromJson(jsonOf(recipe.toUtf8())).alchemyEffect);
     }
 
     void alchemyClassification_data()
@@ -174,7 +173,7 @@ private Q_SLOTS:
         QFETCH(bool, alchemy);
         QFETCH(bool, alchemyEffect);
         QFETCH(int, availableOptions);
-        const auto r = CraftRecipeModel::fromJson(json(recipe.toUtf8().constData()));
+        const auto r = CraftRecipeModel::fromJson(jsonOf(recipe.toUtf8()));
         QCOMPARE(r.isAlchemy(), alchemy);
         QCOMPARE(r.isAlchemyEffect(), alchemyEffect);
         QCOMPARE(r.availableCraftOptions().size(), availableOptions);
@@ -183,7 +182,7 @@ private Q_SLOTS:
     void materialAcceptance()
     {
         const auto several = CraftMaterialModel::fromJson(
-            json(R"({"item_id":"ignored","item_ids":["a",3,"b"],"item_name":"x","item_names":["A"]})"));
+            jsonOf(R"({"item_id":"ignored","item_ids":["a",3,"b"],"item_name":"x","item_names":["A"]})"));
         QCOMPARE(several.acceptedItemIds(), (QStringList{u"a"_s, u"b"_s}));
         QVERIFY(several.accepts(u"b"_s));
         QVERIFY(!several.accepts(u"ignored"_s));
@@ -194,7 +193,7 @@ private Q_SLOTS:
         QVERIFY(bare.acceptedItemNames().isEmpty());
 
         const auto single =
-            CraftMaterialModel::fromJson(json(R"({"item_id":"a","item_names":[],"item_name":"名"})"));
+            CraftMaterialModel::fromJson(jsonOf(R"({"item_id":"a","item_names":[],"item_name":"名"})"));
         QCOMPARE(single.acceptedItemIds(), QStringList{u"a"_s});
         QCOMPARE(single.acceptedItemNames(), QStringList{u"名"_s});
     }

@@ -1,25 +1,11 @@
 #include "features/game/data/game_event_model.h"
 
+#include "support/read_record.h"
+
 #include <QTest>
 #include <QTimeZone>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-std::optional<GameEventModel> readEvent(const QByteArray &text)
-{
-    const auto parsed = parseJson(text.toStdString());
-    if (!parsed)
-        return std::nullopt;
-    try {
-        return GameEventModel::fromJson(*parsed);
-    } catch (const ReadFailure &) {
-        return std::nullopt;
-    }
-}
-
-}  // namespace
 
 class TestGameEventModel : public QObject
 {
@@ -28,7 +14,7 @@ class TestGameEventModel : public QObject
 private Q_SLOTS:
     void fullEnvelope()
     {
-        const auto event = readEvent(R"({
+        const auto event = readRecord<GameEventModel>(R"({
             "type": "chat.message", "event_id": "e1", "occurred_at": "2025-01-02T03:04:05Z",
             "scope": {"type": "sublocation", "location_id": "town", "sub_location_id": "inn",
                       "player_id": "p1", "target_player_id": "p2", "link_stone_id": "ls",
@@ -91,7 +77,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, text);
         QFETCH(bool, readable);
         QFETCH(QString, payload);
-        const auto event = readEvent(text);
+        const auto event = readRecord<GameEventModel>(text);
         QCOMPARE(bool(event), readable);
         if (event) {
             QCOMPARE(QString::fromStdString(event->payload.dump()), payload);
