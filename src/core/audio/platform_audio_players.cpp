@@ -4,6 +4,8 @@
 #include "core/assets/built_in_assets.h"
 #include "platform/audio.h"
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -164,14 +166,24 @@ QFuture<void> PlatformBattleSoundEffectsPlayer::createPools()
         const QString path = BattleSound::assetPath(effect);
         platform::AudioPool *pool = m_audio.createPool(audioFileFor(path)).release();
         pool->setParent(this);
-        connect(pool, &platform::AudioPool::ready, this, [pool, path, making, settle] {
+        // Each pool counts once, by its first answer.
+        const auto answered = [settle, counted = std::make_shared<bool>(false)] {
+            if (!std::exchange(*counted, true))
+                settle();
+        };
+        connect(pool, &platform::AudioPool::ready, this, [pool, path, making, answered] {
             making->made.insert(path, pool);
-            settle();
+            answered();
         });
-        // A pool that cannot be made leaves its effect to one-shot players.
-        connect(pool, &platform::AudioPool::failed, this, [pool, settle] {
+        // A pool that cannot be made, or that fails once made, leaves its effect to one-shot
+        // players.
+        connect(pool, &platform::AudioPool::failed, this, [this, pool, path, making, answered] {
+            if (making->made.value(path) == pool)
+                making->made.remove(path);
+            if (m_pools.value(path) == pool)
+                m_pools.remove(path);
             pool->deleteLater();
-            settle();
+            answered();
         });
     }
     return promise->future();

@@ -78,6 +78,28 @@ private Q_SLOTS:
         effects.playAsset(u"sound/effect-spell.mp3"_s);
         QCOMPARE(audio.pools.size(), 6);
     }
+
+    void poolThatFailsOnceMadeIsNoLongerUsed()
+    {
+        FakeAudioService audio;
+        PlatformBattleSoundEffectsPlayer effects(audio);
+        QFuture<void> prepared = effects.prepare(false);
+        for (const QPointer<FakeAudioPool> &pool : std::as_const(audio.pools))
+            pool->makeReady();
+        QVERIFY(settle(prepared));
+
+        // The attack's sound can no longer be loaded (its file went away meanwhile).
+        audio.pools.at(0)->makeFail();
+        QVERIFY(QTest::qWaitFor([&] { return audio.pools.at(0).isNull(); }, 1000));
+        effects.playAsset(u"sound/effect-attack.mp3"_s);
+        QVERIFY(QTest::qWaitFor([&] { return audio.players.size() == 1; }, 1000));
+        QCOMPARE(audio.players.first()->calls.last(),
+                 u"play "_s + builtIn(u"sound/effect-attack.mp3"_s));
+
+        // The other pools still serve.
+        QVERIFY(settle(effects.playAsset(u"sound/effect-spell.mp3"_s)));
+        QCOMPARE(audio.pools.at(1)->voices, QList<double>{0.25});
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPlatformAudioPlayers)
