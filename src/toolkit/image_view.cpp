@@ -32,7 +32,6 @@ void ImageView::invalidateScaled()
 {
     m_source = tinted(m_image, m_tint);
     m_scaled = QPixmap();
-    m_scaledFor = QSize();
     update();
 }
 
@@ -119,10 +118,9 @@ void ImageView::paintEvent(QPaintEvent *)
     if (device.isEmpty()) {
         return;
     }
-    if (m_scaledFor != device) {
+    if (m_scaled.size() != device) {
         m_scaled = QPixmap::fromImage(
             m_source.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        m_scaledFor = device;
     }
     const QTransform transform = painter.deviceTransform();
     if (transform.type() <= QTransform::TxScale) {

@@ -51,8 +51,7 @@ private:
     Qt::Alignment m_alignment = Qt::AlignCenter;
     QColor m_tint;
     qreal m_opacity = 1.0;
-    QPixmap m_scaled;  // in device pixels, for m_scaledFor
-    QSize m_scaledFor;
+    QPixmap m_scaled;  // the picture as drawn, in the device pixels it covers
 };
 
 }  // namespace toolkit

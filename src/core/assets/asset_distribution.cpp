@@ -360,13 +360,9 @@ private:
 
     void beginEntry(const AssetManifestFile &file)
     {
-        if (m_seenPaths.contains(file.path))
-            throw AssetDistributionException(u"アセットmanifestに重複したパスがあります: "_s
-                                             + file.path);
-        m_seenPaths.insert(file.path);
         const QStringList segments = AssetDistributionInternal::safeRelativeSegments(file.path);
         const QString normalised = segments.join(u'/');
-        // "a\b" and "a/b" name one file.
+        // Listed twice, also as "a\b" and "a/b", which name one file.
         if (m_seenNormalised.contains(normalised))
             throw AssetDistributionException(u"アセットmanifestに重複したパスがあります: "_s
                                              + file.path);
@@ -620,7 +616,6 @@ private:
     QList<AssetManifestFile> m_files;
     AssetDistributionProgress m_progress;
     bool m_downloadStarted = false;
-    QSet<QString> m_seenPaths;
     QSet<QString> m_seenNormalised;
     QSet<QString> m_keep;
     QHash<QString, QString> m_newPaths;

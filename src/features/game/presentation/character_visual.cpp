@@ -133,7 +133,6 @@ void CharacterFaceIcon::loadPicture()
 void CharacterFaceIcon::invalidate()
 {
     m_composed = QPixmap();
-    m_composedFor = QSize();
     update();
 }
 
@@ -160,7 +159,7 @@ void CharacterFaceIcon::paintEvent(QPaintEvent *)
     if (device.isEmpty()) {
         return;
     }
-    if (m_composedFor != device) {
+    if (m_composed.size() != device) {
         // The background and the contained picture in a square, painted through a circle.
         QImage face(device, QImage::Format_ARGB32_Premultiplied);
         face.fill(m_background);
@@ -182,7 +181,6 @@ void CharacterFaceIcon::paintEvent(QPaintEvent *)
         circle.setPen(Qt::NoPen);
         circle.setBrush(QBrush(face));
         circle.drawEllipse(QRectF(QPointF(0, 0), QSizeF(device)));
-        m_composedFor = device;
     }
     if (painter.deviceTransform().type() <= QTransform::TxScale) {
         toolkit::drawDevicePixmap(painter, square.topLeft(), m_composed);

@@ -92,8 +92,7 @@ private:
     QColor m_background;
     bool m_keyed;
     QImage m_picture;
-    QPixmap m_composed;  // in device pixels, for m_composedFor
-    QSize m_composedFor;
+    QPixmap m_composed;  // the face as drawn, in the device pixels it covers
 };
 
 // A character's face icon beside a column of its title, name and location, aligned to the
