@@ -817,11 +817,6 @@ QStringList safeRelativeSegments(const QString &listedPath)
     return segments;
 }
 
-QString safeRelativePath(const QString &listedPath)
-{
-    return safeRelativeSegments(listedPath).join(QDir::separator());
-}
-
 QString assetRoot()
 {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

@@ -25,8 +25,6 @@ void setTransferTimeout(std::chrono::milliseconds timeout);
 // "アセットパスが不正です" for an empty path, a leading "/", a ":", a control character, or
 // a segment that is empty, "." or ".." or ends in ".part".
 QStringList safeRelativeSegments(const QString &listedPath);
-// The segments joined with the platform's separator.
-QString safeRelativePath(const QString &listedPath);
 
 // "veradune/assets" under the user's data directory, or the empty text when that is not an
 // absolute path.

@@ -1,7 +1,6 @@
 #include "core/assets/asset_distribution.h"
 #include "core/assets/asset_distribution_p.h"
 
-#include <QDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -221,8 +220,9 @@ private Q_SLOTS:
         QFETCH(QString, listed);
         QFETCH(QString, expected);
         try {
-            const QString path = AssetDistributionInternal::safeRelativePath(listed);
-            QCOMPARE(QDir::fromNativeSeparators(path), expected);
+            const QString path =
+                AssetDistributionInternal::safeRelativeSegments(listed).join(u'/');
+            QCOMPARE(path, expected);
         } catch (const AssetDistributionException &failure) {
             QVERIFY2(expected.isEmpty(), qPrintable(failure.message()));
             QCOMPARE(failure.message(), u"アセットパスが不正です"_s);
