@@ -118,17 +118,12 @@ private:
     bool m_done = false;
 };
 
-QString answerText(const Answer &answer)
-{
-    std::optional<QString> text = text::decodeHttpBody(answer.body, answer.contentType);
-    if (!text)
-        throw AnswerFormatError("the answer is not text in its charset");
-    return std::move(*text);
-}
-
 Json decodeObject(const Answer &answer)
 {
-    auto parsed = parseJson(answerText(answer).toStdString());
+    const std::optional<QString> text = text::decodeHttpBody(answer.body, answer.contentType);
+    if (!text)
+        throw AnswerFormatError("the answer is not text in its charset");
+    auto parsed = parseJson(text->toStdString());
     if (!parsed)
         throw AnswerFormatError("the answer is not JSON");
     if (!parsed->is_object())

@@ -60,17 +60,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The body as text, decoded by the charset of the Content-Type (text::decodeHttpBody). Throws
-// AnswerFormatError for an unknown charset or bytes that are not valid in it.
-QString answerText(const Answer &answer);
-
 // Passes a status from 200 to 299. Otherwise throws GameApiException with the answer's
 // non-empty text `message`, "サーバー応答の形式が不正です" for a JSON body that is not an
 // object, and else "サーバー応答エラー（<status>）".
 void ensureSuccess(const Answer &answer);
 
-// The body as a JSON object. Throws GameApiException "サーバー応答の形式が不正です" for
-// JSON of another kind and AnswerFormatError for a body that is not JSON.
+// The body as a JSON object, decoded by the charset of the Content-Type
+// (text::decodeHttpBody). Throws GameApiException "サーバー応答の形式が不正です" for JSON of
+// another kind and AnswerFormatError for a body that is not text in its charset or not JSON.
 Json decodeObject(const Answer &answer);
 
 // Runs `step` and gives the failure that it threw, if any: a GameApiException, a format
