@@ -9,7 +9,7 @@ VERADUNE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # GStreamer plug-ins behind QtMultimedia, and what the tests use (Xvfb, openssl, tzdata).
 VERADUNE_PACKAGES=(
     build-essential cmake ninja-build pkg-config ccache git
-    qt6-base-dev qt6-websockets-dev qt6-multimedia-dev qt6-httpserver-dev
+    qt6-base-dev qt6-websockets-dev qt6-multimedia-dev
     qt6-qpa-plugins qtkeychain-qt6-dev nlohmann-json3-dev libbenchmark-dev libssl-dev
     libgl-dev libxkbcommon-dev libxcb1-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good

@@ -103,3 +103,8 @@ GameAssetImageSource gameAssetImageProvider(const QString &assetPath)
         return {GameAssetImageSource::Kind::DownloadedFile, *local};
     return {GameAssetImageSource::Kind::BuiltIn, BuiltInAssets::filePath(assetPath)};
 }
+
+QImage gameAssetPicture(const QString &assetPath)
+{
+    return assetPath.isEmpty() ? QImage() : gameAssetImageProvider(assetPath).image();
+}

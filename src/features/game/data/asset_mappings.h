@@ -53,3 +53,7 @@ struct GameAssetImageSource
 };
 
 GameAssetImageSource gameAssetImageProvider(const QString &assetPath);
+
+// The decoded picture of an asset path (from gameAssetImageProvider); a null image for the
+// empty path and for a picture that cannot be loaded.
+QImage gameAssetPicture(const QString &assetPath);

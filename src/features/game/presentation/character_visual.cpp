@@ -122,8 +122,7 @@ void CharacterFaceIcon::setKey(const QString &key)
 
 void CharacterFaceIcon::loadPicture()
 {
-    const QString path = assetPathFor(kIconCategory, m_iconId);
-    const QImage picture = path.isEmpty() ? QImage() : gameAssetImageProvider(path).image();
+    const QImage picture = gameAssetPicture(assetPathFor(kIconCategory, m_iconId));
     if (picture.cacheKey() != m_picture.cacheKey() || picture.isNull() != m_picture.isNull()) {
         m_picture = picture;
         invalidate();

@@ -22,8 +22,7 @@ GameAssetImage::GameAssetImage(const QString &assetPath, Fit fit, GameAssetImage
 void GameAssetImage::setAssetPath(const QString &assetPath)
 {
     m_assetPath = assetPath;
-    const QImage picture =
-        assetPath.isEmpty() ? QImage() : gameAssetImageProvider(assetPath).image();
+    const QImage picture = gameAssetPicture(assetPath);
     setImage(picture);
     if (picture.isNull() && m_options.errorBuilder && !m_errorView) {
         m_errorView = m_options.errorBuilder();
