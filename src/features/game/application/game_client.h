@@ -599,8 +599,9 @@ private:
     QString selectedChatHistoryKey() const;
     // "friend:" and the own and the friend's player ids, sorted and joined with "|".
     QString friendChatHistoryKey(const QString &friendPlayerId) const;
-    // Where a chat.message belongs; none when it has no place.
-    std::optional<QString> chatHistoryKeyForEvent(const GameEventModel &event) const;
+    // Where a chat.message of the channel of its scope belongs; none when it has no place.
+    std::optional<QString> chatHistoryKeyForEvent(const GameEventModel &event,
+                                                  ChatChannel channel) const;
     // The known direct chat of a chat.message, added when it is new; none for no partner or
     // too many.
     std::optional<DirectChatConversationModel> ensureDirectConversation(const GameEventModel &event,

@@ -96,10 +96,13 @@ const MemberModel *findMember(const QList<MemberModel> &members, const QString &
     return nullptr;
 }
 
+// Every line of a full history is looked at for each new line: compared as views, which test
+// for equality only, instead of as QStrings, whose operator== orders them in Qt 6.4.
 bool holdsMessage(const QList<ChatMessageModel> &history, const QString &messageId)
 {
-    return std::any_of(history.cbegin(), history.cend(), [&](const ChatMessageModel &message) {
-        return message.messageId == messageId;
+    const QStringView id = messageId;
+    return std::any_of(history.cbegin(), history.cend(), [id](const ChatMessageModel &message) {
+        return QStringView(message.messageId) == id;
     });
 }
 
@@ -142,12 +145,10 @@ QString GameClient::selectedChatHistoryKey() const
     return {};
 }
 
-std::optional<QString> GameClient::chatHistoryKeyForEvent(const GameEventModel &event) const
+std::optional<QString> GameClient::chatHistoryKeyForEvent(const GameEventModel &event,
+                                                          ChatChannel channel) const
 {
-    const std::optional<ChatChannel> channel = channelForScopeType(event.scopeType);
-    if (!channel)
-        return std::nullopt;
-    switch (*channel) {
+    switch (channel) {
     case ChatChannel::location:
         if (event.scopeType == u"sublocation")
             return kSubLocationPrefix + event.subLocationId;
@@ -310,7 +311,7 @@ void GameClient::handleChatMessage(const GameEventModel &event)
             return;
     }
 
-    const std::optional<QString> key = chatHistoryKeyForEvent(event);
+    const std::optional<QString> key = chatHistoryKeyForEvent(event, *channel);
     if (!key)
         return;
 
