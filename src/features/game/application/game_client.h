@@ -29,14 +29,17 @@
 //   game_client_intake.cpp     frames to events, the dispatch table, the message state
 //   game_client_world.cpp      locations, rooms, members, collection and chests
 //   game_client_quest.cpp      quest state, quest dialogue and quest commands
-//   game_client_character.cpp  character, inventory, battle, crafting, repair and profile
+//   game_client_character.cpp  character, inventory, equipment, repair and profile
+//   game_client_battle.cpp     battle, held defeat, abilities outside battle, battle logic
+//   game_client_crafting.cpp   recipes, the running craft and its response timer
 //   game_client_market.cpp     shop, bank, bazaar and gold checkout
 //   game_client_trade.cpp      trades and item exchanges
 //   game_client_support.cpp    support inbox and notification read state
 //   game_client_chat.cpp       chat histories, unread marks, channels, direct chats, sending
 //   game_client_social.cpp     friends, blocks, the social state, appearance propagation
 //   game_client_link_stones.cpp  link stones and their hand-over requests
-// This header follows the same order, one section per domain.
+// This header follows the same order, one section per domain (social state and link stones
+// share one).
 
 #include "core/timing/timer_source.h"
 #include "features/game/application/ordered_text_map.h"
@@ -96,6 +99,11 @@ class GameClient : public QObject
     // =========================================================================================
 public:
     using SessionEndedCallback = std::function<void()>;
+    // The answer of an asynchronous call (REST work of the session): the value, or none on
+    // failure. It runs from the event loop, never inside the call, unless `context` (when the
+    // call takes one) or the client is destroyed first; after dispose() it is none.
+    template <typename T>
+    using Answer = std::function<void(const std::optional<T> &)>;
 
     // The wait before the first reconnection; it doubles after each failure up to the bound.
     static constexpr auto kInitialReconnectDelay = std::chrono::seconds(1);
@@ -203,6 +211,29 @@ private:
     // may do either), in which case the caller must return at once.
     bool notifyListeners();
 
+    // `done`, dropped once `context` is destroyed; without a context, `done` itself.
+    template <typename T>
+    static Answer<T> guardedAnswer(QObject *context, Answer<T> done)
+    {
+        if (!context || !done)
+            return done;
+        return [context = QPointer<QObject>(context), done = std::move(done)](
+                   const std::optional<T> &value) {
+            if (context)
+                done(value);
+        };
+    }
+    // Runs `answer` from the event loop, unless the client is destroyed first.
+    template <typename T>
+    void answerLater(Answer<T> answer, std::optional<T> value)
+    {
+        if (!answer)
+            return;
+        QMetaObject::invokeMethod(
+            this, [answer = std::move(answer), value = std::move(value)] { answer(value); },
+            Qt::QueuedConnection);
+    }
+
     std::unique_ptr<GameApiClient> m_api;
     TimerSource &m_timers;
     QUrl m_websocketUri;
@@ -220,7 +251,6 @@ private:
     QStringList m_outgoingFrames;      // commands sent before the socket opened, in order
     std::unique_ptr<OneShotTimer> m_reconnectTimer;
     std::unique_ptr<OneShotTimer> m_connectionTimeoutTimer;
-    std::unique_ptr<OneShotTimer> m_craftResponseTimer;
     std::chrono::milliseconds m_reconnectDelay = kInitialReconnectDelay;
     bool m_started = false;
     bool m_disposed = false;
@@ -317,6 +347,35 @@ private:
     qint64 m_chestTrapCounter = 0;
 
     // =========================================================================================
+    // Quests and quest dialogue
+    // =========================================================================================
+public:
+    const std::optional<QuestStateModel> &questState() const { return m_questState; }
+    const QStringList &questDialogueLines() const { return m_questDialogueLines; }
+    const QString &questDialogueQuestId() const { return m_questDialogueQuestId; }
+    const QString &questDialogueSubLocationId() const { return m_questDialogueSubLocationId; }
+    qint64 questDialogueCounter() const { return m_questDialogueCounter; }
+
+    void syncQuests();
+    void talkToQuestNpc();
+    void acceptQuest(const QuestDefinitionModel &quest);
+    void declineQuest(const QuestDefinitionModel &quest);
+    void completeQuest(const QuestDefinitionModel &quest);
+    // "" chooses no title.
+    void selectTitle(const QString &titleId);
+    void clearQuestObjectiveDialogue(bool notify = true);
+
+private:
+    void handleQuestState(const Json &payload);
+    void handleQuestUpdated(const GameEventModel &event);
+
+    std::optional<QuestStateModel> m_questState;
+    QStringList m_questDialogueLines;
+    QString m_questDialogueQuestId;
+    QString m_questDialogueSubLocationId;
+    qint64 m_questDialogueCounter = 0;
+
+    // =========================================================================================
     // Character, inventory and equipment
     // =========================================================================================
 public:
@@ -352,6 +411,41 @@ private:
 
     QList<InventoryItemModel> m_inventory;
     qint64 m_inventoryCapacity = 30;
+
+    // =========================================================================================
+    // Equipment repair and character profile
+    // =========================================================================================
+public:
+    const std::optional<CharacterCreationOptionsModel> &characterOptions() const
+    {
+        return m_characterOptions;
+    }
+
+    QString repairMaterialSummary(const InventoryItemModel &item) const;
+    bool canRepairEquipmentWithMaterials(const InventoryItemModel &item) const;
+    void repairEquipmentWithMaterials(const QString &equipmentId);
+    void repairEquipment(const QString &equipmentId);
+    QList<InventoryItemModel> equipmentItemsForRepair() const;
+    void changeCharacterAppearance(const QString &characterImageId, const QString &iconImageId,
+                                   const QString &iconBackgroundColor);
+    void updateCharacterComment(const QString &comment);
+    // `stat` "strength", "agility", "intelligence" or "dexterity".
+    void allocateStatPoint(const QString &stat);
+    // Answers the cached options, fetching them until one fetch succeeds; none on failure
+    // (nothing shown).
+    void loadCharacterOptions(QObject *context, Answer<CharacterCreationOptionsModel> done);
+
+private:
+    // The inventory entries and quantities that would cover every repair material, or none.
+    std::optional<QList<ItemQuantityModel>> repairMaterialSelections(
+        const InventoryItemModel &item) const;
+    // equipment.repair or shop.repair for a piece, under the CP and send guards.
+    void sendRepair(const QString &type, const QString &equipmentId);
+    bool isSelectableCharacterImage(const QString &imageId, const QString &gender) const;
+    bool isSelectableCharacterIcon(const QString &iconId, const QString &gender) const;
+    bool ownsFashionAppearance(const QString &id, const QString &gender) const;
+
+    std::optional<CharacterCreationOptionsModel> m_characterOptions;
 
     // =========================================================================================
     // Battle, abilities and battle logic
@@ -404,35 +498,6 @@ private:
     std::optional<GameEventModel> m_pendingDefeat;
 
     // =========================================================================================
-    // Quests and quest dialogue
-    // =========================================================================================
-public:
-    const std::optional<QuestStateModel> &questState() const { return m_questState; }
-    const QStringList &questDialogueLines() const { return m_questDialogueLines; }
-    const QString &questDialogueQuestId() const { return m_questDialogueQuestId; }
-    const QString &questDialogueSubLocationId() const { return m_questDialogueSubLocationId; }
-    qint64 questDialogueCounter() const { return m_questDialogueCounter; }
-
-    void syncQuests();
-    void talkToQuestNpc();
-    void acceptQuest(const QuestDefinitionModel &quest);
-    void declineQuest(const QuestDefinitionModel &quest);
-    void completeQuest(const QuestDefinitionModel &quest);
-    // "" chooses no title.
-    void selectTitle(const QString &titleId);
-    void clearQuestObjectiveDialogue(bool notify = true);
-
-private:
-    void handleQuestState(const Json &payload);
-    void handleQuestUpdated(const GameEventModel &event);
-
-    std::optional<QuestStateModel> m_questState;
-    QStringList m_questDialogueLines;
-    QString m_questDialogueQuestId;
-    QString m_questDialogueSubLocationId;
-    qint64 m_questDialogueCounter = 0;
-
-    // =========================================================================================
     // Crafting
     // =========================================================================================
 public:
@@ -473,7 +538,7 @@ private:
     qint64 m_craftResultCounter = 0;
     std::optional<QString> m_craftResultText;
     bool m_craftFailed = false;
-    // m_craftResponseTimer is held with the connection timers above.
+    std::unique_ptr<OneShotTimer> m_craftResponseTimer;
     bool m_inventorySyncPending = false;
 
     // =========================================================================================
@@ -502,9 +567,7 @@ public:
     void purchaseBazaarItem(const BazaarListingModel &listing);
     void cancelBazaarListing(const BazaarListingModel &listing);
     // Answers the checkout page's address, or none (the reason is then the last message).
-    // `done` runs later unless `context` or the client is gone first.
-    void createGoldCheckoutSession(qint64 goldAmount, QObject *context,
-                                   std::function<void(const std::optional<QUrl> &)> done);
+    void createGoldCheckoutSession(qint64 goldAmount, QObject *context, Answer<QUrl> done);
 
 private:
     // A bank state, and a bank shop at its location.
@@ -531,7 +594,129 @@ private:
     QString m_bazaarQuery;
 
     // =========================================================================================
-    // Chat history, unread marks, channels, direct chats and appearance propagation
+    // Trade and item exchange
+    // =========================================================================================
+public:
+    // What updateTradeOffer offers; `gold` carries the offered silver.
+    struct TradeOffer
+    {
+        std::optional<InventoryItemModel> item{};
+        qint64 quantity = 0;
+        qint64 gold = 0;
+    };
+
+    const std::optional<TradeSessionModel> &ownTrade() const { return m_ownTrade; }
+    const std::optional<TradeSessionModel> &incomingTrade() const { return m_incomingTrade; }
+    const std::optional<ExchangeOfferModel> &exchangeOffer() const { return m_exchangeOffer; }
+
+    void openTrade(const MemberModel &member);
+    std::optional<TradeSessionModel> startIncomingTrade(const TradeSessionModel &trade);
+    void cancelTrade();
+    void setTradeReady(bool ready);
+    void updateTradeOffer(const TradeOffer &offer);
+    void acceptExchange();
+    void ignoreExchange();
+
+private:
+    void handleTradeOpened(const GameEventModel &event);
+    void handleTradeUpdated(const GameEventModel &event);
+    void handleTradeCompleted(const GameEventModel &event);
+    void handleTradeCancelled(const GameEventModel &event);
+    void handleTradeTransferred(const GameEventModel &event);
+    void handleExchangeOffer(const GameEventModel &event);
+    void handleExchangeProposed(const GameEventModel &event);
+    void handleExchangeCompleted(const GameEventModel &event);
+    void handleExchangeCancelled(const GameEventModel &event);
+
+    std::optional<TradeSessionModel> m_ownTrade;
+    std::optional<TradeSessionModel> m_incomingTrade;
+    std::optional<ExchangeOfferModel> m_exchangeOffer;
+
+    // =========================================================================================
+    // Support inbox and notification read state
+    // =========================================================================================
+public:
+    const QList<ReportModel> &reports() const { return m_reports; }
+    const QList<ContactInquiryModel> &contactInquiries() const { return m_contactInquiries; }
+    bool hasUnreadAnnouncements() const;
+    bool hasUnreadReportMessages() const;
+    bool hasUnreadContactInquiryMessages() const;
+    bool hasUnreadSupportMessages() const;
+
+    // Failures are shown as the last message (not by the quiet variants) and answer none.
+    void loadReports(bool quiet = false);
+    void loadContactInquiries(bool quiet = false);
+    void createReport(const QDateTime &incidentAt, const QString &location, const QString &method,
+                      const QString &offender, const QString &violation, QObject *context,
+                      Answer<ReportModel> done);
+    void createContactInquiry(const QString &category, const QString &subject,
+                              const QString &body, QObject *context,
+                              Answer<ContactInquiryModel> done);
+    void fetchReport(const QString &reportId, QObject *context, Answer<ReportModel> done);
+    void fetchContactInquiry(const QString &inquiryId, bool quiet, QObject *context,
+                             Answer<ContactInquiryModel> done);
+    // Adds the text to the thread and answers the thread fetched again.
+    void replyReport(const QString &reportId, const QString &text, QObject *context,
+                     Answer<ReportModel> done);
+    void replyContactInquiry(const QString &inquiryId, const QString &text, QObject *context,
+                             Answer<ContactInquiryModel> done);
+    // The read marks are kept per player in the preferences store.
+    void markAnnouncementsRead(const QList<AnnouncementModel> &announcements);
+    void markReportMessagesRead(const ReportModel &report);
+    void markContactInquiryMessagesRead(const ContactInquiryModel &inquiry);
+
+private:
+    // The read marks of one player, as the preferences store keeps them.
+    struct NotificationReadState
+    {
+        OrderedTextSet announcementIds;
+        OrderedTextMap<QString> reportMessageIds;          // report id to administrator message id
+        OrderedTextMap<QString> contactInquiryMessageIds;  // inquiry id to administrator message id
+
+        // The stored JSON text; a text that cannot be read gives no marks.
+        static NotificationReadState fromStoredText(const QString &text);
+        QString toStoredText() const;
+        // Adds the marks of `stored` whose announcement or thread this state has no mark for.
+        void addMissing(const NotificationReadState &stored);
+    };
+
+    // What differs between reports and contact inquiries; defined beside the support code.
+    template <typename Thread>
+    struct SupportThreads;
+
+    template <typename Thread>
+    void loadSupportThreads(bool quiet);
+    template <typename Thread, typename Request>
+    void createSupportThread(Answer<Thread> answer, Request request);
+    template <typename Thread>
+    void fetchSupportThread(const QString &id, bool quiet, Answer<Thread> answer);
+    template <typename Thread>
+    void replySupportThread(const QString &id, const QString &text, Answer<Thread> answer);
+    template <typename Thread>
+    void markSupportThreadRead(const Thread &thread);
+    template <typename Thread>
+    bool hasUnreadSupportThreads() const;
+
+    // Loads the read state of the session's player unless it is the one loaded.
+    void ensureNotificationReadStateLoaded();
+    void loadNotificationReadState(const QString &playerId);
+    // What the store holds for the player; none when the store could not be read.
+    std::optional<NotificationReadState> storedNotificationReadState(const QString &playerId) const;
+    void persistNotificationReadState();
+    // The session's player id without surrounding white space; "" without a session.
+    QString readStatePlayerId() const;
+
+    QList<ReportModel> m_reports;
+    QList<ContactInquiryModel> m_contactInquiries;
+    platform::Preferences *m_preferences = nullptr;  // not owned; none: marks kept in memory
+    NotificationReadState m_readState;
+    std::optional<QString> m_readStatePlayerId;
+    // The store failed when the read state was loaded: the marks it holds were not seen, so
+    // they are read again before the first write instead of being overwritten.
+    bool m_readStateStoreFailed = false;
+
+    // =========================================================================================
+    // Chat history, unread marks, channels, direct chats and sending
     // =========================================================================================
 public:
     // The bounds of the chat histories: messages kept per conversation (the oldest go first)
@@ -587,7 +772,6 @@ public:
 private:
     void handleChatMessage(const GameEventModel &event);
     void handlePlayerBlockedBy(const GameEventModel &event);
-    void handleCharacterAppearanceUpdated(const Json &payload);
     void rememberSelectedChatMessages();
     void restoreSelectedChatMessages();
     void clearLocationChatHistory();
@@ -620,9 +804,6 @@ private:
     // selectChatChannel without the notification, for the event handlers.
     void applyChatChannelSelection(ChatChannel channel, const ChatTarget &target);
     void closeDirectChatsWithPlayer(const QString &playerId);
-    // Rebuilds the player's own entries in the members, link-stone holders and chat lines
-    // from the character; called by the character application.
-    void syncCurrentCharacterAppearanceToLists();
 
     OrderedTextMap<QList<ChatMessageModel>> m_chatHistories;
     OrderedTextSet m_unreadChatKeys;
@@ -636,7 +817,7 @@ private:
     std::optional<QDateTime> m_locationChatStartedAt;
 
     // =========================================================================================
-    // Social state, friends, blocks and link stones
+    // Social state, friends, blocks, link stones and appearance propagation
     // =========================================================================================
 public:
     const QList<SocialPlayerModel> &friends() const { return m_friends; }
@@ -682,6 +863,10 @@ private:
     // link_stone.granted, .kicked, .permission.updated and .left: the lists change only with
     // the next social.state, so these only notify.
     void handleLinkStoneMembershipChanged(const GameEventModel &event);
+    void handleCharacterAppearanceUpdated(const Json &payload);
+    // Rebuilds the player's own entries in the members, link-stone holders and chat lines
+    // from the character; called by the character application.
+    void syncCurrentCharacterAppearanceToLists();
     // The first listed stone with that id.
     std::optional<LinkStoneModel> findLinkStone(const QString &id) const;
     // The latest listed version of the stone (the given one when it is not listed) when the
@@ -693,188 +878,4 @@ private:
     QList<FriendRequestModel> m_friendRequests;
     QList<LinkStoneRequestModel> m_linkStoneRequests;
     QList<LinkStoneModel> m_linkStones;
-
-    // =========================================================================================
-    // Trade and item exchange
-    // =========================================================================================
-public:
-    // What updateTradeOffer offers; `gold` carries the offered silver.
-    struct TradeOffer
-    {
-        std::optional<InventoryItemModel> item{};
-        qint64 quantity = 0;
-        qint64 gold = 0;
-    };
-
-    const std::optional<TradeSessionModel> &ownTrade() const { return m_ownTrade; }
-    const std::optional<TradeSessionModel> &incomingTrade() const { return m_incomingTrade; }
-    const std::optional<ExchangeOfferModel> &exchangeOffer() const { return m_exchangeOffer; }
-
-    void openTrade(const MemberModel &member);
-    std::optional<TradeSessionModel> startIncomingTrade(const TradeSessionModel &trade);
-    void cancelTrade();
-    void setTradeReady(bool ready);
-    void updateTradeOffer(const TradeOffer &offer);
-    void acceptExchange();
-    void ignoreExchange();
-
-private:
-    void handleTradeOpened(const GameEventModel &event);
-    void handleTradeUpdated(const GameEventModel &event);
-    void handleTradeCompleted(const GameEventModel &event);
-    void handleTradeCancelled(const GameEventModel &event);
-    void handleTradeTransferred(const GameEventModel &event);
-    void handleExchangeOffer(const GameEventModel &event);
-    void handleExchangeProposed(const GameEventModel &event);
-    void handleExchangeCompleted(const GameEventModel &event);
-    void handleExchangeCancelled(const GameEventModel &event);
-
-    std::optional<TradeSessionModel> m_ownTrade;
-    std::optional<TradeSessionModel> m_incomingTrade;
-    std::optional<ExchangeOfferModel> m_exchangeOffer;
-
-    // =========================================================================================
-    // Support inbox and notification read state
-    // =========================================================================================
-public:
-    template <typename T>
-    using Answer = std::function<void(const std::optional<T> &)>;
-
-    const QList<ReportModel> &reports() const { return m_reports; }
-    const QList<ContactInquiryModel> &contactInquiries() const { return m_contactInquiries; }
-    bool hasUnreadAnnouncements() const;
-    bool hasUnreadReportMessages() const;
-    bool hasUnreadContactInquiryMessages() const;
-    bool hasUnreadSupportMessages() const;
-
-    // Each answer runs from the event loop, unless `context` (when given) or the client is
-    // destroyed first; after dispose() the answer is none. Failures are shown as the last
-    // message (not by the quiet variants) and answer none.
-    void loadReports(bool quiet = false);
-    void loadContactInquiries(bool quiet = false);
-    void createReport(const QDateTime &incidentAt, const QString &location, const QString &method,
-                      const QString &offender, const QString &violation, QObject *context,
-                      Answer<ReportModel> done);
-    void createContactInquiry(const QString &category, const QString &subject,
-                              const QString &body, QObject *context,
-                              Answer<ContactInquiryModel> done);
-    void fetchReport(const QString &reportId, QObject *context, Answer<ReportModel> done);
-    void fetchContactInquiry(const QString &inquiryId, bool quiet, QObject *context,
-                             Answer<ContactInquiryModel> done);
-    // Adds the text to the thread and answers the thread fetched again.
-    void replyReport(const QString &reportId, const QString &text, QObject *context,
-                     Answer<ReportModel> done);
-    void replyContactInquiry(const QString &inquiryId, const QString &text, QObject *context,
-                             Answer<ContactInquiryModel> done);
-    // The read marks are kept per player in the preferences store.
-    void markAnnouncementsRead(const QList<AnnouncementModel> &announcements);
-    void markReportMessagesRead(const ReportModel &report);
-    void markContactInquiryMessagesRead(const ContactInquiryModel &inquiry);
-
-private:
-    // The read marks of one player, as the preferences store keeps them.
-    struct NotificationReadState
-    {
-        OrderedTextSet announcementIds;
-        OrderedTextMap<QString> reportMessageIds;          // report id to administrator message id
-        OrderedTextMap<QString> contactInquiryMessageIds;  // inquiry id to administrator message id
-
-        // The stored JSON text; a text that cannot be read gives no marks.
-        static NotificationReadState fromStoredText(const QString &text);
-        QString toStoredText() const;
-        // Adds the marks of `stored` whose announcement or thread this state has no mark for.
-        void addMissing(const NotificationReadState &stored);
-    };
-
-    // What differs between reports and contact inquiries; defined beside the support code.
-    template <typename Thread>
-    struct SupportThreads;
-
-    template <typename Thread>
-    void loadSupportThreads(bool quiet);
-    template <typename Thread, typename Request>
-    void createSupportThread(Answer<Thread> answer, Request request);
-    template <typename Thread>
-    void fetchSupportThread(const QString &id, bool quiet, Answer<Thread> answer);
-    template <typename Thread>
-    void replySupportThread(const QString &id, const QString &text, Answer<Thread> answer);
-    template <typename Thread>
-    void markSupportThreadRead(const Thread &thread);
-    template <typename Thread>
-    bool hasUnreadSupportThreads() const;
-
-    // `done`, dropped once `context` is destroyed; without a context, `done` itself.
-    template <typename T>
-    static Answer<T> guardedAnswer(QObject *context, Answer<T> done)
-    {
-        if (!context || !done)
-            return done;
-        return [context = QPointer<QObject>(context), done = std::move(done)](
-                   const std::optional<T> &value) {
-            if (context)
-                done(value);
-        };
-    }
-    // Runs `answer` from the event loop, unless the client is destroyed first.
-    template <typename T>
-    void answerLater(Answer<T> answer, std::optional<T> value)
-    {
-        if (!answer)
-            return;
-        QMetaObject::invokeMethod(
-            this, [answer = std::move(answer), value = std::move(value)] { answer(value); },
-            Qt::QueuedConnection);
-    }
-
-    // Loads the read state of the session's player unless it is the one loaded.
-    void ensureNotificationReadStateLoaded();
-    void loadNotificationReadState(const QString &playerId);
-    // What the store holds for the player; none when the store could not be read.
-    std::optional<NotificationReadState> storedNotificationReadState(const QString &playerId) const;
-    void persistNotificationReadState();
-    // The session's player id without surrounding white space; "" without a session.
-    QString readStatePlayerId() const;
-
-    QList<ReportModel> m_reports;
-    QList<ContactInquiryModel> m_contactInquiries;
-    platform::Preferences *m_preferences = nullptr;  // not owned; none: marks kept in memory
-    NotificationReadState m_readState;
-    std::optional<QString> m_readStatePlayerId;
-    // The store failed when the read state was loaded: the marks it holds were not seen, so
-    // they are read again before the first write instead of being overwritten.
-    bool m_readStateStoreFailed = false;
-
-    // =========================================================================================
-    // Equipment repair and character profile
-    // =========================================================================================
-public:
-    const std::optional<CharacterCreationOptionsModel> &characterOptions() const
-    {
-        return m_characterOptions;
-    }
-
-    QString repairMaterialSummary(const InventoryItemModel &item) const;
-    bool canRepairEquipmentWithMaterials(const InventoryItemModel &item) const;
-    void repairEquipmentWithMaterials(const QString &equipmentId);
-    void repairEquipment(const QString &equipmentId);
-    QList<InventoryItemModel> equipmentItemsForRepair() const;
-    void changeCharacterAppearance(const QString &characterImageId, const QString &iconImageId,
-                                   const QString &iconBackgroundColor);
-    void updateCharacterComment(const QString &comment);
-    // `stat` "strength", "agility", "intelligence" or "dexterity".
-    void allocateStatPoint(const QString &stat);
-    // Answers the cached options, fetching them once; none on failure (nothing shown).
-    void loadCharacterOptions(QObject *context, Answer<CharacterCreationOptionsModel> done);
-
-private:
-    // The inventory entries and quantities that would cover every repair material, or none.
-    std::optional<QList<ItemQuantityModel>> repairMaterialSelections(
-        const InventoryItemModel &item) const;
-    // equipment.repair or shop.repair for a piece, under the CP and send guards.
-    void sendRepair(const QString &type, const QString &equipmentId);
-    bool isSelectableCharacterImage(const QString &imageId, const QString &gender) const;
-    bool isSelectableCharacterIcon(const QString &iconId, const QString &gender) const;
-    bool ownsFashionAppearance(const QString &id, const QString &gender) const;
-
-    std::optional<CharacterCreationOptionsModel> m_characterOptions;
 };

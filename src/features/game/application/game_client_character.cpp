@@ -6,8 +6,6 @@
 #include "features/game/data/game_api_client.h"
 #include "features/game/data/text_utils.h"
 
-#include <QPointer>
-
 #include <algorithm>
 #include <limits>
 
@@ -538,26 +536,18 @@ void GameClient::allocateStatPoint(const QString &stat)
 
 void GameClient::loadCharacterOptions(QObject *context, Answer<CharacterCreationOptionsModel> done)
 {
-    const QPointer<QObject> receiver(context ? context : this);
-    auto answer = [receiver, done = std::move(done)](
-                      const std::optional<CharacterCreationOptionsModel> &options) {
-        if (receiver && done)
-            done(options);
-    };
-    if (m_characterOptions) {
-        runLater([answer = std::move(answer), options = *m_characterOptions] { answer(options); });
-        return;
-    }
+    Answer<CharacterCreationOptionsModel> answer = guardedAnswer(context, std::move(done));
+    if (m_disposed)
+        return answerLater<CharacterCreationOptionsModel>(std::move(answer), std::nullopt);
+    if (m_characterOptions)
+        return answerLater(std::move(answer), m_characterOptions);
     // The client is the context of the fetch: the options are kept even when the caller has
     // gone meanwhile. A failure keeps nothing, so that a later call fetches again.
     m_api->fetchCharacterOptions(
         this, [this, answer = std::move(answer)](const ApiResult<CharacterCreationOptionsModel> &result) {
-            if (m_disposed)
-                return;
-            if (!result.ok())
-                return answer(std::nullopt);
-            m_characterOptions = result.value();
-            answer(m_characterOptions);
+            if (result.ok() && !m_disposed)
+                m_characterOptions = result.value();
+            answerLater(answer, result.ok() && !m_disposed ? m_characterOptions : std::nullopt);
         });
 }
 

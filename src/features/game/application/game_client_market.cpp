@@ -250,10 +250,9 @@ void GameClient::handleBazaarProceedsReceived(const GameEventModel &event)
 
 // --- Gold checkout -------------------------------------------------------------------------
 
-void GameClient::createGoldCheckoutSession(qint64 goldAmount, QObject *context,
-                                           std::function<void(const std::optional<QUrl> &)> done)
+void GameClient::createGoldCheckoutSession(qint64 goldAmount, QObject *context, Answer<QUrl> done)
 {
-    Answer<QUrl> answer = guardedAnswer<QUrl>(context, std::move(done));
+    Answer<QUrl> answer = guardedAnswer(context, std::move(done));
     if (!m_session) {
         showError(kCheckoutLoginRequired);
         return answerLater<QUrl>(std::move(answer), std::nullopt);

@@ -785,6 +785,14 @@ void tst_GameClientCharacter::loadCharacterOptions()
     }
     QCoreApplication::processEvents();
     QVERIFY(!answered);
+
+    // After dispose() the caller is still answered, with none, as every answer of the session.
+    h.client->dispose();
+    std::optional<std::optional<CharacterCreationOptionsModel>> afterDispose;
+    h.client->loadCharacterOptions(nullptr, [&](const auto &options) { afterDispose = options; });
+    QVERIFY(!afterDispose);
+    QVERIFY(waitUntil([&] { return afterDispose.has_value(); }));
+    QVERIFY(!*afterDispose);
 }
 
 QTEST_GUILESS_MAIN(tst_GameClientCharacter)
