@@ -201,10 +201,8 @@ void GameClient::openSocket(quint64 generation)
     connect(socket, &QWebSocket::disconnected, this, closed);
 
     // Sent at once: the frame waits in the queue until the socket opens.
-    Json payload = Json::object();
-    payload["token"] = toJsonText(m_session->token);
-    payload["client_version"] = toJsonText(m_clientVersion);
-    send(u"session.authenticate"_s, std::move(payload));
+    send(u"session.authenticate"_s,
+         {{"token", toJsonText(m_session->token)}, {"client_version", toJsonText(m_clientVersion)}});
 
     socket->open(QNetworkRequest(m_websocketUri));
 }

@@ -282,6 +282,8 @@ private:
     void handleErrorEvent(const GameEventModel &event);
     // Sets the last message, its severity and counter; does not notify.
     void setLastError(const std::optional<QString> &text);
+    // setLastError of the payload's "message" when it is not empty.
+    void setPayloadMessage(const Json &payload);
 
     std::optional<QString> m_lastError;
     GameMessageSeverity m_messageSeverity = GameMessageSeverity::error;

@@ -190,8 +190,7 @@ void GameClient::handleAbilityUsed(const GameEventModel &event)
         ++m_abilityUsedCounter;
     }
     applyPayloadCharacter(payload);
-    if (const QString message = reader::text(payload, "message"); !message.isEmpty())
-        setLastError(message);
+    setPayloadMessage(payload);
 }
 
 // --- Battle logic --------------------------------------------------------------------------

@@ -42,6 +42,12 @@ void GameClient::setLastError(const std::optional<QString> &text)
     ++m_messageCounter;
 }
 
+void GameClient::setPayloadMessage(const Json &payload)
+{
+    if (const QString message = reader::text(payload, "message"); !message.isEmpty())
+        setLastError(message);
+}
+
 void GameClient::showError(const QString &text)
 {
     if (m_disposed)

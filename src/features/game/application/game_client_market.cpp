@@ -27,13 +27,6 @@ const QString kCannotList = u"このアイテムはその数量・価格では�
 const QString kListingPriceOrSilverShort = u"出品価格またはシルバーが不足しています"_s;
 const QString kCheckoutLoginRequired = u"決済はログイン後に利用できます"_s;
 
-Json idPayload(const char *key, const QString &id)
-{
-    Json payload = Json::object();
-    payload[key] = toJsonText(id);
-    return payload;
-}
-
 }  // namespace
 
 // --- Shop ----------------------------------------------------------------------------------
@@ -58,10 +51,9 @@ void GameClient::purchaseShopItem(const ShopProductModel &product, const QString
         return showError(gold ? kGoldShort : kSilverShort);
     if (!passesSendGuard())
         return;
-    Json payload = idPayload("item_id", product.itemId);
-    payload["quantity"] = 1;
-    payload["currency"] = gold ? "gold" : "silver";
-    send(u"shop.purchase"_s, std::move(payload));
+    send(u"shop.purchase"_s, {{"item_id", toJsonText(product.itemId)},
+                              {"quantity", 1},
+                              {"currency", gold ? "gold" : "silver"}});
 }
 
 void GameClient::sellShopItem(const ShopProductModel &product, const InventoryItemModel &item,
@@ -75,9 +67,7 @@ void GameClient::sellShopItem(const ShopProductModel &product, const InventoryIt
         return showError(kNotBought);
     if (!passesSendGuard())
         return;
-    Json payload = idPayload("item_instance_id", item.instanceId);
-    payload["quantity"] = quantity;
-    send(u"shop.sell"_s, std::move(payload));
+    send(u"shop.sell"_s, {{"item_instance_id", toJsonText(item.instanceId)}, {"quantity", quantity}});
 }
 
 void GameClient::handleShopPurchased(const GameEventModel &event)
@@ -128,9 +118,7 @@ void GameClient::transferBankSilver(qint64 amount, const QString &type)
         !passesSendGuard()) {
         return;
     }
-    Json payload = Json::object();
-    payload["amount"] = amount;
-    send(type, std::move(payload));
+    send(type, {{"amount", amount}});
 }
 
 void GameClient::openBankStorage()
@@ -158,9 +146,7 @@ void GameClient::moveBankStorageItem(const InventoryItemModel &item, qint64 quan
         !m_bankState->storageOpened || !passesSendGuard()) {
         return;
     }
-    Json payload = idPayload("instance_id", item.instanceId);
-    payload["quantity"] = quantity;
-    send(type, std::move(payload));
+    send(type, {{"instance_id", toJsonText(item.instanceId)}, {"quantity", quantity}});
 }
 
 void GameClient::handleBankState(const GameEventModel &event)
@@ -183,10 +169,8 @@ void GameClient::syncBazaar(const QString &category, const QString &query)
     m_bazaarQuery = text::trim(query);
     if (!passesSendGuard())
         return;
-    Json payload = Json::object();
-    payload["category"] = toJsonText(m_bazaarCategory);
-    payload["query"] = toJsonText(m_bazaarQuery);
-    send(u"bazaar.sync"_s, std::move(payload));
+    send(u"bazaar.sync"_s,
+         {{"category", toJsonText(m_bazaarCategory)}, {"query", toJsonText(m_bazaarQuery)}});
 }
 
 void GameClient::listBazaarItem(const InventoryItemModel &item, qint64 priceSilver, qint64 quantity)
@@ -197,10 +181,9 @@ void GameClient::listBazaarItem(const InventoryItemModel &item, qint64 priceSilv
     }
     if (!passesSendGuard())
         return;
-    Json payload = idPayload("item_instance_id", item.instanceId);
-    payload["quantity"] = quantity;
-    payload["price_silver"] = priceSilver;
-    send(u"bazaar.list"_s, std::move(payload));
+    send(u"bazaar.list"_s, {{"item_instance_id", toJsonText(item.instanceId)},
+                            {"quantity", quantity},
+                            {"price_silver", priceSilver}});
 }
 
 void GameClient::purchaseBazaarItem(const BazaarListingModel &listing)
@@ -210,14 +193,14 @@ void GameClient::purchaseBazaarItem(const BazaarListingModel &listing)
     if (listing.priceSilver < 1 || !m_character || m_character->silver < listing.priceSilver)
         return showError(kListingPriceOrSilverShort);
     if (passesSendGuard())
-        send(u"bazaar.purchase"_s, idPayload("listing_id", listing.id));
+        send(u"bazaar.purchase"_s, {{"listing_id", toJsonText(listing.id)}});
 }
 
 void GameClient::cancelBazaarListing(const BazaarListingModel &listing)
 {
     // The bazaar dialog offers this only for the player's own listings.
     if (passesCpGuard() && passesSendGuard())
-        send(u"bazaar.cancel"_s, idPayload("listing_id", listing.id));
+        send(u"bazaar.cancel"_s, {{"listing_id", toJsonText(listing.id)}});
 }
 
 void GameClient::handleBazaarState(const GameEventModel &event)

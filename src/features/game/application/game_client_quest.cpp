@@ -4,17 +4,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-Json questPayload(const QuestDefinitionModel &quest)
-{
-    Json payload = Json::object();
-    payload["quest_id"] = toJsonText(quest.id);
-    return payload;
-}
-
-}  // namespace
-
 // --- Commands ------------------------------------------------------------------------------
 
 void GameClient::syncQuests()
@@ -32,28 +21,25 @@ void GameClient::talkToQuestNpc()
 void GameClient::acceptQuest(const QuestDefinitionModel &quest)
 {
     if (passesCpGuard() && passesSendGuard())
-        send(u"quest.accept"_s, questPayload(quest));
+        send(u"quest.accept"_s, {{"quest_id", toJsonText(quest.id)}});
 }
 
 void GameClient::declineQuest(const QuestDefinitionModel &quest)
 {
     if (passesSendGuard())
-        send(u"quest.decline"_s, questPayload(quest));
+        send(u"quest.decline"_s, {{"quest_id", toJsonText(quest.id)}});
 }
 
 void GameClient::completeQuest(const QuestDefinitionModel &quest)
 {
     if (passesCpGuard() && passesSendGuard())
-        send(u"quest.complete"_s, questPayload(quest));
+        send(u"quest.complete"_s, {{"quest_id", toJsonText(quest.id)}});
 }
 
 void GameClient::selectTitle(const QString &titleId)
 {
-    if (!passesSendGuard())
-        return;
-    Json payload = Json::object();
-    payload["title_id"] = toJsonText(titleId);
-    send(u"quest.select_title"_s, std::move(payload));
+    if (passesSendGuard())
+        send(u"quest.select_title"_s, {{"title_id", toJsonText(titleId)}});
 }
 
 void GameClient::clearQuestObjectiveDialogue(bool notify)
@@ -81,8 +67,7 @@ void GameClient::handleQuestUpdated(const GameEventModel &event)
     const Json &payload = event.payload;
     if (reader::trueTest(payload, "refresh_state"))
         syncQuests();
-    if (const QString message = reader::text(payload, "message"); !message.isEmpty())
-        setLastError(message);
+    setPayloadMessage(payload);
     const Json *dialogue = reader::find(payload, "dialogue");
     if (!dialogue || !dialogue->is_array())
         return;

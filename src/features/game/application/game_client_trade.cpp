@@ -28,16 +28,7 @@ bool isRunning(const std::optional<TradeSessionModel> &trade)
 
 Json tradeIdPayload(const TradeSessionModel &trade)
 {
-    Json payload = Json::object();
-    payload["trade_id"] = toJsonText(trade.tradeId);
-    return payload;
-}
-
-Json offerIdPayload(const ExchangeOfferModel &offer)
-{
-    Json payload = Json::object();
-    payload["offer_id"] = toJsonText(offer.id);
-    return payload;
+    return {{"trade_id", toJsonText(trade.tradeId)}};
 }
 
 }  // namespace
@@ -69,9 +60,7 @@ void GameClient::openTrade(const MemberModel &member)
         .message = {}};
     if (!notifyListeners())
         return;
-    Json payload = Json::object();
-    payload["target_player_id"] = toJsonText(member.playerId);
-    send(u"trade.open"_s, std::move(payload));
+    send(u"trade.open"_s, {{"target_player_id", toJsonText(member.playerId)}});
 }
 
 std::optional<TradeSessionModel> GameClient::startIncomingTrade(const TradeSessionModel &trade)
@@ -136,13 +125,13 @@ void GameClient::updateTradeOffer(const TradeOffer &offer)
 void GameClient::acceptExchange()
 {
     if (m_exchangeOffer && passesCpGuard() && passesSendGuard())
-        send(u"item.exchange.accept"_s, offerIdPayload(*m_exchangeOffer));
+        send(u"item.exchange.accept"_s, {{"offer_id", toJsonText(m_exchangeOffer->id)}});
 }
 
 void GameClient::ignoreExchange()
 {
     if (m_exchangeOffer && passesSendGuard())
-        send(u"item.exchange.cancel"_s, offerIdPayload(*m_exchangeOffer));
+        send(u"item.exchange.cancel"_s, {{"offer_id", toJsonText(m_exchangeOffer->id)}});
 }
 
 // --- Events --------------------------------------------------------------------------------

@@ -36,6 +36,22 @@ QString artisanSlotForCollectionSkill(const QString &skillId)
     return {};
 }
 
+// The sub-location with `point` in place of the one it holds under `field`, when the point
+// has an id and is that one; otherwise it stays as it is.
+template <typename Point>
+void replacePoint(std::optional<SubLocationModel> &subLocation,
+                  std::optional<Point> SubLocationModel::*field, Point point)
+{
+    if (!subLocation || point.id.isEmpty())
+        return;
+    const std::optional<Point> &held = (*subLocation).*field;
+    if (!held || point.id != held->id)
+        return;
+    SubLocationModel changed = *subLocation;
+    changed.*field = std::move(point);
+    subLocation = std::move(changed);
+}
+
 // "<skill>Lv.<level>が必要です"
 QString skillLevelRequired(const QString &skillName, qint64 level)
 {
@@ -130,11 +146,8 @@ void GameClient::selectLocation(const LocationModel &location,
 
 void GameClient::selectTarget(const TargetModel &target)
 {
-    if (!passesCpGuard() || !target.available || !passesSendGuard())
-        return;
-    Json payload = Json::object();
-    payload["target_id"] = toJsonText(target.id);
-    send(u"target.select"_s, std::move(payload));
+    if (passesCpGuard() && target.available && passesSendGuard())
+        send(u"target.select"_s, {{"target_id", toJsonText(target.id)}});
 }
 
 void GameClient::leaveSubLocation()
@@ -403,22 +416,15 @@ void GameClient::handleCollectionCompleted(const GameEventModel &event)
 
 void GameClient::handleCollectionUpdated(const Json &payload)
 {
-    if (!m_subLocation)
-        return;
-    CollectionPointModel point = CollectionPointModel::fromJson(payload);
-    if (point.id.isEmpty() || !m_subLocation->collection || point.id != m_subLocation->collection->id)
-        return;
-    SubLocationModel subLocation = *m_subLocation;
-    subLocation.collection = std::move(point);
-    m_subLocation = std::move(subLocation);
+    if (m_subLocation)
+        replacePoint(m_subLocation, &SubLocationModel::collection, CollectionPointModel::fromJson(payload));
 }
 
 void GameClient::handleCollectionCancelled(const GameEventModel &event)
 {
     m_collecting = false;
     m_collectionResult.reset();
-    if (const QString message = reader::text(event.payload, "message"); !message.isEmpty())
-        setLastError(message);
+    setPayloadMessage(event.payload);
 }
 
 void GameClient::handleChestStarted(const GameEventModel &)
@@ -461,20 +467,13 @@ void GameClient::handleChestCompleted(const GameEventModel &event)
 
 void GameClient::handleChestUpdated(const Json &payload)
 {
-    if (!m_subLocation)
-        return;
-    ChestPointModel chest = ChestPointModel::fromJson(payload);
-    if (chest.id.isEmpty() || !m_subLocation->chest || chest.id != m_subLocation->chest->id)
-        return;
-    SubLocationModel subLocation = *m_subLocation;
-    subLocation.chest = std::move(chest);
-    m_subLocation = std::move(subLocation);
+    if (m_subLocation)
+        replacePoint(m_subLocation, &SubLocationModel::chest, ChestPointModel::fromJson(payload));
 }
 
 void GameClient::handleChestCancelled(const GameEventModel &event)
 {
     m_chestOpening = false;
     m_chestResult.reset();
-    if (const QString message = reader::text(event.payload, "message"); !message.isEmpty())
-        setLastError(message);
+    setPayloadMessage(event.payload);
 }
