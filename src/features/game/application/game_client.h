@@ -329,8 +329,6 @@ private:
     void handleChestCompleted(const GameEventModel &event);
     void handleChestUpdated(const Json &payload);
     void handleChestCancelled(const GameEventModel &event);
-    // The members of a payload's "members" list; any other value gives none.
-    static QList<MemberModel> parseMembers(const Json &payload);
     // The pieces of room-bound state that the changes of room drop, in various combinations.
     void dropSubLocation();       // sub-location, its members, collection and chest state
     void dropSubLocationShops();  // shop, bank state and bazaar
@@ -408,8 +406,6 @@ private:
     void handleItemReceived(const GameEventModel &event);
     void handleItemUsed(const GameEventModel &event);
     void handleEquipmentChanged(const GameEventModel &event);
-    static bool meetsAbilityRequirements(const CharacterModel &character,
-                                         const AbilityModel &ability);
 
     QList<InventoryItemModel> m_inventory;
     qint64 m_inventoryCapacity = 30;
@@ -529,9 +525,6 @@ private:
     void handleCraftCompleted(const GameEventModel &event);
     void handleCraftFailed(const GameEventModel &event);
     void addCraftRecipe(const CraftRecipeModel &recipe);
-    static QString craftResultMessage(const Json &payload, qint64 quality);
-    static QString craftCompletionMessage(qint64 quality, qint64 quantity, const QString &name,
-                                          bool isEquipment);
     void armCraftResponseTimer(std::chrono::milliseconds duration);
     void syncInventoryAfterCraftTimeout();
 

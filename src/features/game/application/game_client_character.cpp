@@ -213,7 +213,7 @@ void GameClient::useItem(const InventoryItemModel &item)
                                        [&](const AbilityModel &learned) { return learned.id == ability.id; });
         if (known)
             return showError(kAbilityKnown);
-        if (!meetsAbilityRequirements(character, ability))
+        if (!meetsRequirements(character, ability.requirements))
             return showError(kBookRequirements);
     } else {
         return;
@@ -376,12 +376,6 @@ void GameClient::handleEquipmentChanged(const GameEventModel &event)
     // These payloads are the character object itself; an empty one changes nothing.
     if (!event.payload.empty())
         applyCharacter(CharacterModel::fromJson(event.payload));
-}
-
-bool GameClient::meetsAbilityRequirements(const CharacterModel &character,
-                                          const AbilityModel &ability)
-{
-    return meetsRequirements(character, ability.requirements);
 }
 
 // =============================================================================================

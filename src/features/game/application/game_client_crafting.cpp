@@ -27,6 +27,52 @@ std::chrono::milliseconds craftResponseDelay(qint64 craftTimeMs)
     return std::chrono::milliseconds(craftTime > limit - grace ? limit : craftTime + grace);
 }
 
+// "完成しました", with the product and its quantity when both are known, and the quality of
+// a piece of equipment.
+QString craftCompletionMessage(qint64 quality, qint64 quantity, const QString &name,
+                               bool isEquipment)
+{
+    QString suffix;
+    if (isEquipment) {
+        suffix = u"（品質 "_s + (quality > 0 ? u"+"_s + QString::number(quality) : u"ノーマル"_s)
+                 + u"）"_s;
+    }
+    if (!name.isEmpty() && quantity >= 1)
+        return kCompleted + u"："_s + name + u" ×"_s + QString::number(quantity) + suffix;
+    return kCompleted + suffix;
+}
+
+// The text of a completed craft.
+QString craftResultMessage(const Json &payload)
+{
+    const Json *resolution = reader::lenientObject(payload, "resolution");
+    const qint64 quality = resolution ? reader::integer(*resolution, "quality", 1) : 1;
+    const Json *result = reader::lenientObject(payload, "result");
+    const QString name = result ? text::trim(reader::text(*result, "name")) : QString();
+    qint64 quantity = reader::numberAsInteger(payload, "quantity");
+    if (quantity < 1)
+        quantity = result ? reader::numberAsInteger(*result, "quantity") : 0;
+    const bool isEquipment = result && reader::text(*result, "kind") == u"equipment";
+
+    QStringList effects;
+    if (resolution) {
+        if (const Json *list = reader::find(*resolution, "effects")) {
+            if (!list->is_array())
+                reader::fail("effects", "is not a list");
+            for (const Json &effect : *list) {
+                if (!effect.is_object())
+                    continue;
+                if (const QString effectName = text::trim(reader::text(effect, "name")); !effectName.isEmpty())
+                    effects.append(effectName);
+            }
+        }
+    }
+    // An alchemy result names the piece and the effects it gained.
+    if (!effects.isEmpty() && !name.isEmpty())
+        return u"錬金が完了しました："_s + name + u"に"_s + effects.join(u"、"_s) + u"を付与"_s;
+    return craftCompletionMessage(quality, quantity, name, isEquipment);
+}
+
 }  // namespace
 
 void GameClient::syncCraftRecipes()
@@ -92,10 +138,7 @@ void GameClient::handleCraftCompleted(const GameEventModel &event)
     const Json &payload = event.payload;
     m_craftResponseTimer.reset();
     m_inventorySyncPending = false;
-    qint64 quality = 1;
-    if (const Json *resolution = reader::lenientObject(payload, "resolution"))
-        quality = reader::integer(*resolution, "quality", 1);
-    m_craftResultText = craftResultMessage(payload, quality);
+    m_craftResultText = craftResultMessage(payload);
     m_craftFailed = false;
     setLastError(std::nullopt);
     m_crafting = false;
@@ -127,47 +170,6 @@ void GameClient::addCraftRecipe(const CraftRecipeModel &recipe)
     QList<CraftRecipeModel> recipes = m_craftRecipes;
     recipes.append(recipe);
     m_craftRecipes = std::move(recipes);
-}
-
-QString GameClient::craftResultMessage(const Json &payload, qint64 quality)
-{
-    const Json *result = reader::lenientObject(payload, "result");
-    const QString name = result ? text::trim(reader::text(*result, "name")) : QString();
-    qint64 quantity = reader::numberAsInteger(payload, "quantity");
-    if (quantity < 1)
-        quantity = result ? reader::numberAsInteger(*result, "quantity") : 0;
-    const bool isEquipment = result && reader::text(*result, "kind") == u"equipment";
-
-    QStringList effects;
-    if (const Json *resolution = reader::lenientObject(payload, "resolution")) {
-        if (const Json *list = reader::find(*resolution, "effects")) {
-            if (!list->is_array())
-                reader::fail("effects", "is not a list");
-            for (const Json &effect : *list) {
-                if (!effect.is_object())
-                    continue;
-                if (const QString effectName = text::trim(reader::text(effect, "name")); !effectName.isEmpty())
-                    effects.append(effectName);
-            }
-        }
-    }
-    // An alchemy result names the piece and the effects it gained.
-    if (!effects.isEmpty() && !name.isEmpty())
-        return u"錬金が完了しました："_s + name + u"に"_s + effects.join(u"、"_s) + u"を付与"_s;
-    return craftCompletionMessage(quality, quantity, name, isEquipment);
-}
-
-QString GameClient::craftCompletionMessage(qint64 quality, qint64 quantity, const QString &name,
-                                           bool isEquipment)
-{
-    QString suffix;
-    if (isEquipment) {
-        suffix = u"（品質 "_s + (quality > 0 ? u"+"_s + QString::number(quality) : u"ノーマル"_s)
-                 + u"）"_s;
-    }
-    if (!name.isEmpty() && quantity >= 1)
-        return kCompleted + u"："_s + name + u" ×"_s + QString::number(quantity) + suffix;
-    return kCompleted + suffix;
 }
 
 void GameClient::armCraftResponseTimer(std::chrono::milliseconds duration)

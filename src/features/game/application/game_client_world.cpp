@@ -52,6 +52,12 @@ void replacePoint(std::optional<SubLocationModel> &subLocation,
     subLocation = std::move(changed);
 }
 
+// The members of a payload's "members" list; any other value gives none.
+QList<MemberModel> parseMembers(const Json &payload)
+{
+    return reader::lenientList<MemberModel>(payload, "members");
+}
+
 // "<skill>Lv.<level>が必要です"
 QString skillLevelRequired(const QString &skillName, qint64 level)
 {
@@ -92,11 +98,6 @@ void GameClient::dropBattleState()
     m_battle.reset();
     m_battleReward.reset();
     m_lastBattleAction.reset();
-}
-
-QList<MemberModel> GameClient::parseMembers(const Json &payload)
-{
-    return reader::lenientList<MemberModel>(payload, "members");
 }
 
 // --- Commands ------------------------------------------------------------------------------
