@@ -52,8 +52,8 @@ const CachedSet &cachedSet()
             if (!file.open(QIODevice::WriteOnly))
                 qFatal("cannot write the benchmark set");
             file.write(content);
-            made->files.append({path, QString::fromLatin1(Sha256::hexDigest(content)),
-                                kFileBytes, true});
+            made->files.append(
+                {path, QString::fromLatin1(Sha256::hexDigest(content)), kFileBytes, true});
             made->paths.append(local);
             made->totalBytes += kFileBytes;
         }

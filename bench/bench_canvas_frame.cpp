@@ -81,7 +81,8 @@ QWidget *page(quint32 seed)
     background->setGeometry(0, 0, 1280, 720);
     const QString lines[] = {u"ログインIDとパスワードを入力してください"_s,
                              u"ゲームデータをダウンロードしています"_s,
-                             u"キャラクターを選択してください"_s, u"商品を購入しました"_s,
+                             u"キャラクターを選択してください"_s,
+                             u"商品を購入しました"_s,
                              u"お知らせがあります。設定から確認してください"_s,
                              u"継戦能力 (CP)"_s};
     for (int i = 0; i < 12; ++i) {

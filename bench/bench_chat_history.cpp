@@ -50,8 +50,8 @@ std::vector<QByteArray> locationChat()
 {
     std::vector<QByteArray> frames;
     for (int i = 0; i < kPoolSize; ++i) {
-        frames.push_back(QByteArray::fromStdString(
-            frame("chat.message", R"({"type":"location","location_id":"harbor"})", chatPayload(i))));
+        frames.push_back(QByteArray::fromStdString(frame(
+            "chat.message", R"({"type":"location","location_id":"harbor"})", chatPayload(i))));
     }
     return frames;
 }
@@ -61,7 +61,8 @@ std::vector<QByteArray> linkStoneChat()
     std::vector<QByteArray> frames;
     for (int i = 0; i < kPoolSize; ++i) {
         frames.push_back(QByteArray::fromStdString(
-            frame("chat.message", R"({"type":"link_stone","link_stone_id":"ls-)" + std::to_string(i) + R"("})",
+            frame("chat.message",
+                  R"({"type":"link_stone","link_stone_id":"ls-)" + std::to_string(i) + R"("})",
                   chatPayload(i))));
     }
     return frames;
@@ -71,9 +72,10 @@ std::vector<QByteArray> linkStoneChat()
 void arrive(GameClient &client)
 {
     GameClientProbe::deliverFrame(
-        client, QByteArray::fromStdString(frame(
-                    "location.state", R"({"type":"location","location_id":"harbor"})",
-                    R"({"location":{"id":"harbor","name":"港町ミルナ","description":""},"members":[]})")));
+        client,
+        QByteArray::fromStdString(frame(
+            "location.state", R"({"type":"location","location_id":"harbor"})",
+            R"({"location":{"id":"harbor","name":"港町ミルナ","description":""},"members":[]})")));
 }
 
 void fill(GameClient &client, const std::vector<QByteArray> &frames, int count)
@@ -107,7 +109,8 @@ void BM_ChatIntakeFullConversation(benchmark::State &state)
     size_t i = GameClient::kMaxChatMessagesPerConversation;
     for (auto _ : state)
         GameClientProbe::deliverFrame(client, frames[i++ % frames.size()]);
-    if (client.chatMessages().size() != GameClient::kMaxChatMessagesPerConversation || client.lastError())
+    if (client.chatMessages().size() != GameClient::kMaxChatMessagesPerConversation
+        || client.lastError())
         state.SkipWithError("the conversation is not at its bound");
     state.SetItemsProcessed(qint64(state.iterations()));
 }

@@ -28,8 +28,8 @@ std::string envelope(const std::string &type, const std::string &scope, const st
     static int eventId = 0;
     return R"({"type":")" + type + R"(","event_id":"0f6c1e1e-7b7a-4a8c-9f51-)"
            + std::to_string(100000000000 + ++eventId)
-           + R"(","occurred_at":"2025-01-02T03:04:05.123Z","scope":)" + scope
-           + R"(,"payload":)" + payload + "}";
+           + R"(","occurred_at":"2025-01-02T03:04:05.123Z","scope":)" + scope + R"(,"payload":)"
+           + payload + "}";
 }
 
 std::string locationState()
@@ -38,10 +38,11 @@ std::string locationState()
     for (int i = 0; i < 12; ++i) {
         if (i > 0)
             members += ',';
-        members += R"({"player_id":"p-)" + std::to_string(100 + i)
-                   + R"(","display_name":"旅人)" + std::to_string(i)
-                   + R"(","icon_image_id":"female-prime","icon_background_color":"#263238",)"
-                     R"("title":"見習い冒険者","current_location_name":"港町ミルナ","current_cp":80,"max_cp":120})";
+        members +=
+            R"({"player_id":"p-)" + std::to_string(100 + i) + R"(","display_name":"旅人)"
+            + std::to_string(i)
+            + R"(","icon_image_id":"female-prime","icon_background_color":"#263238",)"
+              R"("title":"見習い冒険者","current_location_name":"港町ミルナ","current_cp":80,"max_cp":120})";
     }
     return envelope(
         "location.state", R"({"type":"location","location_id":"harbor"})",
@@ -52,7 +53,8 @@ std::string locationState()
         R"({"id":"t-herb","name":"薬草の群生地","target_type":"collection","activity_type":"resource","sub_location_id":"sl-herb"},)"
         R"({"id":"t-field","name":"草原へ","target_type":"location","activity_type":"travel","destination_location_id":"field"}],)"
         R"("announcements":[{"id":"a-1","title":"メンテナンスのお知らせ","body":"明日10時から"}]},)"
-        R"("members":[)" + members + "]}");
+        R"("members":[)"
+            + members + "]}");
 }
 
 std::string chatMessage(int i)
@@ -70,7 +72,8 @@ std::string chatMessage(int i)
 std::string battleAction(int i)
 {
     return envelope(
-        "battle.action", R"({"type":"sublocation","location_id":"harbor","sub_location_id":"sl-wolf"})",
+        "battle.action",
+        R"({"type":"sublocation","location_id":"harbor","sub_location_id":"sl-wolf"})",
         R"({"battle_id":"b-1","actor_type":"character","actor_id":"p-100","actor_name":"ミナ",)"
         R"("action_id":"slash","action_name":"斬撃","target_type":"monster","target_id":"wolf-)"
             + std::to_string(i)
@@ -143,10 +146,11 @@ void BM_Intake(benchmark::State &state)
     // The player stands in the battle of the wolves at the harbour.
     GameClientProbe::deliverFrame(client, QByteArray::fromStdString(r.bytes.front()));
     GameClientProbe::deliverFrame(
-        client, QByteArray::fromStdString(envelope(
-                    "sublocation.state", R"({"type":"sublocation","sub_location_id":"sl-wolf"})",
-                    R"({"sub_location":{"id":"sl-wolf","location_id":"harbor","target_id":"t-wolf",)"
-                    R"("name":"灰色オオカミ","activity_type":"battle"}})")));
+        client,
+        QByteArray::fromStdString(envelope(
+            "sublocation.state", R"({"type":"sublocation","sub_location_id":"sl-wolf"})",
+            R"({"sub_location":{"id":"sl-wolf","location_id":"harbor","target_id":"t-wolf",)"
+            R"("name":"灰色オオカミ","activity_type":"battle"}})")));
     for (auto _ : state) {
         for (const QString &frame : r.frames)
             GameClientProbe::deliverFrame(client, frame.toUtf8());

@@ -89,7 +89,8 @@ void readCharacterAndDerive(const char *name, const Json &object)
     } catch (const ReadFailure &) {
         return;
     }
-    CharacterModel derived = character->withEquipment(character->equipment + character->artisanEquipment);
+    CharacterModel derived =
+        character->withEquipment(character->equipment + character->artisanEquipment);
     for (const AbilityModel &ability : character->learnedAbilities)
         derived = derived.withLearnedAbility(ability);
     for (const EquipmentModel &tool : character->artisanEquipment)

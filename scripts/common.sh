@@ -17,6 +17,9 @@ VERADUNE_PACKAGES=(
     xvfb xauth openssl tzdata ca-certificates
 )
 
+# The format check (scripts/check-format): the clang-format that .clang-format is written for.
+VERADUNE_CHECK_PACKAGES=(clang-format)
+
 # The fuzz preset (scripts/fuzz): clang with its sanitizer and libFuzzer runtimes.
 VERADUNE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

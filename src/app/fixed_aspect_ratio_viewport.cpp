@@ -12,8 +12,8 @@
 
 FixedAspectRatioViewport::Geometry FixedAspectRatioViewport::geometryFor(const QSizeF &window)
 {
-    const qreal scale = std::min(window.width() / kCanvasSize.width(),
-                                 window.height() / kCanvasSize.height());
+    const qreal scale =
+        std::min(window.width() / kCanvasSize.width(), window.height() / kCanvasSize.height());
     const QSizeF canvas(kCanvasSize.width() * scale, kCanvasSize.height() * scale);
     return {scale, QRectF(QPointF((window.width() - canvas.width()) / 2.0,
                                   (window.height() - canvas.height()) / 2.0),
@@ -52,8 +52,8 @@ FixedAspectRatioViewport::FixedAspectRatioViewport(toolkit::Ticker &ticker, QWid
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAlignment(Qt::AlignCenter);
     setBackgroundBrush(Qt::black);
-    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                   QPainter::SmoothPixmapTransform);
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
+                   | QPainter::SmoothPixmapTransform);
     setOptimizationFlags(QGraphicsView::DontAdjustForAntialiasing);
     setTransformationAnchor(QGraphicsView::NoAnchor);
     setResizeAnchor(QGraphicsView::NoAnchor);
@@ -173,8 +173,8 @@ std::optional<qreal> FixedAspectRatioViewport::focusedFieldBottom() const
 
 bool FixedAspectRatioViewport::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && watched->isWidgetType() &&
-        m_canvas->isAncestorOf(static_cast<QWidget *>(watched))) {
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType()
+        && m_canvas->isAncestorOf(static_cast<QWidget *>(watched))) {
         scheduleKeyboardAdjustment();
         // After the widget has handled its focus (see updateInputMethod()).
         QMetaObject::invokeMethod(this, &FixedAspectRatioViewport::updateInputMethod,
@@ -209,8 +209,8 @@ bool FixedAspectRatioViewport::viewportEvent(QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove:
-        if (static_cast<QMouseEvent *>(event)->buttons() != Qt::NoButton ||
-            event->type() == QEvent::MouseButtonRelease) {
+        if (static_cast<QMouseEvent *>(event)->buttons() != Qt::NoButton
+            || event->type() == QEvent::MouseButtonRelease) {
             updateInputMethod();
         }
         break;

@@ -29,10 +29,9 @@ std::optional<QSize> aspectCorrectedSize(const QSize &previous, const QSize &cur
     if (current.isEmpty() || std::abs(current.height() - heightFor(current.width())) <= 1) {
         return std::nullopt;
     }
-    const double widthChange =
-        previous.width() > 0
-            ? std::abs(current.width() - previous.width()) / double(previous.width())
-            : 1.0;
+    const double widthChange = previous.width() > 0 ? std::abs(current.width() - previous.width())
+                                                          / double(previous.width())
+                                                    : 1.0;
     const double heightChange =
         previous.height() > 0
             ? std::abs(current.height() - previous.height()) / double(previous.height())

@@ -8,7 +8,8 @@
 
 namespace platform {
 
-enum class AppLifecycleState {
+enum class AppLifecycleState
+{
     Resumed,   // shown
     Inactive,  // shown but not in use (not reported on the desktop)
     Hidden,    // minimised or hidden

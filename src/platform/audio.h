@@ -16,7 +16,11 @@ class AudioPlayer : public QObject
 
 public:
     // What happens at the end of the sound.
-    enum class ReleaseMode { Loop, Stop };
+    enum class ReleaseMode
+    {
+        Loop,
+        Stop
+    };
 
     using QObject::QObject;
 

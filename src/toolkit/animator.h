@@ -18,7 +18,8 @@ class Animator : public QObject
     Q_OBJECT
 
 public:
-    enum class Status {
+    enum class Status
+    {
         Dismissed,  // stopped at 0
         Forward,    // running towards 1
         Reverse,    // running towards 0
@@ -44,7 +45,11 @@ public:
     // Stops and jumps to `value`; the status follows the value and the last direction.
     void setValue(double value);
     // Stops at 0 with status Dismissed.
-    void reset() { m_direction = 1; setValue(0.0); }
+    void reset()
+    {
+        m_direction = 1;
+        setValue(0.0);
+    }
 
 Q_SIGNALS:
     void valueChanged(double value);

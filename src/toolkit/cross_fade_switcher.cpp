@@ -32,8 +32,8 @@ protected:
         QPainter painter(this);
         painter.setOpacity(opacity);
         const QTransform now = painter.deviceTransform();
-        if (now.type() <= QTransform::TxScale && qFuzzyCompare(now.m11(), m_takenAt.m11()) &&
-            qFuzzyCompare(now.m22(), m_takenAt.m22())) {
+        if (now.type() <= QTransform::TxScale && qFuzzyCompare(now.m11(), m_takenAt.m11())
+            && qFuzzyCompare(now.m22(), m_takenAt.m22())) {
             drawDevicePixmap(painter, QPointF(0, 0), m_picture);
         } else {
             // The scale changed during the fade (the window was resized): draw it resampled.

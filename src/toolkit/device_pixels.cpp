@@ -26,8 +26,8 @@ void drawDevicePixmap(QPainter &painter, const QPointF &topLeft, const QPixmap &
     const QPointF target = device.map(topLeft);
     painter.save();
     painter.setWorldTransform(
-        QTransform::fromTranslate(std::round(target.x()), std::round(target.y())) *
-        below.inverted());
+        QTransform::fromTranslate(std::round(target.x()), std::round(target.y()))
+        * below.inverted());
     painter.drawPixmap(QPointF(0, 0), pixmap);
     painter.restore();
 }
@@ -45,8 +45,9 @@ std::optional<QTransform> canvasDeviceTransform(const QWidget *widget)
     const QGraphicsView *view = proxy->scene()->views().constFirst();
     const QPoint offset = widget->mapTo(root, QPoint(0, 0));
     const qreal ratio = view->devicePixelRatioF();
-    return QTransform::fromTranslate(offset.x(), offset.y()) *
-           proxy->deviceTransform(view->viewportTransform()) * QTransform::fromScale(ratio, ratio);
+    return QTransform::fromTranslate(offset.x(), offset.y())
+           * proxy->deviceTransform(view->viewportTransform())
+           * QTransform::fromScale(ratio, ratio);
 }
 
 QPixmap renderToDevicePixels(QWidget *widget, const QTransform &deviceTransform,
@@ -60,8 +61,8 @@ QPixmap renderToDevicePixels(QWidget *widget, const QTransform &deviceTransform,
     QPixmap pixmap(size);
     pixmap.fill(underlay);
     QPainter painter(&pixmap);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                           QPainter::SmoothPixmapTransform);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
+                           | QPainter::SmoothPixmapTransform);
     painter.scale(area.width() / widget->width(), area.height() / widget->height());
     widget->render(&painter, QPoint(), QRegion(),
                    QWidget::DrawWindowBackground | QWidget::DrawChildren);

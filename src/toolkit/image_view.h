@@ -15,7 +15,8 @@ class ImageView : public QWidget
     Q_OBJECT
 
 public:
-    enum class Fit {
+    enum class Fit
+    {
         Cover,    // fills the box, cropping what overflows (centred)
         Contain,  // shows the whole picture inside the box (centred)
         Fill,     // stretched to the box

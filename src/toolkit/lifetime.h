@@ -45,12 +45,12 @@ private:
 template <typename Callback>
 auto guarded(const QObject *context, Callback callback)
 {
-    return [guard = QPointer<const QObject>(context),
-            callback = std::move(callback)](auto &&...args) {
-        if (guard) {
-            callback(std::forward<decltype(args)>(args)...);
-        }
-    };
+    return
+        [guard = QPointer<const QObject>(context), callback = std::move(callback)](auto &&...args) {
+            if (guard) {
+                callback(std::forward<decltype(args)>(args)...);
+            }
+        };
 }
 
 }  // namespace toolkit

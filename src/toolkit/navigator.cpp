@@ -48,8 +48,8 @@ protected:
     {
         // The barrier takes every press that misses the dialog, so nothing beneath reacts.
         event->accept();
-        if (m_route && m_route->isModal() && m_route->m_options.barrierDismissible &&
-            m_route->isCurrent()) {
+        if (m_route && m_route->isModal() && m_route->m_options.barrierDismissible
+            && m_route->isCurrent()) {
             if (Navigator *navigator = m_route->navigator()) {
                 navigator->pop();
             }
@@ -143,9 +143,10 @@ Route *Navigator::push(Route *route, const QObject *context,
     route->m_navigator = this;
     route->m_active = true;
     if (onResult) {
-        connect(route, &Route::finished, context != nullptr ? context : this,
-                [onResult = std::move(onResult)](const QVariant &result) { onResult(result); },
-                Qt::SingleShotConnection);
+        connect(
+            route, &Route::finished, context != nullptr ? context : this,
+            [onResult = std::move(onResult)](const QVariant &result) { onResult(result); },
+            Qt::SingleShotConnection);
     }
     route->m_layer = new RouteLayer(route, this);
     route->m_layer->setGeometry(rect());

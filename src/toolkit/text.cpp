@@ -1,6 +1,6 @@
 #include "toolkit/text.h"
 
-#include "features/game/data/text_utils.h"
+#include "core/text/text_utils.h"
 
 #include <QFontMetricsF>
 #include <QLineEdit>
@@ -134,11 +134,10 @@ FilteredEdit applyTextFilter(const TextFilter &filter, const QString &oldText,
     kept.reserve(newText.size());
     int keptCursor = 0;
     for (qsizetype i = 0; i < newText.size();) {
-        const qsizetype width =
-            (newText[i].isHighSurrogate() && i + 1 < newText.size() &&
-             newText[i + 1].isLowSurrogate())
-                ? 2
-                : 1;
+        const qsizetype width = (newText[i].isHighSurrogate() && i + 1 < newText.size()
+                                 && newText[i + 1].isLowSurrogate())
+                                    ? 2
+                                    : 1;
         const char32_t codePoint =
             width == 2 ? QChar::surrogateToUcs4(newText[i], newText[i + 1]) : newText[i].unicode();
         if (!filter.allow || filter.allow(codePoint)) {

@@ -12,9 +12,9 @@ namespace {
 
 // Offsets at which a blurred shadow is drawn, as fractions of its blur radius: a soft ring
 // of copies instead of an image blur, so the shadow stays sharp at every canvas scale.
-constexpr QPointF kShadowTaps[] = {{0.0, 0.0},   {0.5, 0.0},   {-0.5, 0.0},  {0.0, 0.5},
-                                   {0.0, -0.5},  {0.35, 0.35}, {-0.35, 0.35}, {0.35, -0.35},
-                                   {-0.35, -0.35}};
+constexpr QPointF kShadowTaps[] = {{0.0, 0.0},    {0.5, 0.0},    {-0.5, 0.0},
+                                   {0.0, 0.5},    {0.0, -0.5},   {0.35, 0.35},
+                                   {-0.35, 0.35}, {0.35, -0.35}, {-0.35, -0.35}};
 
 }  // namespace
 
@@ -143,7 +143,7 @@ QSize TextLabel::sizeHint() const
     for (const QString &paragraph : paragraphs) {
         widest = qMax(widest, metrics.horizontalAdvance(paragraph));
     }
-    const int lines = m_scaleDown ? 1
+    const int lines = m_scaleDown      ? 1
                       : m_maxLines > 0 ? qMin(m_maxLines, int(paragraphs.size()))
                                        : int(paragraphs.size());
     return QSize(int(std::ceil(widest)), int(std::ceil(metrics.height() * lines)));

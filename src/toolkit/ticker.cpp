@@ -34,16 +34,17 @@ quint64 Ticker::startTimer(qint64 delayMs, const QObject *context, std::function
     const quint64 id = m_nextTimerId++;
     QPointer<const QObject> guard(context);
     const bool hasContext = context != nullptr;
-    std::unique_ptr<::OneShotTimer> timer = timerSource().start(
-        std::chrono::milliseconds(qMax<qint64>(0, delayMs)),
-        [this, id, guard, hasContext, callback = std::move(callback)] {
-            // Dropping the timer from inside its own call is allowed by the timer source.
-            const std::function<void()> run = callback;
-            m_timers.erase(id);
-            if (!hasContext || guard) {
-                run();
-            }
-        });
+    std::unique_ptr<::OneShotTimer> timer =
+        timerSource().start(std::chrono::milliseconds(qMax<qint64>(0, delayMs)),
+                            [this, id, guard, hasContext, callback = std::move(callback)] {
+                                // Dropping the timer from inside its own call is allowed by the
+                                // timer source.
+                                const std::function<void()> run = callback;
+                                m_timers.erase(id);
+                                if (!hasContext || guard) {
+                                    run();
+                                }
+                            });
     m_timers.emplace(id, std::move(timer));
     return id;
 }

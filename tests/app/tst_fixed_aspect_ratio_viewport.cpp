@@ -33,9 +33,9 @@ struct Form
 // The view answers in whole pixels.
 bool closeTo(const QRectF &actual, const QRectF &expected)
 {
-    return qAbs(actual.left() - expected.left()) <= 1 && qAbs(actual.top() - expected.top()) <= 1 &&
-           qAbs(actual.right() - expected.right()) <= 1 &&
-           qAbs(actual.bottom() - expected.bottom()) <= 1;
+    return qAbs(actual.left() - expected.left()) <= 1 && qAbs(actual.top() - expected.top()) <= 1
+           && qAbs(actual.right() - expected.right()) <= 1
+           && qAbs(actual.bottom() - expected.bottom()) <= 1;
 }
 
 }  // namespace
@@ -174,8 +174,8 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(closeTo(QGuiApplication::inputMethod()->cursorRectangle(), expectedCursor()));
         QVERIFY(viewport.inputMethodQuery(Qt::ImEnabled).toBool());
-        QVERIFY(closeTo(viewport.inputMethodQuery(Qt::ImCursorRectangle).toRectF(),
-                        expectedCursor()));
+        QVERIFY(
+            closeTo(viewport.inputMethodQuery(Qt::ImCursorRectangle).toRectF(), expectedCursor()));
 
         // Composing and committing Japanese text reaches the field, and every step tells the
         // input method where the cursor went, so its candidate window follows it.

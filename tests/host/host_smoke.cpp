@@ -49,8 +49,8 @@ using Reply = std::unique_ptr<T, Free>;
 
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
-    Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
+    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
@@ -73,10 +73,10 @@ std::optional<xcb_window_t> findWindow(xcb_connection_t *c, xcb_window_t root, c
     }
     const xcb_window_t *children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-        Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-            c, xcb_get_window_attributes(c, children[i]), nullptr));
-        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
-            windowName(c, children[i]) == name) {
+        Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr));
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE
+            && windowName(c, children[i]) == name) {
             return children[i];
         }
     }
@@ -98,11 +98,11 @@ bool isSixteenByNine(const QSize &size)
 QImage grab(xcb_connection_t *c, xcb_window_t window)
 {
     const QSize size = windowSize(c, window);
-    Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
-        c,
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, uint16_t(size.width()),
-                      uint16_t(size.height()), ~0u),
-        nullptr));
+    Reply<xcb_get_image_reply_t> image(
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                          uint16_t(size.width()), uint16_t(size.height()), ~0u),
+                            nullptr));
     if (!image || image->depth != 24) {
         return QImage();
     }
@@ -154,7 +154,8 @@ int main(int argc, char *argv[])
     check(client.waitForStarted(kStartTimeoutMs), "the program starts");
 
     std::optional<xcb_window_t> window;
-    check(waitFor(kStartTimeoutMs, [&] { return (window = findWindow(c, root, "Veradune")).has_value(); }),
+    check(waitFor(kStartTimeoutMs,
+                  [&] { return (window = findWindow(c, root, "Veradune")).has_value(); }),
           "a window titled Veradune appears");
     if (!window) {
         client.kill();
@@ -164,12 +165,13 @@ int main(int argc, char *argv[])
     // Let the first frame be drawn.
     const bool drawn = waitFor(kStartTimeoutMs, [&] {
         const QImage image = grab(c, *window);
-        return !image.isNull() && image.pixel(image.width() / 2, image.height() / 2) != qRgb(0, 0, 0);
+        return !image.isNull()
+               && image.pixel(image.width() / 2, image.height() / 2) != qRgb(0, 0, 0);
     });
     const QSize first = windowSize(c, *window);
-    check(isSixteenByNine(first), "the content area is 16:9 after start (" +
-                                      std::to_string(first.width()) + "x" +
-                                      std::to_string(first.height()) + ")");
+    check(isSixteenByNine(first), "the content area is 16:9 after start ("
+                                      + std::to_string(first.width()) + "x"
+                                      + std::to_string(first.height()) + ")");
     check(drawn, "the canvas shows a page");
     grab(c, *window).save(output.filePath(u"host-after-start.png"_s));
 
@@ -182,13 +184,13 @@ int main(int argc, char *argv[])
         resized = windowSize(c, *window);
         return resized != QSize(1000, 1000) && isSixteenByNine(resized);
     });
-    check(settled, "the content area is 16:9 again after a resize (" +
-                       std::to_string(resized.width()) + "x" + std::to_string(resized.height()) +
-                       ")");
+    check(settled, "the content area is 16:9 again after a resize ("
+                       + std::to_string(resized.width()) + "x" + std::to_string(resized.height())
+                       + ")");
     waitFor(kSettleTimeoutMs, [&] {
         const QImage image = grab(c, *window);
-        return !image.isNull() && image.size() == resized &&
-               image.pixel(image.width() / 2, image.height() / 2) != qRgb(0, 0, 0);
+        return !image.isNull() && image.size() == resized
+               && image.pixel(image.width() / 2, image.height() / 2) != qRgb(0, 0, 0);
     });
     grab(c, *window).save(output.filePath(u"host-after-resize.png"_s));
 

@@ -35,14 +35,14 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("expected");  // invalid: no correction
         QTest::newRow("already 16:9") << QSize(1280, 720) << QSize(1600, 900) << QSize();
         QTest::newRow("within a pixel") << QSize(1280, 720) << QSize(1000, 563) << QSize();
-        QTest::newRow("right edge dragged") << QSize(1280, 720) << QSize(1600, 720)
-                                            << QSize(1600, 900);
-        QTest::newRow("bottom edge dragged") << QSize(1280, 720) << QSize(1280, 900)
-                                             << QSize(1600, 900);
-        QTest::newRow("corner, mostly across") << QSize(1280, 720) << QSize(1920, 800)
-                                               << QSize(1920, 1080);
-        QTest::newRow("corner, mostly down") << QSize(1280, 720) << QSize(1300, 1000)
-                                             << QSize(1778, 1000);
+        QTest::newRow("right edge dragged")
+            << QSize(1280, 720) << QSize(1600, 720) << QSize(1600, 900);
+        QTest::newRow("bottom edge dragged")
+            << QSize(1280, 720) << QSize(1280, 900) << QSize(1600, 900);
+        QTest::newRow("corner, mostly across")
+            << QSize(1280, 720) << QSize(1920, 800) << QSize(1920, 1080);
+        QTest::newRow("corner, mostly down")
+            << QSize(1280, 720) << QSize(1300, 1000) << QSize(1778, 1000);
     }
 
     void aspectCorrection()

@@ -54,15 +54,15 @@ private Q_SLOTS:
         QFETCH(QString, address);
         QFETCH(bool, opened);
         UrlCatcher catcher;
-        for (const QString &scheme : {u"https"_s, u"http"_s, u"file"_s, u"javascript"_s,
-                                      u"steam"_s}) {
+        for (const QString &scheme :
+             {u"https"_s, u"http"_s, u"file"_s, u"javascript"_s, u"steam"_s}) {
             QDesktopServices::setUrlHandler(scheme, &catcher, "open");
         }
         platform::DesktopUrlOpener opener;
         QCOMPARE(opener.open(QUrl(address)), opened);
         QCOMPARE(catcher.urls.size(), opened ? 1 : 0);
-        for (const QString &scheme : {u"https"_s, u"http"_s, u"file"_s, u"javascript"_s,
-                                      u"steam"_s}) {
+        for (const QString &scheme :
+             {u"https"_s, u"http"_s, u"file"_s, u"javascript"_s, u"steam"_s}) {
             QDesktopServices::unsetUrlHandler(scheme);
         }
     }
@@ -181,9 +181,9 @@ private Q_SLOTS:
         QTRY_COMPARE(lifecycle.state(), AppLifecycleState::Resumed);
         window.hide();
         QCOMPARE(lifecycle.state(), AppLifecycleState::Hidden);
-        QCOMPARE(states, (QList<AppLifecycleState>{AppLifecycleState::Hidden,
-                                                   AppLifecycleState::Resumed,
-                                                   AppLifecycleState::Hidden}));
+        QCOMPARE(states,
+                 (QList<AppLifecycleState>{AppLifecycleState::Hidden, AppLifecycleState::Resumed,
+                                           AppLifecycleState::Hidden}));
     }
 
     void audioReportsAMissingSound()

@@ -49,7 +49,8 @@ void FakeGameServer::accept()
         connect(socket, &QWebSocket::textMessageReceived, this,
                 [this, connection](const QString &text) {
                     Command command{.connection = connection};
-                    if (const auto parsed = parseJson(text.toStdString()); parsed && parsed->is_object()) {
+                    if (const auto parsed = parseJson(text.toStdString());
+                        parsed && parsed->is_object()) {
                         command.type = reader::lenientText(*parsed, "type");
                         if (const Json *payload = reader::find(*parsed, "payload"))
                             command.payload = *payload;

@@ -115,7 +115,8 @@ FakePlatform::FakePlatform()
     };
     registry.registerAudio(take(std::make_unique<FakeAudioService>(), audio));
     registry.registerSecureStore(take(std::make_unique<FakeSecureStore>(), secureStore));
-    registry.registerApplicationInfo(take(std::make_unique<FakeApplicationInfo>(), applicationInfo));
+    registry.registerApplicationInfo(
+        take(std::make_unique<FakeApplicationInfo>(), applicationInfo));
     registry.registerPreferences(take(std::make_unique<FakePreferences>(), preferences));
     registry.registerUrlOpener(take(std::make_unique<FakeUrlOpener>(), urlOpener));
     registry.registerDisplaySleepBlocker(

@@ -22,7 +22,8 @@ public:
     void setVolume(double volume) override { calls << QStringLiteral("volume %1").arg(volume); }
     void setReleaseMode(ReleaseMode mode) override
     {
-        calls << (mode == ReleaseMode::Loop ? QStringLiteral("loop") : QStringLiteral("stop-at-end"));
+        calls << (mode == ReleaseMode::Loop ? QStringLiteral("loop")
+                                            : QStringLiteral("stop-at-end"));
     }
     void play(const QString &filePath) override { calls << QStringLiteral("play ") + filePath; }
     void pause() override { calls << QStringLiteral("pause"); }
@@ -112,7 +113,7 @@ public:
     // False: the store cannot be read; reads find nothing and readText reports the failure.
     bool readable = true;
     mutable int reads = 0;  // readText calls
-    int writes = 0;  // successful setText calls
+    int writes = 0;         // successful setText calls
 };
 
 class FakeApplicationInfo final : public platform::ApplicationInfo

@@ -12,16 +12,26 @@ namespace {
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 302: return "Found";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 404: return "Not Found";
-    case 422: return "Unprocessable Entity";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 302:
+        return "Found";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 404:
+        return "Not Found";
+    case 422:
+        return "Unprocessable Entity";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
@@ -180,7 +190,8 @@ void FakeRestServer::readFrom(QTcpSocket *socket)
     if (answer.withheld)
         return;
     if (answer.delay.count() > 0)
-        QTimer::singleShot(answer.delay, socket, [this, socket, answer] { respond(socket, answer); });
+        QTimer::singleShot(answer.delay, socket,
+                           [this, socket, answer] { respond(socket, answer); });
     else
         respond(socket, answer);
 }

@@ -10,9 +10,9 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QTimeZone>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <optional>
 

@@ -66,8 +66,10 @@ LocationModel GameSessionHarness::location(const QString &id)
 Json GameSessionHarness::subLocationJson(const QString &id, const QString &activityType,
                                          const Json &fields)
 {
-    Json subLocation = {{"id", id.toStdString()}, {"location_id", "harbor"},
-                        {"target_id", "t-" + id.toStdString()}, {"name", id.toStdString()},
+    Json subLocation = {{"id", id.toStdString()},
+                        {"location_id", "harbor"},
+                        {"target_id", "t-" + id.toStdString()},
+                        {"name", id.toStdString()},
                         {"activity_type", activityType.toStdString()}};
     subLocation.update(fields);
     return subLocation;
@@ -75,13 +77,18 @@ Json GameSessionHarness::subLocationJson(const QString &id, const QString &activ
 
 Json GameSessionHarness::locationsJson()
 {
-    return {{"locations", {locationJson(u"harbor"_s), locationJson(u"field"_s), locationJson(u"cave"_s)}}};
+    return {{"locations",
+             {locationJson(u"harbor"_s), locationJson(u"field"_s), locationJson(u"cave"_s)}}};
 }
 
 CharacterModel GameSessionHarness::character()
 {
-    return CharacterModel{.id = u"c-1"_s, .playerId = u"p-1"_s, .name = u"ミナ"_s, .cp = 50,
-                          .maxCp = 100, .locationId = u"harbor"_s};
+    return CharacterModel{.id = u"c-1"_s,
+                          .playerId = u"p-1"_s,
+                          .name = u"ミナ"_s,
+                          .cp = 50,
+                          .maxCp = 100,
+                          .locationId = u"harbor"_s};
 }
 
 AccountSession GameSessionHarness::session()
@@ -101,7 +108,8 @@ bool GameSessionHarness::setUp(GameClient::Options options, const Json &location
 {
     if (!rest.listen() || !server.listen())
         return false;
-    rest.script("GET", "/api/v1/locations", ScriptedAnswer::json(200, QByteArray::fromStdString(locations.dump())));
+    rest.script("GET", "/api/v1/locations",
+                ScriptedAnswer::json(200, QByteArray::fromStdString(locations.dump())));
     network = std::make_unique<LoopbackNetwork>(rest.url());
     if (!options.initialSession)
         options.initialSession = session();

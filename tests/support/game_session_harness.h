@@ -43,7 +43,8 @@ public:
     static Json locationsJson();
     static LocationModel location(const QString &id);
     // A sub-location of "harbor" entered through "t-<id>"; `fields` are added or replace.
-    static Json subLocationJson(const QString &id, const QString &activityType = QStringLiteral("battle"),
+    static Json subLocationJson(const QString &id,
+                                const QString &activityType = QStringLiteral("battle"),
                                 const Json &fields = Json::object());
     // Player "p-1", character "c-1" named "ミナ" at "harbor", CP 50 of 100.
     static CharacterModel character();

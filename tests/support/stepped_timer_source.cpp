@@ -37,8 +37,8 @@ void SteppedTimerSource::advance(std::chrono::milliseconds step)
     for (;;) {
         auto next = m_state->entries.end();
         for (auto it = m_state->entries.begin(); it != m_state->entries.end(); ++it) {
-            if (it->second.due <= target && (next == m_state->entries.end()
-                                              || it->second.due < next->second.due))
+            if (it->second.due <= target
+                && (next == m_state->entries.end() || it->second.due < next->second.due))
                 next = it;
         }
         if (next == m_state->entries.end())

@@ -50,19 +50,20 @@ std::optional<TestCertificates> TestCertificates::make(QString *error)
         QFile extensions(dir.filePath(u"server.ext"_s));
         if (!extensions.open(QIODevice::WriteOnly))
             return std::nullopt;
-        extensions.write("subjectAltName=DNS:localhost,IP:127.0.0.1\n"
-                         "basicConstraints=CA:FALSE\n"
-                         "keyUsage=critical,digitalSignature\n"
-                         "extendedKeyUsage=serverAuth\n");
+        extensions.write(
+            "subjectAltName=DNS:localhost,IP:127.0.0.1\n"
+            "basicConstraints=CA:FALSE\n"
+            "keyUsage=critical,digitalSignature\n"
+            "extendedKeyUsage=serverAuth\n");
     }
     const QStringList ecKey = {u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s,
                                u"ec_paramgen_curve:prime256v1"_s, u"-nodes"_s};
     if (!run(dir,
              QStringList{u"req"_s, u"-x509"_s} + ecKey
                  + QStringList{u"-keyout"_s, u"ca.key"_s, u"-out"_s, u"ca.pem"_s, u"-days"_s,
-                               u"2"_s, u"-subj"_s, u"/CN=Veradune Test Authority"_s,
-                               u"-addext"_s, u"basicConstraints=critical,CA:TRUE"_s,
-                               u"-addext"_s, u"keyUsage=critical,keyCertSign,cRLSign"_s},
+                               u"2"_s, u"-subj"_s, u"/CN=Veradune Test Authority"_s, u"-addext"_s,
+                               u"basicConstraints=critical,CA:TRUE"_s, u"-addext"_s,
+                               u"keyUsage=critical,keyCertSign,cRLSign"_s},
              error)
         || !run(dir,
                 QStringList{u"req"_s} + ecKey

@@ -33,9 +33,8 @@ private Q_SLOTS:
         ticker.advance(200);
         QCOMPARE(animator.value(), 0.5);
         ticker.advance(200);
-        QCOMPARE(statuses,
-                 (QList<Status>{Status::Forward, Status::Completed, Status::Reverse,
-                                Status::Dismissed}));
+        QCOMPARE(statuses, (QList<Status>{Status::Forward, Status::Completed, Status::Reverse,
+                                          Status::Dismissed}));
     }
 
     void reverseFromTheMiddleTakesTheRemainingShare()
@@ -114,8 +113,8 @@ private Q_SLOTS:
         toolkit::SystemTicker ticker;
         QObject context;
         QStringList order;
-        QMetaObject::invokeMethod(&context, [&order] { order << QStringLiteral("queued"); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &context, [&order] { order << QStringLiteral("queued"); }, Qt::QueuedConnection);
         ticker.addPostFrameCallback(&context, [&order] { order << QStringLiteral("after"); });
         QTRY_COMPARE(order, (QStringList{QStringLiteral("queued"), QStringLiteral("after")}));
     }

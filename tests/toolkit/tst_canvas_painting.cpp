@@ -31,9 +31,9 @@ QImage halves()
 
 bool near(QRgb pixel, QColor expected, int tolerance = 12)
 {
-    return qAbs(qRed(pixel) - expected.red()) <= tolerance &&
-           qAbs(qGreen(pixel) - expected.green()) <= tolerance &&
-           qAbs(qBlue(pixel) - expected.blue()) <= tolerance;
+    return qAbs(qRed(pixel) - expected.red()) <= tolerance
+           && qAbs(qGreen(pixel) - expected.green()) <= tolerance
+           && qAbs(qBlue(pixel) - expected.blue()) <= tolerance;
 }
 
 }  // namespace
@@ -71,7 +71,8 @@ private Q_SLOTS:
         QVERIFY(near(canvas.pixel(boundary - 2, canvas.height() / 2), Qt::red));
         QVERIFY(near(canvas.pixel(boundary + 2, canvas.height() / 2), Qt::blue));
         QVERIFY(near(canvas.pixel(canvas.width() - 2, canvas.height() - 2), Qt::blue));
-        grabCanvasToPng(viewport, QStringLiteral("image-view-") + QString::fromLatin1(QTest::currentDataTag()));
+        grabCanvasToPng(
+            viewport, QStringLiteral("image-view-") + QString::fromLatin1(QTest::currentDataTag()));
     }
 
     void crossFadeBlendsTheOldPageOverTheNewOne()

@@ -130,7 +130,8 @@ private Q_SLOTS:
 
         QWidget *target = f.navigator.childAt(QPoint(20, 20));
         QVERIFY(target != nullptr);
-        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&f.navigator, QPoint(20, 20)));
+        QTest::mouseClick(target, Qt::LeftButton, {},
+                          target->mapFrom(&f.navigator, QPoint(20, 20)));
         QCOMPARE(clicked.count(), 0);
         QCOMPARE(dialog->isActive(), !dismissible);
     }

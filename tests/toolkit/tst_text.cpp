@@ -38,9 +38,8 @@ private Q_SLOTS:
         QTest::newRow("fits") << u"あいう"_s << 5 << 2 << QStringList{u"あいう"_s};
         QTest::newRow("wraps") << u"あいうえおかき"_s << 5 << 0
                                << QStringList{u"あいうえお"_s, u"かき"_s};
-        QTest::newRow("cut after two lines")
-            << u"あいうえおかきくけこさしすせそ"_s << 5 << 2
-            << QStringList{u"あいうえお"_s, u"かきくけ\u2026"_s};
+        QTest::newRow("cut after two lines") << u"あいうえおかきくけこさしすせそ"_s << 5 << 2
+                                             << QStringList{u"あいうえお"_s, u"かきくけ\u2026"_s};
         QTest::newRow("line break always breaks")
             << u"あ\nい"_s << 5 << 0 << QStringList{u"あ"_s, u"い"_s};
         QTest::newRow("third paragraph cut")
@@ -84,8 +83,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("cursor");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("expectedCursor");
-        QTest::newRow("dropped before the caret") << true << 0 << u"12"_s << u"1a2b3"_s << 4
-                                                   << u"123"_s << 2;
+        QTest::newRow("dropped before the caret")
+            << true << 0 << u"12"_s << u"1a2b3"_s << 4 << u"123"_s << 2;
         QTest::newRow("full-width digits are not ASCII digits")
             << true << 0 << u""_s << u"１2"_s << 2 << u"2"_s << 1;
         QTest::newRow("typing into a full field keeps it")
@@ -94,8 +93,8 @@ private Q_SLOTS:
             << false << 3 << u"a"_s << u"abcdef"_s << 6 << u"abc"_s << 3;
         QTest::newRow("the limit counts code points")
             << false << 2 << u""_s << u"😀😀"_s << 4 << u"😀😀"_s << 4;
-        QTest::newRow("a pair is never split") << false << 2 << u""_s << u"😀😀😀"_s << 6
-                                               << u"😀😀"_s << 4;
+        QTest::newRow("a pair is never split")
+            << false << 2 << u""_s << u"😀😀😀"_s << 6 << u"😀😀"_s << 4;
     }
 
     void applyTextFilter()
@@ -155,8 +154,8 @@ private Q_SLOTS:
         label.setFontFamily(u"Klee One"_s);
         label.setPixelSize(20);
         label.setMaxLines(2);
-        label.resize(int(QFontMetricsF(label.effectiveFont()).horizontalAdvance(u"あいうえお"_s)) + 1,
-                     100);
+        label.resize(
+            int(QFontMetricsF(label.effectiveFont()).horizontalAdvance(u"あいうえお"_s)) + 1, 100);
         QCOMPARE(label.visibleLines().size(), 2);
         QVERIFY(label.visibleLines().last().endsWith(u'\u2026'));
         QCOMPARE(label.heightForWidth(label.width()),

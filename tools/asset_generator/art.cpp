@@ -90,9 +90,9 @@ void drawFace(QPainter &p, const QPointF &centre, double radius, const Character
     p.setBrush(colours.hair);
     QPainterPath fringe;
     fringe.moveTo(centre.x() - radius * 1.02, centre.y() + radius * 0.05);
-    fringe.cubicTo(centre.x() - radius * 1.1, centre.y() - radius * 1.3,
-                   centre.x() + radius * 1.1, centre.y() - radius * 1.3,
-                   centre.x() + radius * 1.02, centre.y() + radius * 0.05);
+    fringe.cubicTo(centre.x() - radius * 1.1, centre.y() - radius * 1.3, centre.x() + radius * 1.1,
+                   centre.y() - radius * 1.3, centre.x() + radius * 1.02,
+                   centre.y() + radius * 0.05);
     fringe.lineTo(centre.x() + radius * 0.7, centre.y() - radius * 0.35);
     fringe.lineTo(centre.x() + radius * 0.35, centre.y() - radius * 0.15);
     fringe.lineTo(centre.x() + radius * 0.1, centre.y() - radius * 0.42);
@@ -115,9 +115,9 @@ void drawFace(QPainter &p, const QPointF &centre, double radius, const Character
     // Mouth.
     p.setPen(ink(radius * 0.05));
     p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(centre.x() - radius * 0.14, centre.y() + radius * 0.38, radius * 0.28,
-                     radius * 0.2),
-              200 * 16, 140 * 16);
+    p.drawArc(
+        QRectF(centre.x() - radius * 0.14, centre.y() + radius * 0.38, radius * 0.28, radius * 0.2),
+        200 * 16, 140 * 16);
     // The mage's hat.
     if (look.role == Role::Mage) {
         p.setPen(ink(radius * 0.06));
@@ -162,19 +162,19 @@ void drawWeapon(QPainter &p, Role role, const QPointF &hand, double scale, const
         blade.closeSubpath();
         p.drawPath(blade);
         p.setBrush(colours.trim);
-        p.drawRoundedRect(QRectF(hand.x() - 24 * scale, hand.y() - 18 * scale, 48 * scale,
-                                 10 * scale),
-                          4 * scale, 4 * scale);
-        p.drawRoundedRect(QRectF(hand.x() - 5 * scale, hand.y() - 8 * scale, 10 * scale,
-                                 26 * scale),
-                          3 * scale, 3 * scale);
+        p.drawRoundedRect(
+            QRectF(hand.x() - 24 * scale, hand.y() - 18 * scale, 48 * scale, 10 * scale), 4 * scale,
+            4 * scale);
+        p.drawRoundedRect(
+            QRectF(hand.x() - 5 * scale, hand.y() - 8 * scale, 10 * scale, 26 * scale), 3 * scale,
+            3 * scale);
         break;
     }
     case Role::Mage: {
         p.setBrush(QColor(0x8b, 0x5e, 0x3c));
-        p.drawRoundedRect(QRectF(hand.x() - 5 * scale, hand.y() - 170 * scale, 10 * scale,
-                                 250 * scale),
-                          5 * scale, 5 * scale);
+        p.drawRoundedRect(
+            QRectF(hand.x() - 5 * scale, hand.y() - 170 * scale, 10 * scale, 250 * scale),
+            5 * scale, 5 * scale);
         QRadialGradient glow(hand + QPointF(0, -182 * scale), 30 * scale);
         glow.setColorAt(0, QColor(0xc8, 0xf0, 0xff));
         glow.setColorAt(0.5, QColor(0x6c, 0xc0, 0xf0));
@@ -189,13 +189,13 @@ void drawWeapon(QPainter &p, Role role, const QPointF &hand, double scale, const
     }
     case Role::Artisan: {
         p.setBrush(QColor(0x8b, 0x5e, 0x3c));
-        p.drawRoundedRect(QRectF(hand.x() - 5 * scale, hand.y() - 80 * scale, 10 * scale,
-                                 100 * scale),
-                          4 * scale, 4 * scale);
+        p.drawRoundedRect(
+            QRectF(hand.x() - 5 * scale, hand.y() - 80 * scale, 10 * scale, 100 * scale), 4 * scale,
+            4 * scale);
         p.setBrush(QColor(0x9a, 0xa2, 0xab));
-        p.drawRoundedRect(QRectF(hand.x() - 26 * scale, hand.y() - 104 * scale, 52 * scale,
-                                 30 * scale),
-                          5 * scale, 5 * scale);
+        p.drawRoundedRect(
+            QRectF(hand.x() - 26 * scale, hand.y() - 104 * scale, 52 * scale, 30 * scale),
+            5 * scale, 5 * scale);
         break;
     }
     }
@@ -395,8 +395,8 @@ QImage pictogram(Pictogram kind)
     switch (kind) {
     case Pictogram::Close:
     case Pictogram::Cancel: {
-        const QColor fill = kind == Pictogram::Close ? QColor(0xb3, 0x4a, 0x3c)
-                                                     : QColor(0x6b, 0x6f, 0x78);
+        const QColor fill =
+            kind == Pictogram::Close ? QColor(0xb3, 0x4a, 0x3c) : QColor(0x6b, 0x6f, 0x78);
         p.setBrush(fill);
         p.drawEllipse(QPointF(64, 64), 54, 54);
         p.setPen(QPen(Qt::white, 14, Qt::SolidLine, Qt::RoundCap));
@@ -587,7 +587,7 @@ QImage chatStamp(const QString &label, const QColor &colour, Mood mood)
     p.setBrush(kInk);
     p.setPen(ink(4));
     const bool closedEyes = mood == Mood::Happy || mood == Mood::Thankful || mood == Mood::Tired
-        || mood == Mood::Sleepy || mood == Mood::Celebrating;
+                            || mood == Mood::Sleepy || mood == Mood::Celebrating;
     for (int side : {-1, 1}) {
         const QPointF eye(centre.x() + side * 16, centre.y() - 6);
         if (closedEyes) {
@@ -617,8 +617,8 @@ QImage chatStamp(const QString &label, const QColor &colour, Mood mood)
         break;
     case Mood::Calm:
     case Mood::Sleepy:
-        p.drawLine(QPointF(centre.x() - 8, centre.y() + 18), QPointF(centre.x() + 8,
-                                                                     centre.y() + 18));
+        p.drawLine(QPointF(centre.x() - 8, centre.y() + 18),
+                   QPointF(centre.x() + 8, centre.y() + 18));
         break;
     default:
         p.setBrush(QColor(0xc0, 0x4a, 0x3c));
@@ -695,18 +695,42 @@ struct SceneColours
 SceneColours sceneColours(Biome biome)
 {
     switch (biome) {
-    case Biome::Village: return {QColor(0x8e, 0xc5, 0xf0), QColor(0xe4, 0xf2, 0xf7), QColor(0x9c, 0xc0, 0x8a), QColor(0x6e, 0x9e, 0x5a), QColor(0x8f, 0xb8, 0x64)};
-    case Biome::Town: return {QColor(0x7f, 0xb6, 0xe8), QColor(0xf1, 0xe9, 0xd8), QColor(0xa8, 0xa0, 0x94), QColor(0x8a, 0x7a, 0x6a), QColor(0xc8, 0xb4, 0x8c)};
-    case Biome::City: return {QColor(0x6a, 0x9f, 0xdc), QColor(0xf3, 0xe3, 0xc8), QColor(0xb8, 0xb4, 0xc4), QColor(0x7a, 0x72, 0x8a), QColor(0xb8, 0xa8, 0x90)};
-    case Biome::Forest: return {QColor(0x9c, 0xd0, 0xe0), QColor(0xdc, 0xef, 0xd0), QColor(0x4e, 0x80, 0x52), QColor(0x2f, 0x5e, 0x3a), QColor(0x55, 0x7a, 0x3a)};
-    case Biome::Highland: return {QColor(0x7c, 0xb0, 0xe6), QColor(0xe6, 0xf0, 0xf4), QColor(0x9a, 0xa6, 0xb8), QColor(0x6f, 0x8a, 0x6a), QColor(0x93, 0xa8, 0x6c)};
-    case Biome::Ruins: return {QColor(0xc4, 0xa8, 0x8e), QColor(0xf0, 0xdc, 0xb8), QColor(0xa8, 0x98, 0x80), QColor(0x7e, 0x70, 0x60), QColor(0x9a, 0x8a, 0x6a)};
-    case Biome::Dungeon: return {QColor(0x1c, 0x1a, 0x26), QColor(0x3a, 0x34, 0x44), QColor(0x3e, 0x3a, 0x48), QColor(0x2a, 0x26, 0x32), QColor(0x4a, 0x42, 0x4e)};
-    case Biome::Wasteland: return {QColor(0xd8, 0xa8, 0x78), QColor(0xf4, 0xdc, 0xb0), QColor(0xb8, 0x84, 0x5a), QColor(0x96, 0x66, 0x44), QColor(0xc4, 0x98, 0x64)};
-    case Biome::Plains: return {QColor(0x86, 0xc0, 0xf0), QColor(0xee, 0xf6, 0xf0), QColor(0xa8, 0xcc, 0x80), QColor(0x84, 0xb4, 0x5c), QColor(0xa6, 0xc8, 0x68)};
-    case Biome::Coast: return {QColor(0x7c, 0xc4, 0xf0), QColor(0xe8, 0xf6, 0xfa), QColor(0x3c, 0x8c, 0xc0), QColor(0x2c, 0x74, 0xa8), QColor(0xe8, 0xd6, 0xa4)};
-    case Biome::Reef: return {QColor(0x4c, 0xb8, 0xd8), QColor(0xc4, 0xf0, 0xf0), QColor(0x2a, 0x9c, 0xb4), QColor(0x1c, 0x84, 0x9c), QColor(0xf0, 0xa0, 0x8c)};
-    case Biome::Interior: return {QColor(0x6b, 0x4a, 0x30), QColor(0x8b, 0x65, 0x42), QColor(0x7a, 0x56, 0x38), QColor(0x5a, 0x3e, 0x28), QColor(0x9a, 0x74, 0x4c)};
+    case Biome::Village:
+        return {QColor(0x8e, 0xc5, 0xf0), QColor(0xe4, 0xf2, 0xf7), QColor(0x9c, 0xc0, 0x8a),
+                QColor(0x6e, 0x9e, 0x5a), QColor(0x8f, 0xb8, 0x64)};
+    case Biome::Town:
+        return {QColor(0x7f, 0xb6, 0xe8), QColor(0xf1, 0xe9, 0xd8), QColor(0xa8, 0xa0, 0x94),
+                QColor(0x8a, 0x7a, 0x6a), QColor(0xc8, 0xb4, 0x8c)};
+    case Biome::City:
+        return {QColor(0x6a, 0x9f, 0xdc), QColor(0xf3, 0xe3, 0xc8), QColor(0xb8, 0xb4, 0xc4),
+                QColor(0x7a, 0x72, 0x8a), QColor(0xb8, 0xa8, 0x90)};
+    case Biome::Forest:
+        return {QColor(0x9c, 0xd0, 0xe0), QColor(0xdc, 0xef, 0xd0), QColor(0x4e, 0x80, 0x52),
+                QColor(0x2f, 0x5e, 0x3a), QColor(0x55, 0x7a, 0x3a)};
+    case Biome::Highland:
+        return {QColor(0x7c, 0xb0, 0xe6), QColor(0xe6, 0xf0, 0xf4), QColor(0x9a, 0xa6, 0xb8),
+                QColor(0x6f, 0x8a, 0x6a), QColor(0x93, 0xa8, 0x6c)};
+    case Biome::Ruins:
+        return {QColor(0xc4, 0xa8, 0x8e), QColor(0xf0, 0xdc, 0xb8), QColor(0xa8, 0x98, 0x80),
+                QColor(0x7e, 0x70, 0x60), QColor(0x9a, 0x8a, 0x6a)};
+    case Biome::Dungeon:
+        return {QColor(0x1c, 0x1a, 0x26), QColor(0x3a, 0x34, 0x44), QColor(0x3e, 0x3a, 0x48),
+                QColor(0x2a, 0x26, 0x32), QColor(0x4a, 0x42, 0x4e)};
+    case Biome::Wasteland:
+        return {QColor(0xd8, 0xa8, 0x78), QColor(0xf4, 0xdc, 0xb0), QColor(0xb8, 0x84, 0x5a),
+                QColor(0x96, 0x66, 0x44), QColor(0xc4, 0x98, 0x64)};
+    case Biome::Plains:
+        return {QColor(0x86, 0xc0, 0xf0), QColor(0xee, 0xf6, 0xf0), QColor(0xa8, 0xcc, 0x80),
+                QColor(0x84, 0xb4, 0x5c), QColor(0xa6, 0xc8, 0x68)};
+    case Biome::Coast:
+        return {QColor(0x7c, 0xc4, 0xf0), QColor(0xe8, 0xf6, 0xfa), QColor(0x3c, 0x8c, 0xc0),
+                QColor(0x2c, 0x74, 0xa8), QColor(0xe8, 0xd6, 0xa4)};
+    case Biome::Reef:
+        return {QColor(0x4c, 0xb8, 0xd8), QColor(0xc4, 0xf0, 0xf0), QColor(0x2a, 0x9c, 0xb4),
+                QColor(0x1c, 0x84, 0x9c), QColor(0xf0, 0xa0, 0x8c)};
+    case Biome::Interior:
+        return {QColor(0x6b, 0x4a, 0x30), QColor(0x8b, 0x65, 0x42), QColor(0x7a, 0x56, 0x38),
+                QColor(0x5a, 0x3e, 0x28), QColor(0x9a, 0x74, 0x4c)};
     }
     return {};
 }
@@ -751,11 +775,10 @@ void house(QPainter &p, const QPointF &foot, double width, double height, const 
                    QPointF(foot.x() + width * 0.62, foot.y() - height)});
     p.drawPolygon(top);
     p.setBrush(QColor(0xff, 0xe0, 0x90));
-    p.drawRect(QRectF(foot.x() - width * 0.3, foot.y() - height * 0.7, width * 0.2,
-                      height * 0.25));
+    p.drawRect(QRectF(foot.x() - width * 0.3, foot.y() - height * 0.7, width * 0.2, height * 0.25));
     p.setBrush(QColor(0x6b, 0x4a, 0x30));
-    p.drawRect(QRectF(foot.x() + width * 0.08, foot.y() - height * 0.5, width * 0.22,
-                      height * 0.5));
+    p.drawRect(
+        QRectF(foot.x() + width * 0.08, foot.y() - height * 0.5, width * 0.22, height * 0.5));
 }
 
 }  // namespace
@@ -865,8 +888,10 @@ QImage scene(Biome biome, int width, int height)
     switch (biome) {
     case Biome::Forest:
         for (int i = 0; i < 11; ++i) {
-            tree(p, QPointF(random.between(0, 1) * width, horizon + random.between(0.06, 0.3) * height),
-                 height * random.between(0.25, 0.4), colours.near.lighter(110 + i % 3 * 10));
+            tree(
+                p,
+                QPointF(random.between(0, 1) * width, horizon + random.between(0.06, 0.3) * height),
+                height * random.between(0.25, 0.4), colours.near.lighter(110 + i % 3 * 10));
         }
         break;
     case Biome::Village:
@@ -954,7 +979,8 @@ QImage regionMap(const QString &name, std::uint32_t seed, int width, int height)
     p.setBrush(Qt::NoBrush);
     QPainterPath river;
     river.moveTo(width * 0.3, height * 0.2);
-    river.cubicTo(width * 0.5, height * 0.4, width * 0.35, height * 0.6, width * 0.6, height * 0.85);
+    river.cubicTo(width * 0.5, height * 0.4, width * 0.35, height * 0.6, width * 0.6,
+                  height * 0.85);
     p.drawPath(river);
     p.setClipping(false);
     // Frame and title.

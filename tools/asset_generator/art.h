@@ -8,7 +8,12 @@
 
 #include <cstdint>
 
-enum class Role { Warrior, Mage, Artisan };
+enum class Role
+{
+    Warrior,
+    Mage,
+    Artisan
+};
 
 struct CharacterLook
 {
@@ -22,17 +27,61 @@ QImage characterFaceIcon(const CharacterLook &look);
 QImage coin(bool gold);
 // A round badge holding one glyph (a kanji or a short sign).
 QImage badgeIcon(const QString &glyph, const QColor &colour);
-enum class Pictogram { Close, Cancel, Refresh, Delete, Ammunition, Armor, ArtisanTool, Book, Item,
-                       Shield, Weapon, Bazaar, Other };
+enum class Pictogram
+{
+    Close,
+    Cancel,
+    Refresh,
+    Delete,
+    Ammunition,
+    Armor,
+    ArtisanTool,
+    Book,
+    Item,
+    Shield,
+    Weapon,
+    Bazaar,
+    Other
+};
 QImage pictogram(Pictogram kind);
 
-enum class Mood { Happy, Thankful, Calm, Excited, Sorry, Surprised, Tired, Friendly, Cheering,
-                  Waving, Sleepy, Approving, Confident, Celebrating, Lucky, Unlucky };
+enum class Mood
+{
+    Happy,
+    Thankful,
+    Calm,
+    Excited,
+    Sorry,
+    Surprised,
+    Tired,
+    Friendly,
+    Cheering,
+    Waving,
+    Sleepy,
+    Approving,
+    Confident,
+    Celebrating,
+    Lucky,
+    Unlucky
+};
 QImage chatStamp(const QString &label, const QColor &colour, Mood mood);
 QImage chatStampButton();
 
-enum class Biome { Village, Town, City, Forest, Highland, Ruins, Dungeon, Wasteland, Plains, Coast,
-                   Reef, Interior };
+enum class Biome
+{
+    Village,
+    Town,
+    City,
+    Forest,
+    Highland,
+    Ruins,
+    Dungeon,
+    Wasteland,
+    Plains,
+    Coast,
+    Reef,
+    Interior
+};
 QImage scene(Biome biome, int width, int height);
 QImage regionMap(const QString &name, std::uint32_t seed, int width, int height);
 QImage dungeonMap(int width, int height);

@@ -124,10 +124,10 @@ const std::vector<std::pair<const char *, Biome>> kLocations = {
 };
 
 const std::vector<std::pair<Biome, const char *>> kBiomeNames = {
-    {Biome::Village, "village"},   {Biome::Town, "town"},         {Biome::City, "city"},
-    {Biome::Forest, "forest"},     {Biome::Highland, "highland"}, {Biome::Ruins, "ruins"},
-    {Biome::Dungeon, "dungeon"},   {Biome::Wasteland, "wasteland"}, {Biome::Plains, "plains"},
-    {Biome::Coast, "coast"},       {Biome::Reef, "reef"},         {Biome::Interior, "interior"},
+    {Biome::Village, "village"}, {Biome::Town, "town"},           {Biome::City, "city"},
+    {Biome::Forest, "forest"},   {Biome::Highland, "highland"},   {Biome::Ruins, "ruins"},
+    {Biome::Dungeon, "dungeon"}, {Biome::Wasteland, "wasteland"}, {Biome::Plains, "plains"},
+    {Biome::Coast, "coast"},     {Biome::Reef, "reef"},           {Biome::Interior, "interior"},
 };
 
 QString backgroundPath(Biome biome)
@@ -190,8 +190,7 @@ void writePictures()
     for (const Starter &starter : kStarters) {
         const QString id = QString::fromLatin1(starter.id);
         save(u"assets/images/characters/"_s + id + u".png"_s, characterImage(starter.look));
-        save(u"assets/images/characterIcons/"_s + id + u".png"_s,
-             characterFaceIcon(starter.look));
+        save(u"assets/images/characterIcons/"_s + id + u".png"_s, characterFaceIcon(starter.look));
     }
     for (const Stamp &stamp : kStamps) {
         save(u"assets/images/chatStamps/"_s + QString::fromLatin1(stamp.id) + u".png"_s,
@@ -203,17 +202,28 @@ void writePictures()
         purple(0x6e, 0x4a, 0x9a), brown(0x8b, 0x5e, 0x3c), teal(0x2f, 0x7f, 0x86),
         gold(0xb8, 0x8a, 0x2a), grey(0x5e, 0x66, 0x72);
     const std::vector<std::tuple<const char *, const char *, QColor>> badges = {
-        {"announcement", "知", gold},      {"characterImage", "姿", purple},
-        {"chat", "話", blue},              {"chest", "宝", gold},
-        {"collectionFishing", "釣", teal}, {"collectionGathering", "採", green},
-        {"collectionLogging", "伐", brown}, {"collectionMining", "掘", grey},
-        {"craft", "匠", brown},            {"currentLocation", "現", red},
-        {"friendLink", "友", teal},        {"goldPurchase", "金", gold},
-        {"items", "袋", brown},            {"locationMove", "移", blue},
-        {"logic", "策", purple},           {"logout", "出", grey},
-        {"monster", "魔", red},            {"quest", "依", green},
-        {"reputation", "誉", gold},        {"settings", "設", grey},
-        {"skills", "技", blue},            {"statusDetails", "詳", purple},
+        {"announcement", "知", gold},
+        {"characterImage", "姿", purple},
+        {"chat", "話", blue},
+        {"chest", "宝", gold},
+        {"collectionFishing", "釣", teal},
+        {"collectionGathering", "採", green},
+        {"collectionLogging", "伐", brown},
+        {"collectionMining", "掘", grey},
+        {"craft", "匠", brown},
+        {"currentLocation", "現", red},
+        {"friendLink", "友", teal},
+        {"goldPurchase", "金", gold},
+        {"items", "袋", brown},
+        {"locationMove", "移", blue},
+        {"logic", "策", purple},
+        {"logout", "出", grey},
+        {"monster", "魔", red},
+        {"quest", "依", green},
+        {"reputation", "誉", gold},
+        {"settings", "設", grey},
+        {"skills", "技", blue},
+        {"statusDetails", "詳", purple},
         {"subLocationMove", "入", teal},
     };
     for (const auto &[name, glyph, colour] : badges) {
@@ -245,8 +255,10 @@ void writePictures()
 
     save(u"assets/images/locations/elteRegionMapExpanded.png"_s,
          regionMap(u"エルテ地方"_s, 31, 1280, 720));
-    save(u"assets/images/locations/enderRegionMap.png"_s, regionMap(u"エンダー地方"_s, 47, 1280, 720));
-    save(u"assets/images/locations/magiaRegionMap.png"_s, regionMap(u"マギア地方"_s, 59, 1280, 720));
+    save(u"assets/images/locations/enderRegionMap.png"_s,
+         regionMap(u"エンダー地方"_s, 47, 1280, 720));
+    save(u"assets/images/locations/magiaRegionMap.png"_s,
+         regionMap(u"マギア地方"_s, 59, 1280, 720));
     save(u"assets/images/locations/dungeonMap.png"_s, dungeonMap(1280, 720));
 
     for (const auto &[kind, name] : kBiomeNames) {
@@ -273,13 +285,14 @@ void writeMappings()
         locations[id] = s(backgroundPath(biome));
     mappings["location_backgrounds"] = locations;
     Json rooms = Json::object();
-    for (const char *room : {"sande-town-guide-room", "ender-town-guide-room",
-                             "magia-town-guide-room"})
+    for (const char *room :
+         {"sande-town-guide-room", "ender-town-guide-room", "magia-town-guide-room"})
         rooms[room] = s(backgroundPath(Biome::Interior));
     mappings["sublocation_backgrounds"] = rooms;
     mappings["battle_backgrounds"] = Json::object();
-    mappings["dungeon_map_backgrounds"] = {{"elte-ruins", "assets/images/locations/dungeonMap.png"},
-                                           {"magia-ruins", "assets/images/locations/dungeonMap.png"}};
+    mappings["dungeon_map_backgrounds"] = {
+        {"elte-ruins", "assets/images/locations/dungeonMap.png"},
+        {"magia-ruins", "assets/images/locations/dungeonMap.png"}};
     mappings["target_icons"] = {{"monster", "assets/images/actions/monster.png"},
                                 {"chest", "assets/images/actions/chest.png"},
                                 {"collection", "assets/images/actions/collectionGathering.png"}};

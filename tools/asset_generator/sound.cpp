@@ -84,8 +84,8 @@ bool encode(const QString &path, std::vector<float> pcm)
         return false;
     }
     std::vector<unsigned char> out(samples.size() * 5 / 4 + 7200 + 1024);
-    int written = lame_encode_buffer(lame, samples.data(), nullptr, int(samples.size()),
-                                     out.data(), int(out.size()));
+    int written = lame_encode_buffer(lame, samples.data(), nullptr, int(samples.size()), out.data(),
+                                     int(out.size()));
     if (written < 0) {
         lame_close(lame);
         return false;
@@ -137,7 +137,7 @@ bool writeMusic(const QString &path, const TrackStyle &style)
             const double length = (random.unit() < style.drive) ? 0.5 : 1.0;
             if (random.unit() > 0.12) {
                 const int note = style.rootNote + 12 + scale[((position % 7) + 7) % 7]
-                    + 12 * (position >= 7 ? 1 : 0) - 12 * (position < 0 ? 1 : 0);
+                                 + 12 * (position >= 7 ? 1 : 0) - 12 * (position < 0 ? 1 : 0);
                 addNote(pcm, barStart + t * beat, length * beat * 0.95, note, style.lead, 0.22);
             }
             position += random.below(5) - 2;

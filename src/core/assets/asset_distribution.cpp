@@ -4,8 +4,8 @@
 #include "core/assets/asset_file_check.h"
 #include "core/assets/asset_image_cache.h"
 #include "core/assets/sha256.h"
+#include "core/text/text_utils.h"
 #include "core/timing/step_chain.h"
-#include "features/game/data/text_utils.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -61,7 +61,7 @@ QString manifestStatusMessage(int status)
 QString downloadStatusMessage(int status, const QUrl &address)
 {
     return u"アセットを取得できませんでした（"_s + QString::number(status) + u"）: "_s
-        + address.toString();
+           + address.toString();
 }
 
 QString otherFailureMessage(const QString &underlying)
@@ -173,8 +173,8 @@ void cleanupUnusedFiles(const QString &root, const QSet<QString> &keep)
 {
     QStringList directories;
     QStringList doomed;
-    QDirIterator entries(root, QDir::AllEntries | QDir::Hidden | QDir::System
-                                   | QDir::NoDotAndDotDot,
+    QDirIterator entries(root,
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                          QDirIterator::Subdirectories);
     while (entries.hasNext()) {
         entries.next();
@@ -227,8 +227,10 @@ public:
     SyncRun(const QUrl &manifestUrl, AssetDistributionManager::AssetChanged onAssetChanged,
             AssetDistributionManager::ProgressCallback onProgress,
             std::shared_ptr<QPromise<void>> promise)
-        : m_manifestUrl(manifestUrl), m_onAssetChanged(std::move(onAssetChanged)),
-          m_onProgress(std::move(onProgress)), m_promise(std::move(promise)),
+        : m_manifestUrl(manifestUrl),
+          m_onAssetChanged(std::move(onAssetChanged)),
+          m_onProgress(std::move(onProgress)),
+          m_promise(std::move(promise)),
           m_network(new QNetworkAccessManager(this))
     {
     }
@@ -293,7 +295,8 @@ private:
             fail(failure);
             return;
         } catch (const std::exception &failure) {
-            fail(AssetDistributionException(otherFailureMessage(QString::fromUtf8(failure.what()))));
+            fail(
+                AssetDistributionException(otherFailureMessage(QString::fromUtf8(failure.what()))));
             return;
         }
         nextFile();
@@ -535,7 +538,7 @@ private:
                     m_writeFailure.isEmpty() ? m_part->errorString() : m_writeFailure));
             m_part->close();
             valid = QFileInfo(m_part->fileName()).size() == m_entry.file.bytes
-                && QString::fromLatin1(m_partHash->hexResult()) == m_entry.file.sha256;
+                    && QString::fromLatin1(m_partHash->hexResult()) == m_entry.file.sha256;
         }
         m_part->close();
         if (!valid) {
@@ -584,10 +587,7 @@ private:
         }
     }
 
-    void fail(const AssetDistributionException &failure)
-    {
-        end(std::make_exception_ptr(failure));
-    }
+    void fail(const AssetDistributionException &failure) { end(std::make_exception_ptr(failure)); }
 
     void end(std::exception_ptr failure)
     {
@@ -647,7 +647,8 @@ public:
     {
         while (m_index < m_files.size()) {
             const AssetManifestFile &file = m_files.at(m_index++);
-            const QString path = m_root + u'/'
+            const QString path =
+                m_root + u'/'
                 + AssetDistributionInternal::safeRelativeSegments(file.path).join(u'/');
             const std::optional<bool> quick =
                 AssetFileCheck::checkWithoutDigest(path, file.bytes, true);
@@ -830,8 +831,8 @@ QString manifestDigestFile(const QString &root)
     return QFileInfo(root).absolutePath() + u'/' + kDigestFileName;
 }
 
-void verifyCachedFiles(const QString &root, const QList<AssetManifestFile> &files,
-                       QObject *context, std::function<void(qsizetype)> done)
+void verifyCachedFiles(const QString &root, const QList<AssetManifestFile> &files, QObject *context,
+                       std::function<void(qsizetype)> done)
 {
     (new CachedFilesWalk(root, files, context, std::move(done)))->next();
 }

@@ -51,9 +51,9 @@ private:
 // One listed file.
 struct AssetManifestFile
 {
-    QString path;     // trimmed, never empty; relative to the base address and the cache root
-    QString sha256;   // 64 lower-case hexadecimal digits
-    qint64 bytes = 0; // never negative
+    QString path;      // trimmed, never empty; relative to the base address and the cache root
+    QString sha256;    // 64 lower-case hexadecimal digits
+    qint64 bytes = 0;  // never negative
     bool required = false;
 
     // Validates one element of "files". Throws AssetDistributionException for an empty path, a

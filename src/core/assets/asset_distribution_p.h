@@ -34,7 +34,7 @@ QString manifestDigestFile(const QString &root);
 
 // Checks the listed files under `root` one after another, digests included, and calls `done`
 // with the number of valid files. The work belongs to `context`.
-void verifyCachedFiles(const QString &root, const QList<AssetManifestFile> &files,
-                       QObject *context, std::function<void(qsizetype validFiles)> done);
+void verifyCachedFiles(const QString &root, const QList<AssetManifestFile> &files, QObject *context,
+                       std::function<void(qsizetype validFiles)> done);
 
 }  // namespace AssetDistributionInternal

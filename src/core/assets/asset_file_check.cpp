@@ -24,7 +24,8 @@ private:
 
     void scheduleSlice()
     {
-        QMetaObject::invokeMethod(this, [this] { slice(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { slice(); }, Qt::QueuedConnection);
     }
 
     void slice()

@@ -130,21 +130,21 @@ BackgroundMusicCatalog BackgroundMusicCatalog::defaults()
 {
     BackgroundMusicCatalog catalog;
     const std::pair<const char16_t *, const char16_t *> locations[] = {
-        {u"nor-village", u"village"},          {u"halni-village", u"village"},
-        {u"sande-town", u"town"},              {u"ender-royal-capital", u"city"},
-        {u"anmai-forest", u"forest"},          {u"belga-forest", u"forest"},
-        {u"melun-forest", u"forest"},          {u"north-masia-forest", u"forest"},
-        {u"south-masia-forest", u"forest"},    {u"elte-ruins", u"ruins"},
-        {u"elte-ruins-b1", u"dungeon"},        {u"elte-ruins-b2", u"dungeon"},
-        {u"elte-ruins-b3", u"dungeon"},        {u"elte-ruins-b4", u"dungeon"},
-        {u"elter-highland", u"highland"},      {u"emis-mountain-range", u"highland"},
-        {u"molni-highlands", u"highland"},     {u"hilla-wasteland", u"wasteland"},
-        {u"excet-wasteland", u"wasteland"},    {u"south-mai-plains", u"plains"},
-        {u"north-mai-plains", u"plains"},      {u"west-aasia-plains", u"plains"},
-        {u"east-aasia-plains", u"plains"},     {u"salude-coast", u"coast"},
-        {u"walter-coast", u"coast"},           {u"kinina-reef", u"reef"},
-        {u"magia-ruins-b1", u"dungeon"},       {u"magia-ruins-b2", u"dungeon"},
-        {u"magia-ruins-b3", u"dungeon"},       {u"magia-ruins-b4", u"dungeon"},
+        {u"nor-village", u"village"},       {u"halni-village", u"village"},
+        {u"sande-town", u"town"},           {u"ender-royal-capital", u"city"},
+        {u"anmai-forest", u"forest"},       {u"belga-forest", u"forest"},
+        {u"melun-forest", u"forest"},       {u"north-masia-forest", u"forest"},
+        {u"south-masia-forest", u"forest"}, {u"elte-ruins", u"ruins"},
+        {u"elte-ruins-b1", u"dungeon"},     {u"elte-ruins-b2", u"dungeon"},
+        {u"elte-ruins-b3", u"dungeon"},     {u"elte-ruins-b4", u"dungeon"},
+        {u"elter-highland", u"highland"},   {u"emis-mountain-range", u"highland"},
+        {u"molni-highlands", u"highland"},  {u"hilla-wasteland", u"wasteland"},
+        {u"excet-wasteland", u"wasteland"}, {u"south-mai-plains", u"plains"},
+        {u"north-mai-plains", u"plains"},   {u"west-aasia-plains", u"plains"},
+        {u"east-aasia-plains", u"plains"},  {u"salude-coast", u"coast"},
+        {u"walter-coast", u"coast"},        {u"kinina-reef", u"reef"},
+        {u"magia-ruins-b1", u"dungeon"},    {u"magia-ruins-b2", u"dungeon"},
+        {u"magia-ruins-b3", u"dungeon"},    {u"magia-ruins-b4", u"dungeon"},
     };
     for (const auto &[location, track] : locations)
         catalog.locationTracks.insert(QString::fromUtf16(location), QString::fromUtf16(track));
@@ -246,8 +246,8 @@ BgmTrack GameBgmResolver::forBattle(bool isBoss, bool isHuge, const QString &ene
     if (enemyRarity.toLower() == u"rare"_s)
         return battleTrack(u"rare"_s, BgmTrack::battleRare01);
     if (!regionId.isEmpty()) {
-        if (const auto region = trackIn(BackgroundMusicCatalog::current().battleTracksByRegion,
-                                        regionId))
+        if (const auto region =
+                trackIn(BackgroundMusicCatalog::current().battleTracksByRegion, regionId))
             return *region;
     }
     return battleTrack(u"normal"_s, BgmTrack::battleStandard01);

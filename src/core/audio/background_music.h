@@ -17,7 +17,8 @@
 #include <memory>
 #include <optional>
 
-enum class BgmTrack {
+enum class BgmTrack
+{
     opening,
     start,
     village,

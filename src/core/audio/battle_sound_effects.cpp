@@ -90,10 +90,9 @@ QFuture<void> BattleSoundEffectsController::playAction(const QString &actionKind
     auto promise = startedPromise();
     const quint64 id = m_nextTimer++;
     m_pendingTimers[id] = m_timers.start(kSpellToAttackDelay, [this, promise, id] {
-        QMetaObject::invokeMethod(this, [this, id] { m_pendingTimers.erase(id); },
-                                  Qt::QueuedConnection);
-        whenFinished(play(BattleSoundEffect::attack), this,
-                     [promise](bool) { promise->finish(); });
+        QMetaObject::invokeMethod(
+            this, [this, id] { m_pendingTimers.erase(id); }, Qt::QueuedConnection);
+        whenFinished(play(BattleSoundEffect::attack), this, [promise](bool) { promise->finish(); });
     });
     return promise->future();
 }

@@ -10,14 +10,19 @@
 #include <QString>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
-#include <map>
 
 class OneShotTimer;
 class TimerSource;
 
-enum class BattleSoundEffect { attack, spell, fanfare };
+enum class BattleSoundEffect
+{
+    attack,
+    spell,
+    fanfare
+};
 
 namespace BattleSound {
 // The audio path relative to "assets/" ("sound/effect-attack.mp3").

@@ -219,8 +219,10 @@ QFuture<void> PlatformBattleSoundEffectsPlayer::playWithNewPlayer(const QString 
     player->setParent(this);
     auto released = startedPromise();
     m_oneShots.emplace(player, released);
-    connect(player, &platform::AudioPlayer::completed, this, [this, player] { disposePlayer(player); });
-    connect(player, &platform::AudioPlayer::failed, this, [this, player] { disposePlayer(player); });
+    connect(player, &platform::AudioPlayer::completed, this,
+            [this, player] { disposePlayer(player); });
+    connect(player, &platform::AudioPlayer::failed, this,
+            [this, player] { disposePlayer(player); });
     player->setReleaseMode(platform::AudioPlayer::ReleaseMode::Stop);
     player->setVolume(m_volume * kPlatformVolumeFactor);
     player->play(audioFileFor(path));

@@ -9,8 +9,8 @@
 #include <QHash>
 #include <QObject>
 
-#include <memory>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace platform {

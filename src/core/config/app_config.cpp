@@ -2,7 +2,7 @@
 
 #include "app_config_settings.h"
 
-#include "features/game/data/text_utils.h"
+#include "core/text/text_utils.h"
 
 using namespace Qt::StringLiterals;
 
@@ -85,25 +85,58 @@ bool AppConfig::isSecureUri(const QUrl &uri)
     return uri.scheme().compare(u"https"_s, Qt::CaseInsensitive) == 0;
 }
 
-QUrl AppConfig::clientVersionUri() { return endpoint(u"/api/v1/client-version"_s); }
-QUrl AppConfig::accountLoginUri() { return endpoint(u"/api/v1/auth/login"_s); }
-QUrl AppConfig::accountRegisterUri() { return endpoint(u"/api/v1/auth/register"_s); }
-QUrl AppConfig::accountRegisterVerifyUri() { return endpoint(u"/api/v1/auth/register/verify"_s); }
-QUrl AppConfig::passwordResetUri() { return endpoint(u"/api/v1/auth/password/reset"_s); }
+QUrl AppConfig::clientVersionUri()
+{
+    return endpoint(u"/api/v1/client-version"_s);
+}
+QUrl AppConfig::accountLoginUri()
+{
+    return endpoint(u"/api/v1/auth/login"_s);
+}
+QUrl AppConfig::accountRegisterUri()
+{
+    return endpoint(u"/api/v1/auth/register"_s);
+}
+QUrl AppConfig::accountRegisterVerifyUri()
+{
+    return endpoint(u"/api/v1/auth/register/verify"_s);
+}
+QUrl AppConfig::passwordResetUri()
+{
+    return endpoint(u"/api/v1/auth/password/reset"_s);
+}
 QUrl AppConfig::passwordResetVerifyUri()
 {
     return endpoint(u"/api/v1/auth/password/reset/verify"_s);
 }
-QUrl AppConfig::passwordChangeUri() { return endpoint(u"/api/v1/auth/password/change"_s); }
-QUrl AppConfig::emailAddressChangeUri() { return endpoint(u"/api/v1/auth/email/change"_s); }
+QUrl AppConfig::passwordChangeUri()
+{
+    return endpoint(u"/api/v1/auth/password/change"_s);
+}
+QUrl AppConfig::emailAddressChangeUri()
+{
+    return endpoint(u"/api/v1/auth/email/change"_s);
+}
 QUrl AppConfig::emailAddressChangeVerifyUri()
 {
     return endpoint(u"/api/v1/auth/email/change/verify"_s);
 }
-QUrl AppConfig::accountDeleteUri() { return endpoint(u"/api/v1/auth/account"_s); }
-QUrl AppConfig::characterOptionsUri() { return endpoint(u"/api/v1/character-options"_s); }
-QUrl AppConfig::characterNameCheckUri() { return endpoint(u"/api/v1/character-name-check"_s); }
-QUrl AppConfig::charactersUri() { return endpoint(u"/api/v1/characters"_s); }
+QUrl AppConfig::accountDeleteUri()
+{
+    return endpoint(u"/api/v1/auth/account"_s);
+}
+QUrl AppConfig::characterOptionsUri()
+{
+    return endpoint(u"/api/v1/character-options"_s);
+}
+QUrl AppConfig::characterNameCheckUri()
+{
+    return endpoint(u"/api/v1/character-name-check"_s);
+}
+QUrl AppConfig::charactersUri()
+{
+    return endpoint(u"/api/v1/characters"_s);
+}
 
 QUrl AppConfig::characterSelectUri(const QString &characterId)
 {
@@ -115,8 +148,14 @@ QUrl AppConfig::characterDeleteUri(const QString &characterId)
     return endpointWithId(u"/api/v1/characters/"_s, characterId);
 }
 
-QUrl AppConfig::locationsUri() { return endpoint(u"/api/v1/locations"_s); }
-QUrl AppConfig::reportsUri() { return endpoint(u"/api/v1/reports"_s); }
+QUrl AppConfig::locationsUri()
+{
+    return endpoint(u"/api/v1/locations"_s);
+}
+QUrl AppConfig::reportsUri()
+{
+    return endpoint(u"/api/v1/reports"_s);
+}
 
 QUrl AppConfig::reportUri(const QString &reportId)
 {
@@ -128,7 +167,10 @@ QUrl AppConfig::reportMessagesUri(const QString &reportId)
     return endpointWithId(u"/api/v1/reports/"_s, reportId, u"/messages"_s);
 }
 
-QUrl AppConfig::contactInquiriesUri() { return endpoint(u"/api/v1/contact-inquiries"_s); }
+QUrl AppConfig::contactInquiriesUri()
+{
+    return endpoint(u"/api/v1/contact-inquiries"_s);
+}
 
 QUrl AppConfig::contactInquiryUri(const QString &inquiryId)
 {

@@ -10,5 +10,5 @@ QString LinearTextScaler::toString() const
 QString MultipliedTextScaler::toString() const
 {
     return u"MultipliedTextScaler("_s + m_base.toString() + u", "_s + QString::number(m_factor)
-        + u")"_s;
+           + u")"_s;
 }

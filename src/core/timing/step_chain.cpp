@@ -11,7 +11,8 @@ QFuture<void> StepChain::enqueue(Step step)
     m_pending.push_back({std::move(step), promise});
     if (!m_running) {
         m_running = true;
-        QMetaObject::invokeMethod(m_context, [this] { runNext(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_context, [this] { runNext(); }, Qt::QueuedConnection);
     }
     return m_tail;
 }

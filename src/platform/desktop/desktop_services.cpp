@@ -9,8 +9,7 @@ namespace platform {
 bool DesktopUrlOpener::isOpenable(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == u"https"_s || scheme == u"http"_s) &&
-           !url.host().isEmpty();
+    return url.isValid() && (scheme == u"https"_s || scheme == u"http"_s) && !url.host().isEmpty();
 }
 
 bool DesktopUrlOpener::open(const QUrl &url)

@@ -34,8 +34,8 @@ void KeychainSecureStore::read(const QString &key, const QObject *context, ReadC
     job->start();
 }
 
-void KeychainSecureStore::write(const QString &key, const QString &value,
-                                const QObject *context, DoneCallback done)
+void KeychainSecureStore::write(const QString &key, const QString &value, const QObject *context,
+                                DoneCallback done)
 {
     auto *job = newJob<QKeychain::WritePasswordJob>(m_service, key);
     job->setTextData(value);
@@ -52,8 +52,8 @@ void KeychainSecureStore::remove(const QString &key, const QObject *context, Don
     QObject::connect(job, &QKeychain::Job::finished, context != nullptr ? context : job,
                      [done = std::move(done)](QKeychain::Job *finished) {
                          // Removing an entry that is not there leaves the store as wanted.
-                         done(finished->error() == QKeychain::NoError ||
-                              finished->error() == QKeychain::EntryNotFound);
+                         done(finished->error() == QKeychain::NoError
+                              || finished->error() == QKeychain::EntryNotFound);
                      });
     job->start();
 }

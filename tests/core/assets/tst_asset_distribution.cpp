@@ -220,10 +220,10 @@ private Q_SLOTS:
     void firstRunBringsTheCacheIntoLine()
     {
         publish(m_standardSet);
-        writeFile(cached(u"images/ui/a.png"_s), filled('a', 3000));      // valid
-        writeFile(cached(u"sound/b.mp3"_s), filled('x', 2000));          // damaged, same size
-        writeFile(cached(u"old/dir/stale.png"_s), "stale");              // no longer listed
-        writeFile(cached(u"images/ui/a.png.part"_s), "interrupted run"); // left over
+        writeFile(cached(u"images/ui/a.png"_s), filled('a', 3000));       // valid
+        writeFile(cached(u"sound/b.mp3"_s), filled('x', 2000));           // damaged, same size
+        writeFile(cached(u"old/dir/stale.png"_s), "stale");               // no longer listed
+        writeFile(cached(u"images/ui/a.png.part"_s), "interrupted run");  // left over
         QVERIFY(QDir().mkpath(cached(u"empty/nested"_s)));
 
         const Outcome outcome = runSync();
@@ -327,8 +327,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("expected");  // "…" at the end: a prefix
 
-        QTest::newRow("manifest 404") << u"manifest404"_s
-                                      << u"アセットmanifestを取得できませんでした（404）"_s;
+        QTest::newRow("manifest 404")
+            << u"manifest404"_s << u"アセットmanifestを取得できませんでした（404）"_s;
         QTest::newRow("manifest not JSON") << u"notJson"_s << u"アセットmanifestの形式が不正です"_s;
         QTest::newRow("manifest an array") << u"array"_s << u"アセットmanifestの形式が不正です"_s;
         QTest::newRow("manifest address over http")
@@ -343,8 +343,8 @@ private Q_SLOTS:
             << u"duplicateNormalised"_s
             << u"アセットmanifestに重複したパスがあります: images\\a.png"_s;
         QTest::newRow("unsafe path") << u"unsafe"_s << u"アセットパスが不正です"_s;
-        QTest::newRow("download refused") << u"download500"_s
-                                          << u"アセットを取得できませんでした（500）: "_s + u"…"_s;
+        QTest::newRow("download refused")
+            << u"download500"_s << u"アセットを取得できませんでした（500）: "_s + u"…"_s;
         QTest::newRow("required file damaged")
             << u"requiredDamaged"_s << u"必須アセットの検証に失敗しました: images/a.png"_s;
         QTest::newRow("required file larger than listed")
@@ -353,9 +353,11 @@ private Q_SLOTS:
             << u"hugeManifest"_s
             << u"アセットを取得できませんでした: manifestのサイズが上限を超えています"_s;
         QTest::newRow("manifest stalls")
-            << u"manifestStalls"_s << u"アセットを取得できませんでした: 通信がタイムアウトしました"_s;
+            << u"manifestStalls"_s
+            << u"アセットを取得できませんでした: 通信がタイムアウトしました"_s;
         QTest::newRow("download stalls mid-body")
-            << u"downloadStalls"_s << u"アセットを取得できませんでした: 通信がタイムアウトしました"_s;
+            << u"downloadStalls"_s
+            << u"アセットを取得できませんでした: 通信がタイムアウトしました"_s;
     }
 
     void failures()
@@ -506,7 +508,8 @@ private Q_SLOTS:
                  u"アセットを取得できませんでした: アセットの保存先を決められません"_s);
         QFuture<void> clear = AssetDistributionManager::clearLocalAssets();
         QVERIFY(settle(clear));
-        QCOMPARE(failureOf<AssetDistributionException>(clear), u"アセットの保存先を決められません"_s);
+        QCOMPARE(failureOf<AssetDistributionException>(clear),
+                 u"アセットの保存先を決められません"_s);
         QVERIFY(!QFileInfo::exists(u"relative"_s));
     }
 };

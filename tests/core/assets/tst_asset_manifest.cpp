@@ -91,8 +91,8 @@ private Q_SLOTS:
             << QByteArray(q("{'base_url':'/assets/','files':[]}")) << base;
         QTest::newRow("base unparsable")
             << QByteArray(q("{'base_url':'https://[::1/','files':[]}")) << base;
-        QTest::newRow("base ftp")
-            << QByteArray(q("{'base_url':'ftp://cdn.example/','files':[]}")) << scheme;
+        QTest::newRow("base ftp") << QByteArray(q("{'base_url':'ftp://cdn.example/','files':[]}"))
+                                  << scheme;
         QTest::newRow("base without path")
             << QByteArray(q("{'base_url':'https://cdn.example','files':[]}")) << slash;
         QTest::newRow("base path without final slash")
@@ -122,15 +122,12 @@ private Q_SLOTS:
             << QString();
         QTest::newRow("digest not a text")
             << manifestWithFile(q("'path':'a','sha256':12")) << kTypeFailure;
-        QTest::newRow("negative size") << manifestWithFile(validFile()
-                                                               .replace("\"bytes\":10",
-                                                                        "\"bytes\":-1"))
-                                       << size;
+        QTest::newRow("negative size")
+            << manifestWithFile(validFile().replace("\"bytes\":10", "\"bytes\":-1")) << size;
         QTest::newRow("size beyond 64 bits")
             << manifestWithFile(validFile().replace("\"bytes\":10", "\"bytes\":1e30")) << size;
         QTest::newRow("small negative fraction is 0")
-            << manifestWithFile(validFile().replace("\"bytes\":10", "\"bytes\":-0.5"))
-            << QString();
+            << manifestWithFile(validFile().replace("\"bytes\":10", "\"bytes\":-0.5")) << QString();
         QTest::newRow("size as text")
             << manifestWithFile(validFile().replace("\"bytes\":10", "\"bytes\":\"10\""))
             << kTypeFailure;
@@ -155,18 +152,17 @@ private Q_SLOTS:
         QTest::addColumn<bool>("required");
 
         QTest::newRow("plain") << validFile() << u"images/a.png"_s << qint64(10) << false;
-        QTest::newRow("required true") << validFile(q(",'required':true")) << u"images/a.png"_s
-                                       << qint64(10) << true;
-        QTest::newRow("required as text") << validFile(q(",'required':'true'"))
-                                          << u"images/a.png"_s << qint64(10) << false;
-        QTest::newRow("required as 1") << validFile(q(",'required':1")) << u"images/a.png"_s
-                                       << qint64(10) << false;
+        QTest::newRow("required true")
+            << validFile(q(",'required':true")) << u"images/a.png"_s << qint64(10) << true;
+        QTest::newRow("required as text")
+            << validFile(q(",'required':'true'")) << u"images/a.png"_s << qint64(10) << false;
+        QTest::newRow("required as 1")
+            << validFile(q(",'required':1")) << u"images/a.png"_s << qint64(10) << false;
         QTest::newRow("fraction dropped")
             << QByteArray(q("'path':' sound/x.mp3 ','sha256':'") + kDigest + q("','bytes':12.9"))
             << u"sound/x.mp3"_s << qint64(12) << false;
-        QTest::newRow("size absent")
-            << QByteArray(q("'path':'a','sha256':'") + kDigest + q("'")) << u"a"_s << qint64(0)
-            << false;
+        QTest::newRow("size absent") << QByteArray(q("'path':'a','sha256':'") + kDigest + q("'"))
+                                     << u"a"_s << qint64(0) << false;
     }
 
     void fileFields()
@@ -192,8 +188,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");  // empty: refused
 
         QTest::newRow("plain") << u"images/ui/a.png"_s << u"images/ui/a.png"_s;
-        QTest::newRow("backslashes read as slashes") << u"images\\ui\\a.png"_s
-                                                     << u"images/ui/a.png"_s;
+        QTest::newRow("backslashes read as slashes")
+            << u"images\\ui\\a.png"_s << u"images/ui/a.png"_s;
         QTest::newRow("japanese and blanks") << u"画像/a b.png"_s << u"画像/a b.png"_s;
         QTest::newRow("dots inside a name") << u"a..b/c.d"_s << u"a..b/c.d"_s;
         QTest::newRow("empty") << QString() << QString();
@@ -220,8 +216,7 @@ private Q_SLOTS:
         QFETCH(QString, listed);
         QFETCH(QString, expected);
         try {
-            const QString path =
-                AssetDistributionInternal::safeRelativeSegments(listed).join(u'/');
+            const QString path = AssetDistributionInternal::safeRelativeSegments(listed).join(u'/');
             QCOMPARE(path, expected);
         } catch (const AssetDistributionException &failure) {
             QVERIFY2(expected.isEmpty(), qPrintable(failure.message()));

@@ -82,8 +82,8 @@ private Q_SLOTS:
     {
         BackgroundMusicInternal::reset();
         m_player = std::make_shared<FakeBgmPlayer::State>();
-        m_music = std::make_unique<BackgroundMusicController>(
-            std::make_unique<FakeBgmPlayer>(m_player));
+        m_music =
+            std::make_unique<BackgroundMusicController>(std::make_unique<FakeBgmPlayer>(m_player));
     }
 
     void cleanup() { m_music.reset(); }
@@ -104,24 +104,24 @@ private Q_SLOTS:
         QTest::newRow("shop with shop music") << u"shop"_s << false << false << QString() << false
                                               << u"sande-town"_s << QString() << u"town_shop"_s;
         QTest::newRow("shop without shop music")
-            << u"shop"_s << false << false << QString() << false << u"halni-village"_s
-            << QString() << u"village"_s;
-        QTest::newRow("location in no table") << u"travel"_s << false << false << QString()
-                                              << false << u"nowhere"_s << QString() << u"start"_s;
+            << u"shop"_s << false << false << QString() << false << u"halni-village"_s << QString()
+            << u"village"_s;
+        QTest::newRow("location in no table") << u"travel"_s << false << false << QString() << false
+                                              << u"nowhere"_s << QString() << u"start"_s;
         QTest::newRow("boss ignores rarity and region")
             << u"battle"_s << true << true << u"rare"_s << false << u"sande-town"_s
             << u"ender-region"_s << u"battle_boss_01"_s;
         QTest::newRow("huge enemy") << u"battle"_s << false << true << u"rare"_s << false
                                     << QString() << u"ender-region"_s << u"battle_huge_01"_s;
-        QTest::newRow("rarity in capitals") << u"battle"_s << false << false << u"RARE"_s << false
-                                            << QString() << u"ender-region"_s
-                                            << u"battle_rare_01"_s;
+        QTest::newRow("rarity in capitals")
+            << u"battle"_s << false << false << u"RARE"_s << false << QString() << u"ender-region"_s
+            << u"battle_rare_01"_s;
         QTest::newRow("ordinary battle by region")
             << u"battle"_s << false << false << u"common"_s << false << QString()
             << u"ender-region"_s << u"battle_standard_02"_s;
-        QTest::newRow("region without entry") << u"battle"_s << false << false << QString()
-                                              << false << QString() << u"far-region"_s
-                                              << u"battle_standard_01"_s;
+        QTest::newRow("region without entry")
+            << u"battle"_s << false << false << QString() << false << QString() << u"far-region"_s
+            << u"battle_standard_01"_s;
         QTest::newRow("battle presented outside a battle room")
             << u"dialogue"_s << false << false << QString() << true << u"sande-town"_s
             << u"magia-region"_s << u"battle_standard_03"_s;
@@ -145,8 +145,8 @@ private Q_SLOTS:
     void catalogFile_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("shopTrack");     // resolved for a shop in sande-town
-        QTest::addColumn<QString>("regionTrack");   // an ordinary battle in ender-region
+        QTest::addColumn<QString>("shopTrack");    // resolved for a shop in sande-town
+        QTest::addColumn<QString>("regionTrack");  // an ordinary battle in ender-region
         QTest::addColumn<QString>("openingPath");
 
         const QByteArray base = R"("location_tracks":{"sande-town":"forest"},)"
@@ -168,12 +168,11 @@ private Q_SLOTS:
             << QByteArray(R"({"tracks":{"opening":1},"location_tracks":{},"shop_tracks":{},)"
                           R"("battle_tracks":{}})")
             << u"town_shop"_s << u"battle_standard_02"_s << u"sound/opening.mp3"_s;
-        QTest::newRow("not an object: the default") << QByteArray("[]") << u"town_shop"_s
-                                                    << u"battle_standard_02"_s
-                                                    << u"sound/opening.mp3"_s;
-        QTest::newRow("no file: the default") << QByteArray() << u"town_shop"_s
-                                              << u"battle_standard_02"_s
-                                              << u"sound/opening.mp3"_s;
+        QTest::newRow("not an object: the default")
+            << QByteArray("[]") << u"town_shop"_s << u"battle_standard_02"_s
+            << u"sound/opening.mp3"_s;
+        QTest::newRow("no file: the default")
+            << QByteArray() << u"town_shop"_s << u"battle_standard_02"_s << u"sound/opening.mp3"_s;
     }
 
     void catalogFile()
@@ -188,8 +187,8 @@ private Q_SLOTS:
         }
         BuiltInAssets::setBaseDirectory(m_fixture.path());
         QVERIFY(settle(BackgroundMusicCatalog::load()));
-        QTEST(Bgm::key(GameBgmResolver::forGame(u"shop"_s, false, false, {}, false,
-                                                u"sande-town"_s, {})),
+        QTEST(Bgm::key(GameBgmResolver::forGame(u"shop"_s, false, false, {}, false, u"sande-town"_s,
+                                                {})),
               "shopTrack");
         QTEST(Bgm::key(GameBgmResolver::forBattle(false, false, {}, u"ender-region"_s)),
               "regionTrack");
@@ -243,8 +242,8 @@ private Q_SLOTS:
         m_player->holdStarts = false;
         m_player->held.takeFirst()->finish();
         QVERIFY(settle(newer));
-        QCOMPARE(takeCalls(), (QStringList{u"stop"_s, u"play "_s + kTown, u"stop"_s,
-                                           u"play "_s + kForest}));
+        QCOMPARE(takeCalls(),
+                 (QStringList{u"stop"_s, u"play "_s + kTown, u"stop"_s, u"play "_s + kForest}));
     }
 
     void failedStartIsTriedAgain_data()

@@ -75,18 +75,17 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("atOnce");
         QTest::addColumn<QStringList>("after500ms");
 
-        QTest::newRow("magic that hits") << u"magic"_s << qint64(12) << QStringList{kSpell}
-                                         << QStringList{kAttack};
-        QTest::newRow("magic without amount") << u"magic"_s << qint64(0) << QStringList{kSpell}
-                                              << QStringList();
-        QTest::newRow("basic attack") << u"basic_attack"_s << qint64(0) << QStringList{kAttack}
-                                      << QStringList();
-        QTest::newRow("skill") << u"skill"_s << qint64(0) << QStringList{kAttack}
-                               << QStringList();
-        QTest::newRow("other kind without amount") << u"item"_s << qint64(0) << QStringList()
-                                                   << QStringList();
-        QTest::newRow("other kind with amount") << u"item"_s << qint64(1)
-                                                << QStringList{kAttack} << QStringList();
+        QTest::newRow("magic that hits")
+            << u"magic"_s << qint64(12) << QStringList{kSpell} << QStringList{kAttack};
+        QTest::newRow("magic without amount")
+            << u"magic"_s << qint64(0) << QStringList{kSpell} << QStringList();
+        QTest::newRow("basic attack")
+            << u"basic_attack"_s << qint64(0) << QStringList{kAttack} << QStringList();
+        QTest::newRow("skill") << u"skill"_s << qint64(0) << QStringList{kAttack} << QStringList();
+        QTest::newRow("other kind without amount")
+            << u"item"_s << qint64(0) << QStringList() << QStringList();
+        QTest::newRow("other kind with amount")
+            << u"item"_s << qint64(1) << QStringList{kAttack} << QStringList();
     }
 
     void actions()

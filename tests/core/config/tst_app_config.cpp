@@ -43,47 +43,46 @@ private Q_SLOTS:
         QTest::addColumn<QUrl>("url");
         QTest::addColumn<QByteArray>("path");
 
-        QTest::newRow("clientVersion") << AppConfig::clientVersionUri()
-                                       << QByteArray("/api/v1/client-version");
-        QTest::newRow("accountLogin") << AppConfig::accountLoginUri()
-                                      << QByteArray("/api/v1/auth/login");
-        QTest::newRow("accountRegister") << AppConfig::accountRegisterUri()
-                                         << QByteArray("/api/v1/auth/register");
-        QTest::newRow("accountRegisterVerify") << AppConfig::accountRegisterVerifyUri()
-                                               << QByteArray("/api/v1/auth/register/verify");
-        QTest::newRow("passwordReset") << AppConfig::passwordResetUri()
-                                       << QByteArray("/api/v1/auth/password/reset");
+        QTest::newRow("clientVersion")
+            << AppConfig::clientVersionUri() << QByteArray("/api/v1/client-version");
+        QTest::newRow("accountLogin")
+            << AppConfig::accountLoginUri() << QByteArray("/api/v1/auth/login");
+        QTest::newRow("accountRegister")
+            << AppConfig::accountRegisterUri() << QByteArray("/api/v1/auth/register");
+        QTest::newRow("accountRegisterVerify")
+            << AppConfig::accountRegisterVerifyUri() << QByteArray("/api/v1/auth/register/verify");
+        QTest::newRow("passwordReset")
+            << AppConfig::passwordResetUri() << QByteArray("/api/v1/auth/password/reset");
         QTest::newRow("passwordResetVerify") << AppConfig::passwordResetVerifyUri()
                                              << QByteArray("/api/v1/auth/password/reset/verify");
-        QTest::newRow("passwordChange") << AppConfig::passwordChangeUri()
-                                        << QByteArray("/api/v1/auth/password/change");
-        QTest::newRow("emailAddressChange") << AppConfig::emailAddressChangeUri()
-                                            << QByteArray("/api/v1/auth/email/change");
-        QTest::newRow("emailAddressChangeVerify")
-            << AppConfig::emailAddressChangeVerifyUri()
-            << QByteArray("/api/v1/auth/email/change/verify");
-        QTest::newRow("accountDelete") << AppConfig::accountDeleteUri()
-                                       << QByteArray("/api/v1/auth/account");
-        QTest::newRow("characterOptions") << AppConfig::characterOptionsUri()
-                                          << QByteArray("/api/v1/character-options");
-        QTest::newRow("characterNameCheck") << AppConfig::characterNameCheckUri()
-                                            << QByteArray("/api/v1/character-name-check");
-        QTest::newRow("characters") << AppConfig::charactersUri()
-                                    << QByteArray("/api/v1/characters");
-        QTest::newRow("characterSelect") << AppConfig::characterSelectUri(u"c1"_s)
-                                         << QByteArray("/api/v1/characters/c1/select");
-        QTest::newRow("characterDelete") << AppConfig::characterDeleteUri(u"c1"_s)
-                                         << QByteArray("/api/v1/characters/c1");
+        QTest::newRow("passwordChange")
+            << AppConfig::passwordChangeUri() << QByteArray("/api/v1/auth/password/change");
+        QTest::newRow("emailAddressChange")
+            << AppConfig::emailAddressChangeUri() << QByteArray("/api/v1/auth/email/change");
+        QTest::newRow("emailAddressChangeVerify") << AppConfig::emailAddressChangeVerifyUri()
+                                                  << QByteArray("/api/v1/auth/email/change/verify");
+        QTest::newRow("accountDelete")
+            << AppConfig::accountDeleteUri() << QByteArray("/api/v1/auth/account");
+        QTest::newRow("characterOptions")
+            << AppConfig::characterOptionsUri() << QByteArray("/api/v1/character-options");
+        QTest::newRow("characterNameCheck")
+            << AppConfig::characterNameCheckUri() << QByteArray("/api/v1/character-name-check");
+        QTest::newRow("characters")
+            << AppConfig::charactersUri() << QByteArray("/api/v1/characters");
+        QTest::newRow("characterSelect")
+            << AppConfig::characterSelectUri(u"c1"_s) << QByteArray("/api/v1/characters/c1/select");
+        QTest::newRow("characterDelete")
+            << AppConfig::characterDeleteUri(u"c1"_s) << QByteArray("/api/v1/characters/c1");
         QTest::newRow("locations") << AppConfig::locationsUri() << QByteArray("/api/v1/locations");
         QTest::newRow("reports") << AppConfig::reportsUri() << QByteArray("/api/v1/reports");
         QTest::newRow("report") << AppConfig::reportUri(u"r1"_s)
                                 << QByteArray("/api/v1/reports/r1");
-        QTest::newRow("reportMessages") << AppConfig::reportMessagesUri(u"r1"_s)
-                                        << QByteArray("/api/v1/reports/r1/messages");
-        QTest::newRow("contactInquiries") << AppConfig::contactInquiriesUri()
-                                          << QByteArray("/api/v1/contact-inquiries");
-        QTest::newRow("contactInquiry") << AppConfig::contactInquiryUri(u"i1"_s)
-                                        << QByteArray("/api/v1/contact-inquiries/i1");
+        QTest::newRow("reportMessages")
+            << AppConfig::reportMessagesUri(u"r1"_s) << QByteArray("/api/v1/reports/r1/messages");
+        QTest::newRow("contactInquiries")
+            << AppConfig::contactInquiriesUri() << QByteArray("/api/v1/contact-inquiries");
+        QTest::newRow("contactInquiry")
+            << AppConfig::contactInquiryUri(u"i1"_s) << QByteArray("/api/v1/contact-inquiries/i1");
         QTest::newRow("contactInquiryMessages")
             << AppConfig::contactInquiryMessagesUri(u"i1"_s)
             << QByteArray("/api/v1/contact-inquiries/i1/messages");
@@ -156,9 +155,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QUrl>("base");
         QTest::addColumn<QUrl>("expected");
-        QTest::newRow("https") << QUrl(u"https://api.test:8443"_s) << QUrl(u"wss://api.test:8443/ws"_s);
-        QTest::newRow("http") << QUrl(u"http://127.0.0.1:8080"_s) << QUrl(u"ws://127.0.0.1:8080/ws"_s);
-        QTest::newRow("upper-case scheme") << QUrl(u"HTTPS://api.test"_s) << QUrl(u"wss://api.test/ws"_s);
+        QTest::newRow("https") << QUrl(u"https://api.test:8443"_s)
+                               << QUrl(u"wss://api.test:8443/ws"_s);
+        QTest::newRow("http") << QUrl(u"http://127.0.0.1:8080"_s)
+                              << QUrl(u"ws://127.0.0.1:8080/ws"_s);
+        QTest::newRow("upper-case scheme")
+            << QUrl(u"HTTPS://api.test"_s) << QUrl(u"wss://api.test/ws"_s);
     }
 
     void websocket()

@@ -3,8 +3,8 @@
 #include "features/game/application/game_client.h"
 
 #include "core/config/app_config.h"
+#include "features/game/application/game_api_client.h"
 #include "features/game/application/game_client_texts.h"
-#include "features/game/data/game_api_client.h"
 
 #include <QNetworkRequest>
 #include <QPointer>
@@ -186,9 +186,10 @@ void GameClient::openSocket(quint64 generation)
         if (generation == m_socketGeneration)
             flushOutgoingFrames();
     });
-    connect(socket, &QWebSocket::textMessageReceived, this, [this, generation](const QString &text) {
-        runSocketCallback([&] { handleSocketData(text.toUtf8(), generation); });
-    });
+    connect(socket, &QWebSocket::textMessageReceived, this,
+            [this, generation](const QString &text) {
+                runSocketCallback([&] { handleSocketData(text.toUtf8(), generation); });
+            });
     connect(socket, &QWebSocket::binaryMessageReceived, this,
             [this, generation](const QByteArray &bytes) {
                 runSocketCallback([&] { handleSocketData(bytes, generation); });
@@ -201,8 +202,8 @@ void GameClient::openSocket(quint64 generation)
     connect(socket, &QWebSocket::disconnected, this, closed);
 
     // Sent at once: the frame waits in the queue until the socket opens.
-    send(u"session.authenticate"_s,
-         {{"token", toJsonText(m_session->token)}, {"client_version", toJsonText(m_clientVersion)}});
+    send(u"session.authenticate"_s, {{"token", toJsonText(m_session->token)},
+                                     {"client_version", toJsonText(m_clientVersion)}});
 
     socket->open(QNetworkRequest(m_websocketUri));
 }
@@ -278,7 +279,8 @@ void GameClient::handleSocketClosed(const QString &message, std::optional<quint6
         m_reconnectTimer.reset();
         connectSocket(true);
     });
-    m_reconnectDelay = std::min<std::chrono::milliseconds>(m_reconnectDelay * 2, kMaxReconnectDelay);
+    m_reconnectDelay =
+        std::min<std::chrono::milliseconds>(m_reconnectDelay * 2, kMaxReconnectDelay);
 }
 
 void GameClient::handleServerSessionEnded(const QString &message)
@@ -332,7 +334,8 @@ void GameClient::handleSessionConnected(const Json &payload)
     reconcileRoomBeforeRestore(reader::text(room, "location_id"),
                                reader::text(room, "sub_location_id"));
     // Replaced as it stands, without the character application.
-    if (std::optional<CharacterModel> character = reader::nested<CharacterModel>(payload, "character")) {
+    if (std::optional<CharacterModel> character =
+            reader::nested<CharacterModel>(payload, "character")) {
         m_character = std::move(character);
         if (m_session)
             m_session = m_session->withCharacter(*m_character);
@@ -342,8 +345,7 @@ void GameClient::handleSessionConnected(const Json &payload)
     send(u"craft.sync"_s);
 }
 
-void GameClient::reconcileRoomBeforeRestore(const QString &locationId,
-                                            const QString &subLocationId)
+void GameClient::reconcileRoomBeforeRestore(const QString &locationId, const QString &subLocationId)
 {
     const QString heldLocationId = m_location ? m_location->id : QString();
     const QString heldSubLocationId = m_subLocation ? m_subLocation->id : QString();
@@ -437,8 +439,8 @@ void GameClient::send(const QString &type, Json payload)
     Json message = Json::object();
     message["type"] = toJsonText(type);
     message["payload"] = std::move(payload);
-    const QString frame = QString::fromStdString(
-        message.dump(-1, ' ', false, Json::error_handler_t::replace));
+    const QString frame =
+        QString::fromStdString(message.dump(-1, ' ', false, Json::error_handler_t::replace));
     if (m_socket->state() == QAbstractSocket::ConnectedState && m_outgoingFrames.isEmpty())
         m_socket->sendTextMessage(frame);
     else

@@ -82,13 +82,29 @@ class Preferences;
 class QNetworkAccessManager;
 class QWebSocket;
 
-enum class ConnectionStatus { disconnected, connecting, connected, reconnecting };
+enum class ConnectionStatus
+{
+    disconnected,
+    connecting,
+    connected,
+    reconnecting
+};
 
 // The severity of the client's last message.
-enum class GameMessageSeverity { success, error };
+enum class GameMessageSeverity
+{
+    success,
+    error
+};
 
 // The chat channels, in the order of the chat pane's tabs. (`friend` is a C++ keyword.)
-enum class ChatChannel { location, friend_, linkStone, direct };
+enum class ChatChannel
+{
+    location,
+    friend_,
+    linkStone,
+    direct
+};
 
 class GameClient : public QObject
 {
@@ -217,8 +233,8 @@ private:
     {
         if (!context || !done)
             return done;
-        return [context = QPointer<QObject>(context), done = std::move(done)](
-                   const std::optional<T> &value) {
+        return [context = QPointer<QObject>(context),
+                done = std::move(done)](const std::optional<T> &value) {
             if (context)
                 done(value);
         };
@@ -246,9 +262,9 @@ private:
     ConnectionStatus m_connectionStatus = ConnectionStatus::disconnected;
     std::optional<AccountSession> m_session;
     std::optional<CharacterModel> m_character;
-    QWebSocket *m_socket = nullptr;    // owned; its signals are the frame subscription
-    int m_socketCallbackDepth = 0;     // callbacks of a socket under way
-    QStringList m_outgoingFrames;      // commands sent before the socket opened, in order
+    QWebSocket *m_socket = nullptr;  // owned; its signals are the frame subscription
+    int m_socketCallbackDepth = 0;   // callbacks of a socket under way
+    QStringList m_outgoingFrames;    // commands sent before the socket opened, in order
     std::unique_ptr<OneShotTimer> m_reconnectTimer;
     std::unique_ptr<OneShotTimer> m_connectionTimeoutTimer;
     std::chrono::milliseconds m_reconnectDelay = kInitialReconnectDelay;
@@ -503,7 +519,8 @@ public:
     static constexpr auto kCraftResponseGrace = std::chrono::seconds(60);
     // The longest wait a timer can hold (QTimer counts milliseconds in an int); the craft
     // time comes from the server unbounded, so longer waits are cut to this.
-    static constexpr std::chrono::milliseconds kMaxCraftResponseDelay{std::numeric_limits<int>::max()};
+    static constexpr std::chrono::milliseconds kMaxCraftResponseDelay{
+        std::numeric_limits<int>::max()};
 
     const QList<CraftRecipeModel> &craftRecipes() const { return m_craftRecipes; }
     bool crafting() const { return m_crafting; }
@@ -568,8 +585,8 @@ private:
     // A bank state, and a bank shop at its location.
     bool atBankOfBankState() const;
     void transferBankSilver(qint64 amount, const QString &type);
-    void moveBankStorageItem(const InventoryItemModel &item, qint64 quantity,
-                             const QString &type, bool refuseEquipped);
+    void moveBankStorageItem(const InventoryItemModel &item, qint64 quantity, const QString &type,
+                             bool refuseEquipped);
     void handleBankState(const GameEventModel &event);
     void handleShopPurchased(const GameEventModel &event);
     void handleShopSold(const GameEventModel &event);
@@ -644,9 +661,8 @@ public:
     void createReport(const QDateTime &incidentAt, const QString &location, const QString &method,
                       const QString &offender, const QString &violation, QObject *context,
                       Answer<ReportModel> done);
-    void createContactInquiry(const QString &category, const QString &subject,
-                              const QString &body, QObject *context,
-                              Answer<ContactInquiryModel> done);
+    void createContactInquiry(const QString &category, const QString &subject, const QString &body,
+                              QObject *context, Answer<ContactInquiryModel> done);
     void fetchReport(const QString &reportId, QObject *context, Answer<ReportModel> done);
     void fetchContactInquiry(const QString &inquiryId, bool quiet, QObject *context,
                              Answer<ContactInquiryModel> done);
@@ -741,7 +757,10 @@ public:
     // The messages of the selected conversation, oldest first.
     const QList<ChatMessageModel> &chatMessages() const { return m_chatMessages; }
     ChatChannel selectedChatChannel() const { return m_selectedChatChannel; }
-    const std::optional<QString> &selectedFriendPlayerId() const { return m_selectedFriendPlayerId; }
+    const std::optional<QString> &selectedFriendPlayerId() const
+    {
+        return m_selectedFriendPlayerId;
+    }
     const std::optional<QString> &selectedLinkStoneId() const { return m_selectedLinkStoneId; }
     bool linkStoneSelectionCleared() const { return m_linkStoneSelectionCleared; }
     const QList<DirectChatConversationModel> &directChatConversations() const
@@ -749,7 +768,10 @@ public:
         return m_directChatConversations;
     }
     const std::optional<QString> &selectedDirectChatId() const { return m_selectedDirectChatId; }
-    const std::optional<QDateTime> &locationChatStartedAt() const { return m_locationChatStartedAt; }
+    const std::optional<QDateTime> &locationChatStartedAt() const
+    {
+        return m_locationChatStartedAt;
+    }
 
     bool hasChatHistoryForDirectChat(const DirectChatConversationModel &conversation) const;
     bool hasUnreadChat(ChatChannel channel) const;

@@ -49,7 +49,8 @@ QList<BattleLogicModel> logicSetsOf(const CharacterModel &character)
                                             : character.battleLogics;
 }
 
-std::optional<BattleLogicModel> findLogicSet(const CharacterModel &character, const QString &logicId)
+std::optional<BattleLogicModel> findLogicSet(const CharacterModel &character,
+                                             const QString &logicId)
 {
     for (const BattleLogicModel &logic : logicSetsOf(character)) {
         if (logic.logicId == logicId)
@@ -120,7 +121,8 @@ void GameClient::handleBattleCompleted(const GameEventModel &event)
             m_lastBattleAction = battle->actionLog.last();
         m_battle = std::move(battle);
     }
-    if (std::optional<BattleRewardModel> reward = reader::nested<BattleRewardModel>(payload, "reward"))
+    if (std::optional<BattleRewardModel> reward =
+            reader::nested<BattleRewardModel>(payload, "reward"))
         m_battleReward = std::move(reward);
     applyPayloadCharacter(payload);
     // Only an inventory object (with its capacity) counts here; a bare list is ignored.
@@ -154,8 +156,8 @@ NonCombatAbilityUseStatus GameClient::nonCombatAbilityUseStatus(
     const CharacterModel &character = *m_character;
     // Aimed at another player only the caster's CP is checked here; the server knows the
     // target's CP and poison.
-    const bool targetsOther = targetPlayerId && !targetPlayerId->isEmpty()
-                              && *targetPlayerId != character.playerId;
+    const bool targetsOther =
+        targetPlayerId && !targetPlayerId->isEmpty() && *targetPlayerId != character.playerId;
     const bool curesPoison = ability.effectType == kCurePoison;
     if (!targetsOther && !curesPoison && character.cp >= character.maxCp)
         return NonCombatAbilityUseStatus::cpFull;

@@ -3,8 +3,8 @@
 
 #include "features/game/application/game_client.h"
 
-#include "features/game/data/game_api_client.h"
-#include "features/game/data/text_utils.h"
+#include "core/text/text_utils.h"
+#include "features/game/application/game_api_client.h"
 
 #include <algorithm>
 #include <limits>
@@ -17,10 +17,12 @@ const QString kLinkStoneRawFromDialog = u"リンクストーン原石は作成�
 const QString kNotUsable = u"使用できる指南書、魔法書、またはレシピを選択してください"_s;
 const QString kCpFull = u"CPが満タンです"_s;
 const QString kRecipeKnown = u"このレシピはすでに習得しています"_s;
-const QString kRecipeRequirements = u"能力値またはレベルが不足しているため、このレシピは使えません"_s;
+const QString kRecipeRequirements =
+    u"能力値またはレベルが不足しているため、このレシピは使えません"_s;
 const QString kCollectionLevelKnown = u"この収集技能レベルはすでに習得しています"_s;
 const QString kUnlockingLevelKnown = u"この開錠技能レベルはすでに習得しています"_s;
-const QString kGuidebookRequirements = u"能力値またはレベルが不足しているため、この指南書は使えません"_s;
+const QString kGuidebookRequirements =
+    u"能力値またはレベルが不足しているため、この指南書は使えません"_s;
 const QString kAbilityKnown = u"この能力はすでに習得しています"_s;
 const QString kBookRequirements = u"能力値またはレベルが不足しているため、この書物は使えません"_s;
 const QString kNotDeletable = u"このアイテムは削除できません"_s;
@@ -37,8 +39,7 @@ constexpr qint64 kDefaultInventoryCapacity = 30;
 bool meetsRequirements(const CharacterModel &character,
                        const EquipmentRequirementsModel &requirements)
 {
-    return character.strength >= requirements.strength
-           && character.agility >= requirements.agility
+    return character.strength >= requirements.strength && character.agility >= requirements.agility
            && character.intelligence >= requirements.intelligence
            && character.dexterity >= requirements.dexterity
            && character.battleLevel >= requirements.battleLevel
@@ -86,7 +87,8 @@ std::optional<QString> skillLearningRefusal(const CharacterModel &character,
 QString defaultEquipmentSlotForCharacter(const CharacterModel &character,
                                          const EquipmentModel &equipment)
 {
-    if (equipment.category == QStringView(equipmentCategory::kAmmunition) && !equipment.ammunitionType.isEmpty()) {
+    if (equipment.category == QStringView(equipmentCategory::kAmmunition)
+        && !equipment.ammunitionType.isEmpty()) {
         for (const EquipmentModel &worn : character.equipment) {
             if (worn.category != QStringView(equipmentCategory::kWeapon)
                 || worn.ammunitionType != equipment.ammunitionType)
@@ -99,7 +101,8 @@ QString defaultEquipmentSlotForCharacter(const CharacterModel &character,
         }
     }
     const QString slot = normalizeEquipmentSlot(equipment.slot);
-    return slot == QStringView(equipmentSlot::kHand) ? QString::fromUtf16(equipmentSlot::kRightHand) : slot;
+    return slot == QStringView(equipmentSlot::kHand) ? QString::fromUtf16(equipmentSlot::kRightHand)
+                                                     : slot;
 }
 
 // Whether an image or icon option with the id is offered for the gender.
@@ -130,8 +133,8 @@ InventoryItemModel syntheticEntryFor(const EquipmentModel &piece)
         .name = piece.name,
         .quantity = 1,
         .deletable = true,
-        .equippedSlot = piece.artisanSlot.isEmpty() ? normalizeEquipmentSlot(piece.slot)
-                                                    : piece.artisanSlot,
+        .equippedSlot =
+            piece.artisanSlot.isEmpty() ? normalizeEquipmentSlot(piece.slot) : piece.artisanSlot,
         .equipment = piece,
     };
 }
@@ -188,7 +191,8 @@ void GameClient::useItem(const InventoryItemModel &item)
     const CharacterModel &character = *m_character;
 
     if (item.isConsumableRecovery()) {
-        const bool curesPresentPoison = item.isConsumablePoisonCure() && character.poisonDamage >= 1;
+        const bool curesPresentPoison =
+            item.isConsumablePoisonCure() && character.poisonDamage >= 1;
         if (character.cp >= character.maxCp && !curesPresentPoison)
             return showError(kCpFull);
     } else if (item.isConsumablePoisonCure()) {
@@ -199,18 +203,20 @@ void GameClient::useItem(const InventoryItemModel &item)
         if (!meetsRequirements(character, item.recipe->requirements))
             return showError(kRecipeRequirements);
     } else if (item.collectionLearning) {
-        if (const auto refusal = skillLearningRefusal(character, character.collectionSkills,
-                                                      *item.collectionLearning, kCollectionLevelKnown))
+        if (const auto refusal =
+                skillLearningRefusal(character, character.collectionSkills,
+                                     *item.collectionLearning, kCollectionLevelKnown))
             return showError(*refusal);
     } else if (item.unlockingLearning) {
-        if (const auto refusal = skillLearningRefusal(character, character.unlockingSkills,
-                                                      *item.unlockingLearning, kUnlockingLevelKnown))
+        if (const auto refusal =
+                skillLearningRefusal(character, character.unlockingSkills, *item.unlockingLearning,
+                                     kUnlockingLevelKnown))
             return showError(*refusal);
     } else if (item.learning) {
         const AbilityModel &ability = *item.learning;
-        const bool known = std::any_of(character.learnedAbilities.cbegin(),
-                                       character.learnedAbilities.cend(),
-                                       [&](const AbilityModel &learned) { return learned.id == ability.id; });
+        const bool known =
+            std::any_of(character.learnedAbilities.cbegin(), character.learnedAbilities.cend(),
+                        [&](const AbilityModel &learned) { return learned.id == ability.id; });
         if (known)
             return showError(kAbilityKnown);
         if (!meetsRequirements(character, ability.requirements))
@@ -265,7 +271,8 @@ void GameClient::applyCharacter(CharacterModel character)
 
 void GameClient::applyPayloadCharacter(const Json &payload)
 {
-    if (std::optional<CharacterModel> character = reader::nested<CharacterModel>(payload, "character"))
+    if (std::optional<CharacterModel> character =
+            reader::nested<CharacterModel>(payload, "character"))
         applyCharacter(std::move(*character));
 }
 
@@ -275,7 +282,8 @@ void GameClient::applyInventory(const Json *value)
         return;
     const Json *items = value;
     if (value->is_object()) {
-        m_inventoryCapacity = reader::numberAsInteger(*value, "capacity", kDefaultInventoryCapacity);
+        m_inventoryCapacity =
+            reader::numberAsInteger(*value, "capacity", kDefaultInventoryCapacity);
         reader::numberAsInteger(*value, "used_slots");  // validated, not kept
         items = reader::find(*value, "items");
     }
@@ -303,7 +311,7 @@ void GameClient::handleItemDeleted(const Json &payload)
         inventory.reserve(m_inventory.size());
         for (const InventoryItemModel &item : std::as_const(m_inventory)) {
             // What the stack keeps; an emptied stack goes below, whatever it held before.
-            const qint64 left = item.instanceId != id ? item.quantity
+            const qint64 left = item.instanceId != id   ? item.quantity
                                 : item.quantity > count ? item.quantity - count
                                                         : 0;
             if (left < 1)
@@ -336,11 +344,10 @@ void GameClient::handleItemUsed(const GameEventModel &event)
     const Json &payload = event.payload;
     // Each step that sets a message replaces the one before: the last one set is shown.
     const QString usedId = reader::text(payload, "item_instance_id");
-    const bool curedPoison = std::any_of(m_inventory.cbegin(), m_inventory.cend(),
-                                         [&](const InventoryItemModel &item) {
-                                             return item.instanceId == usedId
-                                                    && item.isConsumablePoisonCure();
-                                         });
+    const bool curedPoison =
+        std::any_of(m_inventory.cbegin(), m_inventory.cend(), [&](const InventoryItemModel &item) {
+            return item.instanceId == usedId && item.isConsumablePoisonCure();
+        });
     if (curedPoison)
         setLastError(kPoisonCureUsed);
 
@@ -425,7 +432,8 @@ std::optional<QList<ItemQuantityModel>> GameClient::repairMaterialSelections(
             if (entry.instanceId == item.instanceId || !material.accepts(entry.itemId)
                 || !entry.equippedSlot.isEmpty())
                 continue;
-            const qint64 available = entry.quantity > taken.at(i) ? entry.quantity - taken.at(i) : 0;
+            const qint64 available =
+                entry.quantity > taken.at(i) ? entry.quantity - taken.at(i) : 0;
             if (available <= 0)
                 continue;
             const qint64 take = std::min(available, need);
@@ -475,12 +483,13 @@ QList<InventoryItemModel> GameClient::equipmentItemsForRepair() const
     }
     if (!m_character)
         return items;
-    for (const QList<EquipmentModel> *worn : {&m_character->equipment, &m_character->artisanEquipment}) {
+    for (const QList<EquipmentModel> *worn :
+         {&m_character->equipment, &m_character->artisanEquipment}) {
         for (const EquipmentModel &piece : *worn) {
-            const bool listed = std::any_of(items.cbegin(), items.cend(),
-                                            [&piece](const InventoryItemModel &item) {
-                                                return item.equipment && isSamePiece(*item.equipment, piece);
-                                            });
+            const bool listed =
+                std::any_of(items.cbegin(), items.cend(), [&piece](const InventoryItemModel &item) {
+                    return item.equipment && isSamePiece(*item.equipment, piece);
+                });
             if (!listed)
                 items.append(syntheticEntryFor(piece));
         }
@@ -537,19 +546,20 @@ void GameClient::loadCharacterOptions(QObject *context, Answer<CharacterCreation
         return answerLater(std::move(answer), m_characterOptions);
     // The client is the context of the fetch: the options are kept even when the caller has
     // gone meanwhile. A failure keeps nothing, so that a later call fetches again.
-    m_api->fetchCharacterOptions(
-        this, [this, answer = std::move(answer)](const ApiResult<CharacterCreationOptionsModel> &result) {
-            if (result.ok() && !m_disposed)
-                m_characterOptions = result.value();
-            answerLater(answer, result.ok() && !m_disposed ? m_characterOptions : std::nullopt);
-        });
+    m_api->fetchCharacterOptions(this, [this, answer = std::move(answer)](
+                                           const ApiResult<CharacterCreationOptionsModel> &result) {
+        if (result.ok() && !m_disposed)
+            m_characterOptions = result.value();
+        answerLater(answer, result.ok() && !m_disposed ? m_characterOptions : std::nullopt);
+    });
 }
 
 bool GameClient::isSelectableCharacterImage(const QString &imageId, const QString &gender) const
 {
     const bool serverOffers = m_characterOptions && !m_characterOptions->characterImages.isEmpty();
-    return offers(serverOffers ? m_characterOptions->characterImages : starterCharacterImageOptions(),
-                  imageId, gender)
+    return offers(
+               serverOffers ? m_characterOptions->characterImages : starterCharacterImageOptions(),
+               imageId, gender)
            || ownsFashionAppearance(imageId, gender);
 }
 
@@ -563,15 +573,16 @@ bool GameClient::isSelectableCharacterIcon(const QString &iconId, const QString 
 
 bool GameClient::ownsFashionAppearance(const QString &id, const QString &gender) const
 {
-    return std::any_of(m_inventory.cbegin(), m_inventory.cend(), [&](const InventoryItemModel &item) {
-        if (item.quantity <= 0 || !item.isFashion())
-            return false;
-        const QList<FashionAppearanceModel> &appearances = item.fashion->appearances;
-        return std::any_of(appearances.cbegin(), appearances.cend(),
-                           [&](const FashionAppearanceModel &appearance) {
-                               return appearance.gender == gender
-                                      && appearance.characterImageId == id
-                                      && appearance.iconImageId == id;
-                           });
-    });
+    return std::any_of(
+        m_inventory.cbegin(), m_inventory.cend(), [&](const InventoryItemModel &item) {
+            if (item.quantity <= 0 || !item.isFashion())
+                return false;
+            const QList<FashionAppearanceModel> &appearances = item.fashion->appearances;
+            return std::any_of(appearances.cbegin(), appearances.cend(),
+                               [&](const FashionAppearanceModel &appearance) {
+                                   return appearance.gender == gender
+                                          && appearance.characterImageId == id
+                                          && appearance.iconImageId == id;
+                               });
+        });
 }

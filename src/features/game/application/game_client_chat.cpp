@@ -2,8 +2,8 @@
 
 #include "features/game/application/game_client.h"
 
+#include "core/text/text_utils.h"
 #include "features/game/data/chat_text.h"
-#include "features/game/data/text_utils.h"
 
 #include <QSet>
 
@@ -182,7 +182,8 @@ std::optional<QString> GameClient::chatHistoryKeyForEvent(const GameEventModel &
 
 bool GameClient::hasChatHistoryForDirectChat(const DirectChatConversationModel &conversation) const
 {
-    const QList<ChatMessageModel> *history = m_chatHistories.find(kDirectPrefix + conversation.id());
+    const QList<ChatMessageModel> *history =
+        m_chatHistories.find(kDirectPrefix + conversation.id());
     return history
            && std::any_of(history->cbegin(), history->cend(), [](const ChatMessageModel &message) {
                   return message.messageId != kPreviewDirectMessageId;
@@ -195,13 +196,15 @@ bool GameClient::hasUnreadChat(ChatChannel channel) const
     case ChatChannel::location:
         return false;
     case ChatChannel::friend_:
-        return std::any_of(m_friends.cbegin(), m_friends.cend(), [this](const SocialPlayerModel &f) {
-            return m_unreadChatKeys.contains(friendChatHistoryKey(f.playerId));
-        });
+        return std::any_of(m_friends.cbegin(), m_friends.cend(),
+                           [this](const SocialPlayerModel &f) {
+                               return m_unreadChatKeys.contains(friendChatHistoryKey(f.playerId));
+                           });
     case ChatChannel::linkStone:
-        return std::any_of(m_linkStones.cbegin(), m_linkStones.cend(), [this](const LinkStoneModel &s) {
-            return m_unreadChatKeys.contains(kLinkStonePrefix + s.id);
-        });
+        return std::any_of(m_linkStones.cbegin(), m_linkStones.cend(),
+                           [this](const LinkStoneModel &s) {
+                               return m_unreadChatKeys.contains(kLinkStonePrefix + s.id);
+                           });
     case ChatChannel::direct:
         return std::any_of(m_directChatConversations.cbegin(), m_directChatConversations.cend(),
                            [this](const DirectChatConversationModel &c) {
@@ -246,7 +249,8 @@ std::optional<QString> GameClient::latestFriendPlayerId() const
     std::optional<QString> best;
     std::optional<QDateTime> bestTime;
     for (const SocialPlayerModel &entry : m_friends) {
-        const auto time = latestMessageTime(m_chatHistories.find(friendChatHistoryKey(entry.playerId)));
+        const auto time =
+            latestMessageTime(m_chatHistories.find(friendChatHistoryKey(entry.playerId)));
         if (time && (!bestTime || *time > *bestTime)) {
             best = entry.playerId;
             bestTime = time;
@@ -344,8 +348,9 @@ std::optional<DirectChatConversationModel> GameClient::ensureDirectConversation(
         if (const MemberModel *present = findMember(m_locationMembers, id)) {
             members.append(*present);
         } else if (!senderId.isEmpty() && id == senderId) {
-            members.append({.playerId = id,
-                            .displayName = reader::text(event.payload, "display_name", kUnknownPlayer)});
+            members.append(
+                {.playerId = id,
+                 .displayName = reader::text(event.payload, "display_name", kUnknownPlayer)});
         } else {
             members.append({.playerId = id, .displayName = id});
         }
@@ -560,9 +565,10 @@ void GameClient::applyChatChannelSelection(ChatChannel channel, const ChatTarget
         if (!friendId)
             friendId = latestFriendPlayerId();
         if (!friendId && m_selectedFriendPlayerId
-            && std::any_of(m_friends.cbegin(), m_friends.cend(), [this](const SocialPlayerModel &f) {
-                   return f.playerId == *m_selectedFriendPlayerId;
-               }))
+            && std::any_of(m_friends.cbegin(), m_friends.cend(),
+                           [this](const SocialPlayerModel &f) {
+                               return f.playerId == *m_selectedFriendPlayerId;
+                           }))
             friendId = m_selectedFriendPlayerId;
         if (!friendId && !m_friends.isEmpty())
             friendId = m_friends.constFirst().playerId;
@@ -570,9 +576,11 @@ void GameClient::applyChatChannelSelection(ChatChannel channel, const ChatTarget
         break;
     }
     case ChatChannel::linkStone: {
-        std::optional<QString> stoneId = target.linkStoneId ? target.linkStoneId : m_selectedLinkStoneId;
+        std::optional<QString> stoneId =
+            target.linkStoneId ? target.linkStoneId : m_selectedLinkStoneId;
         if (!stoneId || !findLinkStone(*stoneId))
-            stoneId = m_linkStones.isEmpty() ? std::nullopt : std::optional(m_linkStones.constFirst().id);
+            stoneId =
+                m_linkStones.isEmpty() ? std::nullopt : std::optional(m_linkStones.constFirst().id);
         m_selectedLinkStoneId = stoneId;
         m_linkStoneSelectionCleared = false;
         break;
@@ -668,8 +676,9 @@ void GameClient::startDirectChat(const QList<MemberModel> &members)
         DirectChatConversationModel conversation{.members = std::move(partners)};
         const QString id = conversation.id();
         QList<DirectChatConversationModel> conversations = m_directChatConversations;
-        const auto known = std::find_if(conversations.begin(), conversations.end(),
-                                        [&](const DirectChatConversationModel &c) { return c.id() == id; });
+        const auto known =
+            std::find_if(conversations.begin(), conversations.end(),
+                         [&](const DirectChatConversationModel &c) { return c.id() == id; });
         if (known != conversations.end())
             *known = std::move(conversation);
         else
@@ -711,7 +720,8 @@ void GameClient::closeDirectChatsWithPlayer(const QString &playerId)
     }
     m_directChatConversations = std::move(remaining);
 
-    const bool selectedClosed = m_selectedDirectChatId && closedIds.contains(*m_selectedDirectChatId);
+    const bool selectedClosed =
+        m_selectedDirectChatId && closedIds.contains(*m_selectedDirectChatId);
     if (selectedClosed)
         m_selectedDirectChatId = fallbackDirectChatId();
     if (m_selectedChatChannel == ChatChannel::direct

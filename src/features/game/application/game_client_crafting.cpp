@@ -3,7 +3,7 @@
 
 #include "features/game/application/game_client.h"
 
-#include "features/game/data/text_utils.h"
+#include "core/text/text_utils.h"
 
 #include <algorithm>
 
@@ -62,7 +62,8 @@ QString craftResultMessage(const Json &payload)
             for (const Json &effect : *list) {
                 if (!effect.is_object())
                     continue;
-                if (const QString effectName = text::trim(reader::text(effect, "name")); !effectName.isEmpty())
+                if (const QString effectName = text::trim(reader::text(effect, "name"));
+                    !effectName.isEmpty())
                     effects.append(effectName);
             }
         }
@@ -130,7 +131,8 @@ void GameClient::handleCraftStarted(const GameEventModel &event)
     m_craftFailed = false;
     setLastError(std::nullopt);
     // Replaces the timer that startCraft armed.
-    armCraftResponseTimer(craftResponseDelay(reader::numberAsInteger(event.payload, "craft_time_ms")));
+    armCraftResponseTimer(
+        craftResponseDelay(reader::numberAsInteger(event.payload, "craft_time_ms")));
 }
 
 void GameClient::handleCraftCompleted(const GameEventModel &event)
@@ -163,8 +165,9 @@ void GameClient::handleCraftFailed(const GameEventModel &event)
 
 void GameClient::addCraftRecipe(const CraftRecipeModel &recipe)
 {
-    const bool known = std::any_of(m_craftRecipes.cbegin(), m_craftRecipes.cend(),
-                                   [&recipe](const CraftRecipeModel &held) { return held.id == recipe.id; });
+    const bool known =
+        std::any_of(m_craftRecipes.cbegin(), m_craftRecipes.cend(),
+                    [&recipe](const CraftRecipeModel &held) { return held.id == recipe.id; });
     if (known)
         return;
     QList<CraftRecipeModel> recipes = m_craftRecipes;

@@ -17,9 +17,9 @@ const QString kServerError = u"サーバーエラーが発生しました"_s;
 
 // A message holding one of these is an error, any other a success (a plain substring test).
 const std::array<QStringView, 15> kErrorFragments = {
-    u"不正", u"不足", u"ません", u"できません", u"見つかりません", u"ありません",
-    u"してください", u"確認してください", u"失敗", u"エラー", u"禁止", u"切断",
-    u"すでに", u"枯れ", u"満タン",
+    u"不正",       u"不足",         u"ません",           u"できません", u"見つかりません",
+    u"ありません", u"してください", u"確認してください", u"失敗",       u"エラー",
+    u"禁止",       u"切断",         u"すでに",           u"枯れ",       u"満タン",
 };
 
 GameMessageSeverity messageSeverityFor(const QString &text)
@@ -139,7 +139,8 @@ const QHash<QString, GameClient::EventHandler> &GameClient::eventHandlers()
         {u"location.state"_s, [](GameClient &c, E e) { c.handleLocationState(e); }},
         {u"sublocation.state"_s, [](GameClient &c, E e) { c.handleSubLocationState(e.payload); }},
         {u"sublocation.entered"_s, [](GameClient &c, E e) { c.handleSubLocationEntered(e); }},
-        {u"sublocation.unavailable"_s, [](GameClient &c, E e) { c.handleSubLocationUnavailable(e); }},
+        {u"sublocation.unavailable"_s,
+         [](GameClient &c, E e) { c.handleSubLocationUnavailable(e); }},
         {u"room.left"_s, [](GameClient &c, E e) { c.handleRoomLeftEvent(e); }},
         {u"presence.updated"_s, [](GameClient &c, E e) { c.handlePresence(e); }},
         {u"collection.started"_s, [](GameClient &c, E e) { c.handleCollectionStarted(e); }},
@@ -165,7 +166,8 @@ const QHash<QString, GameClient::EventHandler> &GameClient::eventHandlers()
         {u"battle.updated"_s, [](GameClient &c, E e) { c.handleBattleState(e); }},
         {u"battle.action"_s, [](GameClient &c, E e) { c.handleBattleAction(e); }},
         {u"battle.completed"_s, [](GameClient &c, E e) { c.handleBattleCompleted(e); }},
-        {u"battle.participant_defeated"_s, [](GameClient &c, E e) { c.handleParticipantDefeated(e); }},
+        {u"battle.participant_defeated"_s,
+         [](GameClient &c, E e) { c.handleParticipantDefeated(e); }},
         {u"ability.used"_s, [](GameClient &c, E e) { c.handleAbilityUsed(e); }},
         {u"logic.created"_s, [](GameClient &c, E e) { c.handleLogicState(e.payload); }},
         {u"logic.updated"_s, [](GameClient &c, E e) { c.handleLogicState(e.payload); }},
@@ -188,7 +190,8 @@ const QHash<QString, GameClient::EventHandler> &GameClient::eventHandlers()
         {u"bazaar.listed"_s, [](GameClient &c, E e) { c.handleBazaarListed(e); }},
         {u"bazaar.cancelled"_s, [](GameClient &c, E e) { c.handleBazaarCancelled(e); }},
         {u"bazaar.purchased"_s, [](GameClient &c, E e) { c.handleBazaarPurchased(e); }},
-        {u"bazaar.proceeds.received"_s, [](GameClient &c, E e) { c.handleBazaarProceedsReceived(e); }},
+        {u"bazaar.proceeds.received"_s,
+         [](GameClient &c, E e) { c.handleBazaarProceedsReceived(e); }},
         // Chat and appearance
         {u"chat.message"_s, [](GameClient &c, E e) { c.handleChatMessage(e); }},
         {u"player.blocked_by"_s, [](GameClient &c, E e) { c.handlePlayerBlockedBy(e); }},
@@ -210,7 +213,8 @@ const QHash<QString, GameClient::EventHandler> &GameClient::eventHandlers()
         {u"link_stone.created"_s, [](GameClient &c, E e) { c.handleLinkStoneCreated(e); }},
         {u"link_stone.description.updated"_s,
          [](GameClient &c, E e) { c.handleLinkStoneDescriptionUpdated(e); }},
-        {u"link_stone.granted"_s, [](GameClient &c, E e) { c.handleLinkStoneMembershipChanged(e); }},
+        {u"link_stone.granted"_s,
+         [](GameClient &c, E e) { c.handleLinkStoneMembershipChanged(e); }},
         {u"link_stone.kicked"_s, [](GameClient &c, E e) { c.handleLinkStoneMembershipChanged(e); }},
         {u"link_stone.permission.updated"_s,
          [](GameClient &c, E e) { c.handleLinkStoneMembershipChanged(e); }},

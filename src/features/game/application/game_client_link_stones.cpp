@@ -4,8 +4,8 @@
 
 #include "features/game/application/game_client.h"
 
+#include "core/text/text_utils.h"
 #include "features/game/application/game_client_requests.h"
-#include "features/game/data/text_utils.h"
 
 #include <algorithm>
 #include <utility>

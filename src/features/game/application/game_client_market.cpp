@@ -2,8 +2,8 @@
 
 #include "features/game/application/game_client.h"
 
-#include "features/game/data/game_api_client.h"
-#include "features/game/data/text_utils.h"
+#include "core/text/text_utils.h"
+#include "features/game/application/game_api_client.h"
 
 #include <algorithm>
 
@@ -59,15 +59,16 @@ void GameClient::purchaseShopItem(const ShopProductModel &product, const QString
 void GameClient::sellShopItem(const ShopProductModel &product, const InventoryItemModel &item,
                               qint64 quantity)
 {
-    if (!passesCpGuard() || quantity < 1 || quantity > kMaxSaleQuantity ||
-        !m_shop || item.quantity < quantity) {
+    if (!passesCpGuard() || quantity < 1 || quantity > kMaxSaleQuantity || !m_shop
+        || item.quantity < quantity) {
         return showError(kInvalidSaleQuantity);
     }
     if (!m_character || product.silverPrice() < 1)
         return showError(kNotBought);
     if (!passesSendGuard())
         return;
-    send(u"shop.sell"_s, {{"item_instance_id", toJsonText(item.instanceId)}, {"quantity", quantity}});
+    send(u"shop.sell"_s,
+         {{"item_instance_id", toJsonText(item.instanceId)}, {"quantity", quantity}});
 }
 
 void GameClient::handleShopPurchased(const GameEventModel &event)
@@ -96,8 +97,8 @@ void GameClient::handleShopRepaired(const GameEventModel &event)
 
 bool GameClient::atBankOfBankState() const
 {
-    return m_bankState && m_shop && m_shop->kind == shopKind::kBank &&
-           m_bankState->locationId == m_shop->locationId;
+    return m_bankState && m_shop && m_shop->kind == shopKind::kBank
+           && m_bankState->locationId == m_shop->locationId;
 }
 
 void GameClient::depositBankSilver(qint64 amount)
@@ -114,8 +115,8 @@ void GameClient::transferBankSilver(qint64 amount, const QString &type)
 {
     // The bank dialog limits the amounts it offers; the wallet and the balance are the
     // server's to check.
-    if (!passesCpGuard() || amount < 1 || amount > kMaxBankTransferSilver || !atBankOfBankState() ||
-        !passesSendGuard()) {
+    if (!passesCpGuard() || amount < 1 || amount > kMaxBankTransferSilver || !atBankOfBankState()
+        || !passesSendGuard()) {
         return;
     }
     send(type, {{"amount", amount}});
@@ -141,9 +142,9 @@ void GameClient::withdrawBankItem(const InventoryItemModel &item, qint64 quantit
 void GameClient::moveBankStorageItem(const InventoryItemModel &item, qint64 quantity,
                                      const QString &type, bool refuseEquipped)
 {
-    if (quantity < 1 || quantity > item.quantity || item.instanceId.isEmpty() ||
-        (refuseEquipped && !item.equippedSlot.isEmpty()) || !atBankOfBankState() ||
-        !m_bankState->storageOpened || !passesSendGuard()) {
+    if (quantity < 1 || quantity > item.quantity || item.instanceId.isEmpty()
+        || (refuseEquipped && !item.equippedSlot.isEmpty()) || !atBankOfBankState()
+        || !m_bankState->storageOpened || !passesSendGuard()) {
         return;
     }
     send(type, {{"instance_id", toJsonText(item.instanceId)}, {"quantity", quantity}});
@@ -151,8 +152,8 @@ void GameClient::moveBankStorageItem(const InventoryItemModel &item, qint64 quan
 
 void GameClient::handleBankState(const GameEventModel &event)
 {
-    if (!m_subLocation || event.subLocationId != m_subLocation->id || !m_shop ||
-        m_shop->kind != shopKind::kBank) {
+    if (!m_subLocation || event.subLocationId != m_subLocation->id || !m_shop
+        || m_shop->kind != shopKind::kBank) {
         return;
     }
     BankStateModel state = BankStateModel::fromJson(event.payload);
@@ -175,8 +176,8 @@ void GameClient::syncBazaar(const QString &category, const QString &query)
 
 void GameClient::listBazaarItem(const InventoryItemModel &item, qint64 priceSilver, qint64 quantity)
 {
-    if (!passesCpGuard() || !item.bazaarTradable || !item.equippedSlot.isEmpty() || quantity < 1 ||
-        quantity > kMaxSaleQuantity || quantity > item.quantity || priceSilver < 1) {
+    if (!passesCpGuard() || !item.bazaarTradable || !item.equippedSlot.isEmpty() || quantity < 1
+        || quantity > kMaxSaleQuantity || quantity > item.quantity || priceSilver < 1) {
         return showError(kCannotList);
     }
     if (!passesSendGuard())

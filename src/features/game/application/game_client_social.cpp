@@ -3,8 +3,8 @@
 
 #include "features/game/application/game_client.h"
 
+#include "core/text/text_utils.h"
 #include "features/game/application/game_client_requests.h"
-#include "features/game/data/text_utils.h"
 
 #include <QSet>
 
@@ -65,8 +65,9 @@ QList<ChatMessageModel> chatMessagesWithAppearance(
     const std::function<std::optional<ChatCharacterProfileModel>(
         const std::optional<ChatCharacterProfileModel> &)> &profileOf)
 {
-    const auto first = std::find_if(messages.cbegin(), messages.cend(),
-                                    [&](const ChatMessageModel &m) { return m.playerId == playerId; });
+    const auto first =
+        std::find_if(messages.cbegin(), messages.cend(),
+                     [&](const ChatMessageModel &m) { return m.playerId == playerId; });
     if (first == messages.cend())
         return messages;
     QList<ChatMessageModel> result;
@@ -135,7 +136,8 @@ LinkStoneHolderModel holderWithCurrentCharacterAppearance(const LinkStoneHolderM
     if (holder.playerId != character.playerId)
         return holder;
     LinkStoneHolderModel changed = holder;
-    changed.characterProfile = profileWithCurrentCharacterAppearance(holder.characterProfile, character);
+    changed.characterProfile =
+        profileWithCurrentCharacterAppearance(holder.characterProfile, character);
     return changed;
 }
 
@@ -282,7 +284,8 @@ void GameClient::handleSocialState(const GameEventModel &event)
             m_chatHistories.insert(key, std::move(kept));
         }
         QList<DirectChatConversationModel> conversations;
-        for (const DirectChatConversationModel &conversation : std::as_const(m_directChatConversations)) {
+        for (const DirectChatConversationModel &conversation :
+             std::as_const(m_directChatConversations)) {
             if (std::none_of(conversation.members.cbegin(), conversation.members.cend(),
                              [&](const MemberModel &m) { return blocked.contains(m.playerId); }))
                 conversations.append(conversation);
@@ -321,7 +324,8 @@ void GameClient::handleSocialState(const GameEventModel &event)
     if (!m_selectedLinkStoneId && !m_linkStones.isEmpty() && !m_linkStoneSelectionCleared)
         m_selectedLinkStoneId = m_linkStones.constFirst().id;
 
-    if (m_selectedChatChannel == ChatChannel::linkStone && m_selectedLinkStoneId != previousLinkStoneId)
+    if (m_selectedChatChannel == ChatChannel::linkStone
+        && m_selectedLinkStoneId != previousLinkStoneId)
         restoreSelectedChatMessages();
 
     if (m_linkStones.isEmpty() && m_selectedChatChannel == ChatChannel::linkStone) {
@@ -329,13 +333,15 @@ void GameClient::handleSocialState(const GameEventModel &event)
     } else {
         if (m_selectedChatChannel == ChatChannel::friend_
             && (!m_selectedFriendPlayerId
-                || std::none_of(m_friends.cbegin(), m_friends.cend(), [this](const SocialPlayerModel &f) {
-                       return f.playerId == *m_selectedFriendPlayerId;
-                   }))) {
+                || std::none_of(m_friends.cbegin(), m_friends.cend(),
+                                [this](const SocialPlayerModel &f) {
+                                    return f.playerId == *m_selectedFriendPlayerId;
+                                }))) {
             m_selectedFriendPlayerId.reset();
             restoreSelectedChatMessages();
         }
-        if (m_selectedChatChannel == ChatChannel::direct && !isKnownDirectChat(m_selectedDirectChatId)) {
+        if (m_selectedChatChannel == ChatChannel::direct
+            && !isKnownDirectChat(m_selectedDirectChatId)) {
             m_selectedDirectChatId.reset();
             m_selectedChatChannel = ChatChannel::location;
             restoreSelectedChatMessages();
@@ -345,7 +351,8 @@ void GameClient::handleSocialState(const GameEventModel &event)
     }
 
     applyInventory(reader::find(payload, "inventory"));
-    if (const Json *capacity = reader::find(payload, "inventory_capacity"); capacity && capacity->is_number()) {
+    if (const Json *capacity = reader::find(payload, "inventory_capacity");
+        capacity && capacity->is_number()) {
         if (const std::optional<qint64> value = reader::truncatedInteger(*capacity))
             m_inventoryCapacity = *value;
     }

@@ -4,8 +4,8 @@
 
 #include "features/game/application/game_client.h"
 
-#include "features/game/data/game_api_client.h"
-#include "features/game/data/text_utils.h"
+#include "core/text/text_utils.h"
+#include "features/game/application/game_api_client.h"
 #include "platform/preferences.h"
 
 #include <algorithm>
@@ -98,8 +98,8 @@ bool GameClient::hasUnreadAnnouncements() const
     return std::any_of(announcements.cbegin(), announcements.cend(),
                        [this](const AnnouncementModel &announcement) {
                            // One without an id can never be marked read.
-                           return announcement.id.isEmpty() ||
-                                  !m_readState.announcementIds.contains(announcement.id);
+                           return announcement.id.isEmpty()
+                                  || !m_readState.announcementIds.contains(announcement.id);
                        });
 }
 

@@ -65,8 +65,8 @@ void GameClient::openTrade(const MemberModel &member)
 
 std::optional<TradeSessionModel> GameClient::startIncomingTrade(const TradeSessionModel &trade)
 {
-    if (!m_incomingTrade || m_incomingTrade->tradeId.isEmpty() ||
-        m_incomingTrade->tradeId != trade.tradeId || !trade.isActive()) {
+    if (!m_incomingTrade || m_incomingTrade->tradeId.isEmpty()
+        || m_incomingTrade->tradeId != trade.tradeId || !trade.isActive()) {
         return std::nullopt;
     }
     m_incomingTrade.reset();
@@ -104,8 +104,8 @@ void GameClient::updateTradeOffer(const TradeOffer &offer)
 {
     if (!isRunning(m_ownTrade) || !passesCpGuard())
         return;
-    const bool quantityFits = offer.item ? offer.item->canTrade() && offer.quantity >= 1 &&
-                                               offer.quantity <= offer.item->quantity
+    const bool quantityFits = offer.item ? offer.item->canTrade() && offer.quantity >= 1
+                                               && offer.quantity <= offer.item->quantity
                                          : offer.quantity == 0;
     if (!quantityFits)
         return showError(kCheckTradeQuantity);

@@ -3,7 +3,7 @@
 
 #include "features/game/application/game_client.h"
 
-#include "features/game/data/text_utils.h"
+#include "core/text/text_utils.h"
 
 #include <QDateTime>
 
@@ -190,7 +190,8 @@ void GameClient::startCollection()
         const QString slot = artisanSlotForCollectionSkill(toolSkillId);
         bool equipped = false;
         for (const EquipmentModel &piece : m_character->artisanEquipment) {
-            if (piece.collectionSkillId == toolSkillId && !slot.isEmpty() && piece.artisanSlot == slot) {
+            if (piece.collectionSkillId == toolSkillId && !slot.isEmpty()
+                && piece.artisanSlot == slot) {
                 equipped = true;
                 break;
             }
@@ -214,7 +215,8 @@ void GameClient::openChest()
 {
     if (!passesCpGuard())
         return;
-    const std::optional<ChestPointModel> chest = m_subLocation ? m_subLocation->chest : std::nullopt;
+    const std::optional<ChestPointModel> chest =
+        m_subLocation ? m_subLocation->chest : std::nullopt;
     if (!chest || !chest->available)
         return showError(kNoChest);
     if (chest->remainingQuantity <= 0)
@@ -245,7 +247,8 @@ void GameClient::openChest()
 
 void GameClient::handleLocationState(const GameEventModel &event)
 {
-    std::optional<LocationModel> location = reader::nested<LocationModel>(event.payload, "location");
+    std::optional<LocationModel> location =
+        reader::nested<LocationModel>(event.payload, "location");
     if (!location)
         return;
     const bool changed = !m_location || location->id != m_location->id;
@@ -311,7 +314,8 @@ void GameClient::handleSubLocationState(const Json &payload)
 void GameClient::handleSubLocationEntered(const GameEventModel &event)
 {
     if (reader::trueTest(event.payload, "forced"))
-        setLastError(reader::text(event.payload, "message", u"アクティブなモンスターに襲われました"_s));
+        setLastError(
+            reader::text(event.payload, "message", u"アクティブなモンスターに襲われました"_s));
 }
 
 void GameClient::handleSubLocationUnavailable(const GameEventModel &event)
@@ -335,11 +339,10 @@ void GameClient::handleRoomLeftEvent(const GameEventModel &event)
 void GameClient::handleRoomLeft(const GameEventModel &event)
 {
     if (event.scopeType == u"sublocation") {
-        const bool endBattle =
-            m_battle && m_battle->status == u"active"
-            && (m_battle->subLocationId == event.subLocationId
-                || (m_subLocation && m_subLocation->activityType == u"battle"
-                    && m_subLocation->id == event.subLocationId));
+        const bool endBattle = m_battle && m_battle->status == u"active"
+                               && (m_battle->subLocationId == event.subLocationId
+                                   || (m_subLocation && m_subLocation->activityType == u"battle"
+                                       && m_subLocation->id == event.subLocationId));
         bool defeated = false;
         if (m_character && m_character->cp == 0) {
             defeated = true;
@@ -418,7 +421,8 @@ void GameClient::handleCollectionCompleted(const GameEventModel &event)
 void GameClient::handleCollectionUpdated(const Json &payload)
 {
     if (m_subLocation)
-        replacePoint(m_subLocation, &SubLocationModel::collection, CollectionPointModel::fromJson(payload));
+        replacePoint(m_subLocation, &SubLocationModel::collection,
+                     CollectionPointModel::fromJson(payload));
 }
 
 void GameClient::handleCollectionCancelled(const GameEventModel &event)

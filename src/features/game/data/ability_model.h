@@ -11,16 +11,16 @@ struct AbilityModel
 {
     QString id{};
     QString name{};
-    QString kind{};  // "magic" marks a spell
+    QString kind{};                                // "magic" marks a spell
     QString skillType = QStringLiteral("active");  // "active" or "passive"
     QString description{};
     QString element = QStringLiteral("none");  // normalised
-    qint64 powerRate = 0;  // percent
+    qint64 powerRate = 0;                      // percent
     // Active: "attack", "cp_recovery", "cure_poison", "damage_over_time", "weapon_enchant",
     // "paralysis", "damage_barrier", "defense_up", "cp_regeneration". Passive:
     // "attack_power_up", "defense_power_up", "dual_wield".
     QString effectType{};
-    double forcePower = 0;  // multiplier of the character's force power
+    double forcePower = 0;   // multiplier of the character's force power
     qint64 effectPower = 0;  // the effect's amount; for a passive ability its bonus
     qint64 cpCost = 0;
     qint64 intervalMs = 0;
@@ -42,7 +42,8 @@ struct AbilityModel
 
 // Whether an ability can be used outside battle now, as the game session decides it.
 // Compared for identity only.
-enum class NonCombatAbilityUseStatus {
+enum class NonCombatAbilityUseStatus
+{
     available,
     cpFull,          // a CP-restoring ability aimed at oneself while CP is at the maximum
     cpInsufficient,  // CP below the cost (a cost below 1 counting as 1)

@@ -1,7 +1,7 @@
 #include "features/game/data/battle_models.h"
 
+#include "core/text/text_utils.h"
 #include "features/game/data/equipment_requirements.h"
-#include "features/game/data/text_utils.h"
 
 using namespace Qt::StringLiterals;
 
@@ -113,8 +113,8 @@ BattleEnemyModel BattleEnemyModel::fromJson(const Json &object)
     for (const char *key : {"status", "current_action", "image_id", "attack_element",
                             "defense_element", "logic_set_id", "logic_set_name"})
         reader::text(object, key);
-    for (const char *key : {"display_scale", "display_depth", "display_offset_x",
-                            "display_offset_y", "display_aura"})
+    for (const char *key :
+         {"display_scale", "display_depth", "display_offset_x", "display_offset_y", "display_aura"})
         reader::numberAsReal(object, key);
     reader::integer(object, "logic_set_version");
     return enemy;
@@ -157,12 +157,13 @@ QString BattleActionModel::displayMessage() const
     QString sentence;
     if (recovery >= 1) {
         // Tested before several targets: healing reads as recovery of the single target.
-        sentence = actionHead(*this) + targetName + u"のCPが" + QString::number(recovery) + u"回復した";
+        sentence =
+            actionHead(*this) + targetName + u"のCPが" + QString::number(recovery) + u"回復した";
     } else if (!targetNames.isEmpty()) {
         sentence = multiTargetMessage(*this);
     } else if (!targetName.isEmpty() || damage != 0) {
         sentence = actionHead(*this) + targetName + u"が " + QString::number(damage) + u"疲弊した"
-                 + kExclamation;
+                   + kExclamation;
     } else {
         sentence = actorName + u"が" + actionName + u"した";
     }
@@ -219,7 +220,8 @@ BattleModel BattleModel::fromJson(const Json &object)
     battle.enemyIsBoss = reader::flag(object, "enemy_is_boss");
     battle.enemyIsHuge = reader::flag(object, "enemy_is_huge");
     battle.battleBackgroundId = reader::text(object, "battle_background_id");
-    battle.enemyDisplayScale = reader::numberAsReal(object, "enemy_display_scale", battle.enemyDisplayScale);
+    battle.enemyDisplayScale =
+        reader::numberAsReal(object, "enemy_display_scale", battle.enemyDisplayScale);
     battle.enemyDisplayDepth = reader::numberAsReal(object, "enemy_display_depth");
     battle.enemyDisplayOffsetX = reader::numberAsReal(object, "enemy_display_offset_x");
     battle.enemyDisplayOffsetY = reader::numberAsReal(object, "enemy_display_offset_y");

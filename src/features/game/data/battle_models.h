@@ -17,8 +17,8 @@
 // An effect on a fighter, such as "damage_over_time" (poison) or "paralysis".
 struct BattleEffectModel
 {
-    QString id;    // the effect kind
-    QString name;  // the server's display name
+    QString id;                                // the effect kind
+    QString name;                              // the server's display name
     QString element = QStringLiteral("none");  // normalised
     qint64 remainingTurns = 0;
     qint64 remainingUses = 0;
@@ -72,7 +72,7 @@ struct BattleActionModel
     QString targetName;
     QStringList targetIds;
     QStringList targetNames;
-    QList<qint64> damages;  // per target, by position
+    QList<qint64> damages;                     // per target, by position
     QString element = QStringLiteral("none");  // normalised
     qint64 damage = 0;  // to the single target, and to targets without their own entry
     qint64 recovery = 0;

@@ -1,8 +1,8 @@
 #include "features/game/data/character_model.h"
 
+#include "core/text/text_utils.h"
 #include "features/game/data/artisan_values.h"
 #include "features/game/data/character_stat_rules.h"
-#include "features/game/data/text_utils.h"
 
 #include <algorithm>
 
@@ -103,23 +103,24 @@ CharacterModel CharacterModel::fromJson(const Json &object)
     c.equipment = reader::list<EquipmentModel>(object, "equipment");
     c.artisanEquipment = reader::list<EquipmentModel>(object, "artisan_equipment");
     c.equipmentStats = reader::nestedOrEmpty<EquipmentStatsModel>(object, "equipment_stats");
-    c.battleStats = reader::nestedOrEmpty<BattleStatsModel>(
-        object, "battle_stats",
-        [&c](const Json &stats) { return BattleStatsModel::fromJson(stats, c.equipmentStats.weight); });
+    c.battleStats =
+        reader::nestedOrEmpty<BattleStatsModel>(object, "battle_stats", [&c](const Json &stats) {
+            return BattleStatsModel::fromJson(stats, c.equipmentStats.weight);
+        });
     c.learnedAbilities = reader::list<AbilityModel>(object, "learned_abilities");
     c.learnedRecipeIds = reader::textList(object, "learned_recipe_ids");
     c.collectionSkills = reader::list<CollectionSkillModel>(object, "collection_skills");
     c.unlockingSkills = reader::list<UnlockingSkillModel>(object, "unlocking_skills");
     readArtisanValues(object, c);
 
-    c.battleLogic = reader::nested<BattleLogicModel>(object, "battle_logic").value_or(defaultBattleLogic());
+    c.battleLogic =
+        reader::nested<BattleLogicModel>(object, "battle_logic").value_or(defaultBattleLogic());
     c.battleLogics = reader::list<BattleLogicModel>(object, "battle_logics");
     // The list always holds the active set: compared by logic id only, an entry with that id
     // stays as read even when it differs from the active set.
-    const bool listed = std::any_of(c.battleLogics.cbegin(), c.battleLogics.cend(),
-                                    [&c](const BattleLogicModel &logic) {
-                                        return logic.logicId == c.battleLogic.logicId;
-                                    });
+    const bool listed = std::any_of(
+        c.battleLogics.cbegin(), c.battleLogics.cend(),
+        [&c](const BattleLogicModel &logic) { return logic.logicId == c.battleLogic.logicId; });
     if (!listed)
         c.battleLogics.append(c.battleLogic);
 

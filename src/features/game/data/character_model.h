@@ -56,8 +56,8 @@ struct CharacterModel
     qint64 craftLevel = 1;
     qint64 craftExperience = 0;
     qint64 availableStatPoints = 0;
-    qint64 silver = 0;  // the in-game currency
-    qint64 gold = 0;    // the premium currency
+    qint64 silver = 0;        // the in-game currency
+    qint64 gold = 0;          // the premium currency
     qint64 poisonDamage = 0;  // always 0 while cp is 0 or less
     qint64 cp = 0;
     qint64 maxCp = 0;
@@ -65,8 +65,8 @@ struct CharacterModel
     qint64 agility = 0;
     qint64 intelligence = 0;
     qint64 dexterity = 0;
-    QList<EquipmentModel> equipment{};           // worn combat pieces, in the server's order
-    QList<EquipmentModel> artisanEquipment{};    // worn artisan tools and stabilizers
+    QList<EquipmentModel> equipment{};         // worn combat pieces, in the server's order
+    QList<EquipmentModel> artisanEquipment{};  // worn artisan tools and stabilizers
     EquipmentStatsModel equipmentStats{};
     BattleStatsModel battleStats{};
     QList<AbilityModel> learnedAbilities{};

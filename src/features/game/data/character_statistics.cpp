@@ -17,7 +17,8 @@ namespace {
 
 bool sharesSlot(const QStringList &a, const QStringList &b)
 {
-    return std::any_of(a.cbegin(), a.cend(), [&b](const QString &slot) { return b.contains(slot); });
+    return std::any_of(a.cbegin(), a.cend(),
+                       [&b](const QString &slot) { return b.contains(slot); });
 }
 
 // Each piece in order takes the place of every placed piece whose slots it shares, at the
@@ -162,8 +163,9 @@ CharacterModel CharacterModel::withEquipment(const QList<EquipmentModel> &pieces
 
 CharacterModel CharacterModel::withLearnedAbility(const AbilityModel &ability) const
 {
-    const bool known = std::any_of(learnedAbilities.cbegin(), learnedAbilities.cend(),
-                                   [&ability](const AbilityModel &learned) { return learned.id == ability.id; });
+    const bool known =
+        std::any_of(learnedAbilities.cbegin(), learnedAbilities.cend(),
+                    [&ability](const AbilityModel &learned) { return learned.id == ability.id; });
     if (known)
         return *this;
     CharacterModel copy = *this;

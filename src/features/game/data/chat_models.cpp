@@ -1,6 +1,6 @@
 #include "features/game/data/chat_models.h"
 
-#include "features/game/data/text_utils.h"
+#include "core/text/text_utils.h"
 
 #include <QStringList>
 
@@ -12,9 +12,8 @@ QString DirectChatConversationModel::id() const
     ids.reserve(members.size());
     for (const MemberModel &member : members)
         ids.append(member.playerId);
-    std::sort(ids.begin(), ids.end(), [](const QString &a, const QString &b) {
-        return text::compareCodeUnits(a, b) < 0;
-    });
+    std::sort(ids.begin(), ids.end(),
+              [](const QString &a, const QString &b) { return text::compareCodeUnits(a, b) < 0; });
     return ids.join(u'|');
 }
 

@@ -18,7 +18,7 @@ struct ChatMessageModel
     QString messageId{};  // unique within one conversation
     QString playerId{};   // the author; "" when unknown
     QString displayName = QStringLiteral("不明なプレイヤー");
-    QString text{};  // as sent, line breaks included; a stamp marker for a stamp
+    QString text{};      // as sent, line breaks included; a stamp marker for a stamp
     QDateTime sentAt{};  // orders the messages of a conversation
     bool fromSubLocation = false;
     QString characterImageId{};

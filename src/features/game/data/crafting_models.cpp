@@ -6,8 +6,8 @@ namespace {
 
 bool isUsableOption(const CraftOptionModel &option)
 {
-    return !option.id.isEmpty() && !option.itemId.isEmpty() && option.quantity >= 1 &&
-           !option.materials.isEmpty();
+    return !option.id.isEmpty() && !option.itemId.isEmpty() && option.quantity >= 1
+           && !option.materials.isEmpty();
 }
 
 }  // namespace

@@ -39,8 +39,9 @@ QString normalizeEquipmentCategory(const QString &category, const QString &slot)
         return str(equipmentCategory::kWeapon);
     if (is(normalized, equipmentSlot::kLeftHand))
         return str(equipmentCategory::kShield);
-    for (const char16_t *armorSlot : {equipmentSlot::kHead, equipmentSlot::kBody, equipmentSlot::kArm,
-                                      equipmentSlot::kFoot, equipmentSlot::kAccessory}) {
+    for (const char16_t *armorSlot :
+         {equipmentSlot::kHead, equipmentSlot::kBody, equipmentSlot::kArm, equipmentSlot::kFoot,
+          equipmentSlot::kAccessory}) {
         if (is(normalized, armorSlot))
             return str(equipmentCategory::kArmor);
     }
@@ -134,8 +135,8 @@ EquipmentModel EquipmentModel::fromJson(const Json &object)
 
 bool EquipmentModel::isTwoHanded() const
 {
-    return twoHanded && artisanSlot.isEmpty() && is(category, equipmentCategory::kWeapon) &&
-           isHandEquipmentDefinitionSlot(slot);
+    return twoHanded && artisanSlot.isEmpty() && is(category, equipmentCategory::kWeapon)
+           && isHandEquipmentDefinitionSlot(slot);
 }
 
 QStringList EquipmentModel::occupiedSlots() const

@@ -76,9 +76,9 @@ struct EquipmentModel
     QString instanceId{};  // one owned piece; "" when the server sends none
     QString id{};          // catalogue id
     QString name{};
-    QString slot{};        // older names already read
-    QString category{};    // normalised from the category and the slot as sent
-    QString element{};     // normalised
+    QString slot{};      // older names already read
+    QString category{};  // normalised from the category and the slot as sent
+    QString element{};   // normalised
     bool twoHanded = false;
     QString ammunitionType{};     // on a weapon what it shoots, on ammunition what it is
     QString artisanSlot{};        // normalised with the collection skill; "" for combat pieces

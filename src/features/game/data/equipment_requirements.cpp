@@ -1,6 +1,6 @@
 #include "features/game/data/equipment_requirements.h"
 
-#include "features/game/data/text_utils.h"
+#include "core/text/text_utils.h"
 
 EquipmentRequirementsModel EquipmentRequirementsModel::fromJson(const Json &object)
 {
@@ -17,7 +17,8 @@ EquipmentRequirementsModel EquipmentRequirementsModel::fromJson(const Json &obje
 QString normalizeElement(const QString &value)
 {
     const QString normalized = text::trim(value).toLower();
-    for (const char16_t *known : {element::kFire, element::kWater, element::kEarth, element::kWind}) {
+    for (const char16_t *known :
+         {element::kFire, element::kWater, element::kEarth, element::kWind}) {
         if (normalized == QStringView(known))
             return normalized;
     }

@@ -34,8 +34,9 @@ const auto kSelf = u"self"_s;
 const auto kEnemy = u"enemy"_s;
 
 // Effects of a triggered ability that a consumable aims at its user.
-constexpr const char16_t *kSelfEffects[] = {u"cp_recovery",     u"cure_poison",    u"cp_regeneration",
-                                            u"weapon_enchant", u"damage_barrier", u"defense_up"};
+constexpr const char16_t *kSelfEffects[] = {u"cp_recovery",     u"cure_poison",
+                                            u"cp_regeneration", u"weapon_enchant",
+                                            u"damage_barrier",  u"defense_up"};
 
 }  // namespace
 
@@ -147,8 +148,8 @@ bool InventoryItemModel::isRecipe() const
 
 bool InventoryItemModel::isLearningItem() const
 {
-    return (is(kind, itemKind::kGuidebook) || is(kind, itemKind::kSpellbook)) &&
-           (learning || collectionLearning || unlockingLearning);
+    return (is(kind, itemKind::kGuidebook) || is(kind, itemKind::kSpellbook))
+           && (learning || collectionLearning || unlockingLearning);
 }
 
 bool InventoryItemModel::isLinkStone() const
@@ -173,8 +174,8 @@ bool InventoryItemModel::isConsumablePoisonCure() const
 
 bool InventoryItemModel::canUse() const
 {
-    const bool usableKind = isLinkStoneRaw() || isLearningItem() || isRecipe() ||
-                            isConsumableRecovery() || isConsumablePoisonCure();
+    const bool usableKind = isLinkStoneRaw() || isLearningItem() || isRecipe()
+                            || isConsumableRecovery() || isConsumablePoisonCure();
     return usableKind && quantity >= 1;
 }
 

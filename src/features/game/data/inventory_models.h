@@ -109,7 +109,7 @@ struct InventoryItemModel
     bool bazaarTradable = false;
     bool deletable = true;
     QString ownershipType = QStringLiteral("exclusive");  // carried, not interpreted
-    QString equippedSlot{};  // "" when not worn; older slot names already read
+    QString equippedSlot{};       // "" when not worn; older slot names already read
     qint64 capacityIncrease = 0;  // places a bag adds
     qint64 cpRecovery = 0;
     bool curePoison = false;

@@ -1,6 +1,5 @@
 #include "features/game/data/json_read.h"
 
-
 #include <cmath>
 #include <limits>
 
@@ -289,7 +288,13 @@ std::optional<QDateTime> parseTime(const QString &text)
 namespace {
 
 // The outcome of reading a time; each time kind maps the outcomes to a value or a failure.
-enum class TimeRead { Missing, WrongType, Unparsable, Parsed };
+enum class TimeRead
+{
+    Missing,
+    WrongType,
+    Unparsable,
+    Parsed
+};
 
 TimeRead readTime(const Json &object, const Key &key, QDateTime *out)
 {

@@ -181,7 +181,12 @@ R nestedOrEmpty(const Json &object, const Key &key)
 }
 
 namespace detail {
-enum class ListMode { Plain, Lenient, Strict };
+enum class ListMode
+{
+    Plain,
+    Lenient,
+    Strict
+};
 
 template <typename R, typename Factory>
 QList<R> readList(const Json &object, const Key &key, ListMode mode, Factory &&factory)

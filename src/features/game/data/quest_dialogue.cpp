@@ -1,6 +1,6 @@
 #include "features/game/data/quest_dialogue.h"
 
-#include "features/game/data/text_utils.h"
+#include "core/text/text_utils.h"
 
 #include <algorithm>
 
@@ -98,7 +98,7 @@ bool QuestDialogueConditionModel::matches(const QSet<QString> &heldTitleIds,
 bool QuestDialogueConditionModel::isEmpty() const
 {
     return startRegionId.isEmpty() && excludedStartRegionId.isEmpty() && requiredTitleId.isEmpty()
-        && !hasFameCondition(*this);
+           && !hasFameCondition(*this);
 }
 
 QuestDialogueSetModel QuestDialogueSetModel::fromJson(const Json &object)
@@ -131,10 +131,9 @@ QuestObjectiveDialoguesModel QuestObjectiveDialoguesModel::fromJson(const Json &
     return dialogues;
 }
 
-std::optional<QuestDialogueSetModel>
-QuestObjectiveDialoguesModel::selectFor(const QSet<QString> &heldTitleIds,
-                                        const QMap<QString, qint64> &fameByRegion,
-                                        const QString &startRegionId) const
+std::optional<QuestDialogueSetModel> QuestObjectiveDialoguesModel::selectFor(
+    const QSet<QString> &heldTitleIds, const QMap<QString, qint64> &fameByRegion,
+    const QString &startRegionId) const
 {
     QList<QuestDialogueSetModel> candidates = sets;
     if (candidates.isEmpty()) {
@@ -147,7 +146,8 @@ QuestObjectiveDialoguesModel::selectFor(const QSet<QString> &heldTitleIds,
                      });
 
     // (has a fame condition, has a start region), most specific first.
-    constexpr std::pair<bool, bool> kShapes[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    constexpr std::pair<bool, bool> kShapes[] = {
+        {true, true}, {true, false}, {false, true}, {false, false}};
     for (const auto &[fame, region] : kShapes) {
         for (const QuestDialogueSetModel &candidate : std::as_const(candidates)) {
             const QuestDialogueConditionModel &condition = candidate.condition;

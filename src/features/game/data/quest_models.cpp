@@ -49,7 +49,8 @@ QuestObjectiveModel QuestObjectiveModel::fromJson(const Json &object)
     objective.id = reader::text(object, "id");
     objective.type = reader::text(object, "type");
     objective.targetId = reader::text(object, "target_id");
-    objective.requiredCount = reader::numberAsInteger(object, "required_count", objective.requiredCount);
+    objective.requiredCount =
+        reader::numberAsInteger(object, "required_count", objective.requiredCount);
     objective.description = reader::text(object, "description");
     objective.trigger = reader::text(object, "trigger");
     objective.npcSubLocationId = reader::text(object, "npc_sub_location_id");
@@ -106,8 +107,8 @@ QuestDefinitionModel QuestDefinitionModel::fromJson(const Json &object)
     reader::text(object, "region_id");
     reader::flag(object, "enabled");
 
-    quest.npcSubLocationId =
-        npcSubLocationId.value_or(firstObjectiveSubLocation(quest.objectives, QStringLiteral("accept")));
+    quest.npcSubLocationId = npcSubLocationId.value_or(
+        firstObjectiveSubLocation(quest.objectives, QStringLiteral("accept")));
     quest.reportNpcSubLocationId = reportNpcSubLocationId.value_or(
         firstObjectiveSubLocation(quest.objectives, QStringLiteral("report")));
     return quest;

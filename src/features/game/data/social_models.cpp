@@ -131,7 +131,8 @@ bool TradeSessionModel::isActive() const
     return status == u"active";
 }
 
-std::optional<TradeParticipantModel> TradeSessionModel::participantFor(const QString &playerId) const
+std::optional<TradeParticipantModel> TradeSessionModel::participantFor(
+    const QString &playerId) const
 {
     for (const TradeParticipantModel &participant : participants) {
         if (participant.playerId == playerId)

@@ -126,8 +126,8 @@ struct TradeParticipantModel
     QString playerId{};
     QString displayName{};
     std::optional<InventoryItemModel> item{};  // the one stack offered, with the offered quantity
-    qint64 silver = 0;  // older servers send it as "gold"
-    bool ready = false;  // this side has confirmed
+    qint64 silver = 0;                         // older servers send it as "gold"
+    bool ready = false;                        // this side has confirmed
 
     static TradeParticipantModel fromJson(const Json &object);
 };

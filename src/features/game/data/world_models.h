@@ -69,7 +69,10 @@ struct LocationModel
     // "member_count" (an integer) are validated.
     static LocationModel fromJson(const Json &object);
 
-    bool isDungeon() const { return dungeonParentLocationId && !dungeonParentLocationId->isEmpty(); }
+    bool isDungeon() const
+    {
+        return dungeonParentLocationId && !dungeonParentLocationId->isEmpty();
+    }
 };
 
 // An entry of an NPC's menu; the NPC window looks for the entry "talk".
@@ -98,7 +101,7 @@ struct CollectionPointModel
 {
     QString id;
     QString name;
-    QString skillId;              // the collection skill it needs
+    QString skillId;  // the collection skill it needs
     QString skillName;
     QString requiredToolSkillId;  // the skill whose tool must be equipped
     qint64 skillLevel = 0;

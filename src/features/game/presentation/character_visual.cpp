@@ -1,9 +1,9 @@
 #include "features/game/presentation/character_visual.h"
 #include "features/game/presentation/character_visual_p.h"
 
-#include "features/game/data/asset_mappings.h"
+#include "core/assets/asset_mappings.h"
+#include "core/text/text_utils.h"
 #include "features/game/data/character_model.h"
-#include "features/game/data/text_utils.h"
 #include "toolkit/device_pixels.h"
 #include "toolkit/text_label.h"
 
@@ -73,7 +73,10 @@ void CharacterImageView::setImageId(const QString &imageId)
 
 CharacterFaceIcon::CharacterFaceIcon(const QString &iconId, qreal size, const QColor &background,
                                      const QString &key, QWidget *parent)
-    : QWidget(parent), m_iconId(iconId), m_size(size), m_background(background),
+    : QWidget(parent),
+      m_iconId(iconId),
+      m_size(size),
+      m_background(background),
       m_keyed(!key.isEmpty())
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -384,8 +387,7 @@ void CarouselTile::paintEvent(QPaintEvent *)
     // The border lies inside the tile's edge.
     const qreal inset = width / 2.0;
     const qreal radius = kCornerRadius - inset;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius,
-                            radius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
 }
 
 void CarouselTile::resizeEvent(QResizeEvent *event)
@@ -426,8 +428,7 @@ void CarouselStrip::setTiles(const QList<CarouselTile *> &tiles,
     for (CarouselTile *tile : tiles) {
         m_layout->insertWidget(index++, tile, 0, Qt::AlignVCenter);
         tile->setSelected(tile->id() == m_selectedId);
-        connect(tile, &QAbstractButton::clicked, this,
-                [onTap, id = tile->id()] { onTap(id); });
+        connect(tile, &QAbstractButton::clicked, this, [onTap, id = tile->id()] { onTap(id); });
     }
 }
 
@@ -484,8 +485,8 @@ QString iconTileName(const CharacterIconOptionModel &option)
 
 }  // namespace
 
-CharacterCarousel::CharacterCarousel(const QString &selectedId, Selected onSelected,
-                                     qreal height, const QString &keyPrefix, QWidget *parent)
+CharacterCarousel::CharacterCarousel(const QString &selectedId, Selected onSelected, qreal height,
+                                     const QString &keyPrefix, QWidget *parent)
     : QWidget(parent), m_onSelected(std::move(onSelected)), m_keyPrefix(keyPrefix)
 {
     auto *layout = new QVBoxLayout(this);
@@ -565,12 +566,12 @@ void CharacterImageCarousel::setOptions(const QList<CharacterImageOptionModel> &
 }
 
 CharacterIconCarousel::CharacterIconCarousel(const QList<CharacterIconOptionModel> &options,
-                                             const QString &selectedId,
-                                             const QColor &background, Selected onSelected,
-                                             qreal listHeight, qreal tileSize,
+                                             const QString &selectedId, const QColor &background,
+                                             Selected onSelected, qreal listHeight, qreal tileSize,
                                              const QString &keyPrefix, QWidget *parent)
     : CharacterCarousel(selectedId, std::move(onSelected), listHeight, keyPrefix, parent),
-      m_background(background), m_tileSize(tileSize)
+      m_background(background),
+      m_tileSize(tileSize)
 {
     setOptions(options);
 }

@@ -212,10 +212,9 @@ class CharacterIconCarousel : public CharacterCarousel
     Q_OBJECT
 
 public:
-    CharacterIconCarousel(const QList<CharacterIconOptionModel> &options,
-                          const QString &selectedId, const QColor &background,
-                          Selected onSelected, qreal listHeight, qreal tileSize,
-                          const QString &keyPrefix, QWidget *parent = nullptr);
+    CharacterIconCarousel(const QList<CharacterIconOptionModel> &options, const QString &selectedId,
+                          const QColor &background, Selected onSelected, qreal listHeight,
+                          qreal tileSize, const QString &keyPrefix, QWidget *parent = nullptr);
 
     void setOptions(const QList<CharacterIconOptionModel> &options);
     // The face icons of every tile follow it.

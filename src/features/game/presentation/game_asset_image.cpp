@@ -1,6 +1,6 @@
 #include "features/game/presentation/game_asset_image.h"
 
-#include "features/game/data/asset_mappings.h"
+#include "core/assets/asset_mappings.h"
 
 #include <QLayoutItem>
 

@@ -120,10 +120,10 @@ bool InteractiveHapticListener::isInteractive(QWidget *widget)
     }
     if (QAccessibleActionInterface *actions = accessible->actionInterface()) {
         const QStringList names = actions->actionNames();
-        for (const QString &name : {QAccessibleActionInterface::pressAction(),
-                                    QAccessibleActionInterface::toggleAction(),
-                                    QAccessibleActionInterface::increaseAction(),
-                                    QAccessibleActionInterface::decreaseAction()}) {
+        for (const QString &name :
+             {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction(),
+              QAccessibleActionInterface::increaseAction(),
+              QAccessibleActionInterface::decreaseAction()}) {
             if (names.contains(name)) {
                 return true;
             }
@@ -134,14 +134,14 @@ bool InteractiveHapticListener::isInteractive(QWidget *widget)
 
 bool InteractiveHapticListener::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((event->type() == QEvent::MouseButtonPress ||
-         event->type() == QEvent::MouseButtonDblClick) &&
-        watched->isWidgetType()) {
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        && watched->isWidgetType()) {
         auto *receiver = static_cast<QWidget *>(watched);
         const QPoint position = static_cast<QMouseEvent *>(event)->position().toPoint();
         // Only the first delivery of a press, to the deepest widget at the point; a press that
         // widget ignores travels on to its parents as new events.
-        if ((receiver == this || isAncestorOf(receiver)) && receiver->childAt(position) == nullptr) {
+        if ((receiver == this || isAncestorOf(receiver))
+            && receiver->childAt(position) == nullptr) {
             handlePointerDown(receiver, position);
         }
     }

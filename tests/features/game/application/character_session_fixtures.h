@@ -21,8 +21,9 @@ inline QString silent()
 // or replace.
 inline Json characterJson(const Json &fields = Json::object())
 {
-    Json character = {{"id", "c-1"},   {"player_id", "p-1"}, {"name", "ミナ"},
-                      {"cp", 50},      {"max_cp", 100},      {"current_room", {{"location_id", "harbor"}}}};
+    Json character = {{"id", "c-1"},    {"player_id", "p-1"},
+                      {"name", "ミナ"}, {"cp", 50},
+                      {"max_cp", 100},  {"current_room", {{"location_id", "harbor"}}}};
     character.update(fields);
     return character;
 }
@@ -36,8 +37,11 @@ inline CharacterModel character(const Json &fields = Json::object())
 inline Json itemJson(const char *instanceId, const char *itemId, const char *kind,
                      const Json &fields = Json::object())
 {
-    Json item = {{"instance_id", instanceId}, {"item_id", itemId}, {"kind", kind},
-                 {"name", itemId}, {"quantity", 1}};
+    Json item = {{"instance_id", instanceId},
+                 {"item_id", itemId},
+                 {"kind", kind},
+                 {"name", itemId},
+                 {"quantity", 1}};
     item.update(fields);
     return item;
 }

@@ -23,9 +23,10 @@ public:
                GameClient::Options options = {})
     {
         return h.setUp(std::move(options)) && h.connect()
-               && h.deliver(QStringLiteral("location.state"),
-                            {{"location", GameSessionHarness::locationJson(QStringLiteral("harbor"))},
-                             {"members", members(QStringList{QStringLiteral("p-1")} + others)}});
+               && h.deliver(
+                   QStringLiteral("location.state"),
+                   {{"location", GameSessionHarness::locationJson(QStringLiteral("harbor"))},
+                    {"members", members(QStringList{QStringLiteral("p-1")} + others)}});
     }
 
     GameClient &client() { return *h.client; }
@@ -37,23 +38,26 @@ public:
     {
         Json list = Json::array();
         for (const QString &id : playerIds)
-            list.push_back({{"player_id", toJsonText(id)}, {"display_name", toJsonText(u"名" + id)}});
+            list.push_back(
+                {{"player_id", toJsonText(id)}, {"display_name", toJsonText(u"名" + id)}});
         return list;
     }
 
     void feed(const QString &type, Json payload = Json::object(), const EventScope &scope = {},
               std::optional<QDateTime> occurredAt = std::nullopt)
     {
-        GameClientProbe::deliverFrame(*h.client,
-                                      eventFrame(type, std::move(payload), scope, std::move(occurredAt)));
+        GameClientProbe::deliverFrame(
+            *h.client, eventFrame(type, std::move(payload), scope, std::move(occurredAt)));
     }
 
     // A chat line of `playerId` with the message id `messageId`, `seconds` after the start.
     void chat(const EventScope &scope, const QString &messageId, const QString &playerId,
               int seconds = 0, Json fields = Json::object())
     {
-        Json payload = {{"message_id", toJsonText(messageId)}, {"player_id", toJsonText(playerId)},
-                        {"display_name", toJsonText(u"名" + playerId)}, {"text", "やあ"}};
+        Json payload = {{"message_id", toJsonText(messageId)},
+                        {"player_id", toJsonText(playerId)},
+                        {"display_name", toJsonText(u"名" + playerId)},
+                        {"text", "やあ"}};
         payload.update(fields);
         feed(QStringLiteral("chat.message"), std::move(payload), scope, at(seconds));
     }
@@ -76,7 +80,8 @@ public:
     {
         Json list = Json::array();
         for (const QString &id : playerIds)
-            list.push_back({{"player_id", toJsonText(id)}, {"display_name", toJsonText(u"名" + id)}});
+            list.push_back(
+                {{"player_id", toJsonText(id)}, {"display_name", toJsonText(u"名" + id)}});
         return list;
     }
 
@@ -84,8 +89,11 @@ public:
     static Json linkStone(const QString &id, bool member = true, bool canManage = true,
                           Json holders = Json::array())
     {
-        return {{"id", toJsonText(id)}, {"name", toJsonText(u"石" + id)}, {"is_member", member},
-                {"can_manage", canManage}, {"holders", std::move(holders)}};
+        return {{"id", toJsonText(id)},
+                {"name", toJsonText(u"石" + id)},
+                {"is_member", member},
+                {"can_manage", canManage},
+                {"holders", std::move(holders)}};
     }
 
     // The message ids of a list of chat lines.

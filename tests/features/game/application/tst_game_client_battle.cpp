@@ -23,8 +23,8 @@ const QString kDefeatMessage = u"CPが0になったため、戦闘から離脱�
 
 Json action(const char *actor, qint64 damage)
 {
-    return {{"battle_id", "b-1"}, {"actor_type", "character"}, {"actor_id", "p-1"},
-            {"actor_name", actor}, {"action_id", "slash"}, {"action_name", "斬撃"},
+    return {{"battle_id", "b-1"},       {"actor_type", "character"},     {"actor_id", "p-1"},
+            {"actor_name", actor},      {"action_id", "slash"},          {"action_name", "斬撃"},
             {"target_type", "monster"}, {"target_name", "灰色オオカミ"}, {"damage", damage}};
 }
 
@@ -54,8 +54,12 @@ bool inBattle(GameSessionHarness &h, const Json &characterFields = Json::object(
 
 AbilityModel recoverySpell(const QString &effectType, qint64 cpCost)
 {
-    return AbilityModel{.id = u"heal"_s, .name = u"ヒール"_s, .kind = u"magic"_s,
-                        .effectType = effectType, .forcePower = 1.5, .cpCost = cpCost,
+    return AbilityModel{.id = u"heal"_s,
+                        .name = u"ヒール"_s,
+                        .kind = u"magic"_s,
+                        .effectType = effectType,
+                        .forcePower = 1.5,
+                        .cpCost = cpCost,
                         .magicSchool = u"recovery"_s};
 }
 
@@ -138,14 +142,17 @@ void tst_GameClientBattle::battleToVictory()
     QCOMPARE(h.changeCount(), changes);
 
     Json inventory = {{"capacity", 40}, {"items", {itemJson("it-1", "fang", "material")}}};
-    QVERIFY(h.deliver(u"battle.completed"_s,
-                      {{"battle", battleJson({{"status", "victory"},
-                                              {"action_log", {action("ミナ", 9), action("ミナ", 40)}}})},
-                       {"reward", {{"experience", 30}, {"silver", 120},
-                                   {"items", {{{"item_id", "fang"}, {"name", "牙"}, {"quantity", 1}}}}}},
-                       {"character", characterJson({{"battle_level", 2}, {"silver", 120}})},
-                       {"inventory", inventory}},
-                      subLocationScope(kWolf)));
+    QVERIFY(h.deliver(
+        u"battle.completed"_s,
+        {{"battle", battleJson({{"status", "victory"},
+                                {"action_log", {action("ミナ", 9), action("ミナ", 40)}}})},
+         {"reward",
+          {{"experience", 30},
+           {"silver", 120},
+           {"items", {{{"item_id", "fang"}, {"name", "牙"}, {"quantity", 1}}}}}},
+         {"character", characterJson({{"battle_level", 2}, {"silver", 120}})},
+         {"inventory", inventory}},
+        subLocationScope(kWolf)));
     QCOMPARE(h.client->battle()->status, u"victory"_s);
     QVERIFY(!h.client->isBattleActive());
     QCOMPARE(h.client->lastBattleAction()->damage, 40);
@@ -155,7 +162,8 @@ void tst_GameClientBattle::battleToVictory()
     QCOMPARE(h.client->battleReward()->silver, 120);
     QCOMPARE(h.client->battleReward()->items.size(), 1);
     QCOMPARE(h.client->character()->silver, 120);
-    QCOMPARE(textOrNone(h.client->lastError()), u"レベルが上がりました。能力値ポイントを1点獲得しました"_s);
+    QCOMPARE(textOrNone(h.client->lastError()),
+             u"レベルが上がりました。能力値ポイントを1点獲得しました"_s);
     QCOMPARE(h.client->inventory().size(), 1);
     QCOMPARE(h.client->inventoryCapacity(), 40);
 
@@ -227,7 +235,8 @@ void tst_GameClientBattle::roomLeftEndsTheBattle()
     QFETCH(QString, battleStatus);
 
     GameSessionHarness h;
-    const Json participants = {{{"player_id", "p-1"}, {"display_name", "ミナ"},
+    const Json participants = {{{"player_id", "p-1"},
+                                {"display_name", "ミナ"},
                                 {"status", participantStatus.toStdString()}}};
     QVERIFY(inBattle(h, {{"cp", cp}}, {{"participants", participants}}));
     QVERIFY(h.deliver(u"room.left"_s, {}, subLocationScope(leftRoom, u"harbor"_s)));
@@ -258,7 +267,8 @@ void tst_GameClientBattle::battleEventsOfOtherRooms()
     QVERIFY(h.deliver(u"battle.state"_s, battleJson(), subLocationScope(kWolf)));
     QCOMPARE(h.client->lastBattleAction()->damage, 3);
     // A state with an empty log keeps the last action.
-    QVERIFY(h.deliver(u"battle.updated"_s, battleJson({{"enemy_cp", 20}, {"action_log", Json::array()}}),
+    QVERIFY(h.deliver(u"battle.updated"_s,
+                      battleJson({{"enemy_cp", 20}, {"action_log", Json::array()}}),
                       subLocationScope(kWolf)));
     QCOMPARE(h.client->battle()->enemyCp, 20);
     QCOMPARE(h.client->lastBattleAction()->damage, 3);
@@ -272,24 +282,27 @@ void tst_GameClientBattle::battleCompleted_data()
     QTest::addColumn<bool>("applied");
     QTest::addColumn<QString>("itemIds");  // the inventory afterwards
 
-    const QByteArray ownBattle = R"({"battle":{"battle_id":"b-1","sub_location_id":"sl-wolf",)"
-                                 R"("target_id":"t-wolf","enemy_name":"灰色オオカミ","status":"victory"},)"
-                                 R"("reward":{"experience":5}})";
+    const QByteArray ownBattle =
+        R"({"battle":{"battle_id":"b-1","sub_location_id":"sl-wolf",)"
+        R"("target_id":"t-wolf","enemy_name":"灰色オオカミ","status":"victory"},)"
+        R"("reward":{"experience":5}})";
     const QByteArray otherBattle = R"({"battle":{"battle_id":"b-9","sub_location_id":"sl-wolf",)"
                                    R"("target_id":"t-wolf","enemy_name":"灰色オオカミ"},)"
                                    R"("reward":{"experience":5}})";
     QTest::newRow("held battle") << true << true << ownBattle << true << u"held"_s;
     QTest::newRow("another battle") << true << true << otherBattle << false << u"held"_s;
-    QTest::newRow("no battle held, in the sub-location") << false << true << otherBattle << true << u"held"_s;
+    QTest::newRow("no battle held, in the sub-location")
+        << false << true << otherBattle << true << u"held"_s;
     QTest::newRow("no battle held, outside") << false << false << otherBattle << false << u"held"_s;
-    QTest::newRow("without a battle") << true << true << QByteArray(R"({"reward":{"experience":5}})")
-                                      << true << u"held"_s;
+    QTest::newRow("without a battle")
+        << true << true << QByteArray(R"({"reward":{"experience":5}})") << true << u"held"_s;
     QTest::newRow("inventory as a list")
-        << true << true << QByteArray(R"({"inventory":[{"instance_id":"n","item_id":"n"}]})") << true
-        << u"held"_s;
+        << true << true << QByteArray(R"({"inventory":[{"instance_id":"n","item_id":"n"}]})")
+        << true << u"held"_s;
     QTest::newRow("inventory as an object")
-        << true << true << QByteArray(R"({"inventory":{"items":[{"instance_id":"n","item_id":"n"}]}})")
-        << true << u"n"_s;
+        << true << true
+        << QByteArray(R"({"inventory":{"items":[{"instance_id":"n","item_id":"n"}]}})") << true
+        << u"n"_s;
 }
 
 void tst_GameClientBattle::battleCompleted()
@@ -332,15 +345,15 @@ void tst_GameClientBattle::useNonCombatAbility_data()
     QTest::addColumn<AbilityModel>("ability");
     QTest::addColumn<QByteArray>("character");  // fields of the sample character
     QTest::addColumn<QString>("target");
-    QTest::addColumn<QString>("room");           // "" for the location, or a sub-location's activity
+    QTest::addColumn<QString>("room");  // "" for the location, or a sub-location's activity
     QTest::addColumn<NonCombatAbilityUseStatus>("status");
     QTest::addColumn<QString>("outcome");
 
     using S = NonCombatAbilityUseStatus;
     const AbilityModel heal = recoverySpell(u"cp_recovery"_s, 10);
     const AbilityModel cure = recoverySpell(u"cure_poison"_s, 0);
-    const AbilityModel attack{.id = u"fire"_s, .kind = u"magic"_s, .effectType = u"attack"_s,
-                              .magicSchool = u"attack"_s};
+    const AbilityModel attack{
+        .id = u"fire"_s, .kind = u"magic"_s, .effectType = u"attack"_s, .magicSchool = u"attack"_s};
     const QString cpFull = u"継戦能力が満タンです"_s;
     const QString cpShort = u"継戦能力が不足しています"_s;
     const QString noPoison = u"解毒する毒がありません"_s;
@@ -351,34 +364,38 @@ void tst_GameClientBattle::useNonCombatAbility_data()
 
     QTest::newRow("heal") << heal << QByteArray("{}") << QString() << QString() << S::available
                           << uR"(ability.use {"ability_id":"heal"})"_s;
-    QTest::newRow("heal at full CP") << heal << full << QString() << QString() << S::cpFull << cpFull;
+    QTest::newRow("heal at full CP")
+        << heal << full << QString() << QString() << S::cpFull << cpFull;
     QTest::newRow("heal another at full CP")
         << heal << full << u"p-2"_s << QString() << S::available
         << uR"(ability.use {"ability_id":"heal","target_player_id":"p-2"})"_s;
-    QTest::newRow("heal oneself by id at full CP") << heal << full << u"p-1"_s << QString() << S::cpFull << cpFull;
-    QTest::newRow("heal below its cost") << heal << low << QString() << QString() << S::cpInsufficient << cpShort;
-    QTest::newRow("heal another below its cost") << heal << low << u"p-2"_s << QString() << S::cpInsufficient
-                                                 << cpShort;
-    QTest::newRow("free cure at CP 0") << cure << QByteArray(R"({"cp":0})") << QString() << QString()
-                                       << S::cpInsufficient << cpShort;
-    QTest::newRow("cure without poison") << cure << QByteArray("{}") << QString() << QString()
-                                         << S::poisonAbsent << noPoison;
-    QTest::newRow("cure oneself by id without poison") << cure << QByteArray("{}") << u"p-1"_s << QString()
-                                                       << S::poisonAbsent << noPoison;
-    QTest::newRow("cure at full CP while poisoned") << cure << QByteArray(R"({"cp":100,"poison_damage":3})")
-                                                    << QString() << QString() << S::available
-                                                    << uR"(ability.use {"ability_id":"heal"})"_s;
+    QTest::newRow("heal oneself by id at full CP")
+        << heal << full << u"p-1"_s << QString() << S::cpFull << cpFull;
+    QTest::newRow("heal below its cost")
+        << heal << low << QString() << QString() << S::cpInsufficient << cpShort;
+    QTest::newRow("heal another below its cost")
+        << heal << low << u"p-2"_s << QString() << S::cpInsufficient << cpShort;
+    QTest::newRow("free cure at CP 0") << cure << QByteArray(R"({"cp":0})") << QString()
+                                       << QString() << S::cpInsufficient << cpShort;
+    QTest::newRow("cure without poison")
+        << cure << QByteArray("{}") << QString() << QString() << S::poisonAbsent << noPoison;
+    QTest::newRow("cure oneself by id without poison")
+        << cure << QByteArray("{}") << u"p-1"_s << QString() << S::poisonAbsent << noPoison;
+    QTest::newRow("cure at full CP while poisoned")
+        << cure << QByteArray(R"({"cp":100,"poison_damage":3})") << QString() << QString()
+        << S::available << uR"(ability.use {"ability_id":"heal"})"_s;
     QTest::newRow("cure another without own poison")
         << cure << QByteArray("{}") << u"p-2"_s << QString() << S::available
         << uR"(ability.use {"ability_id":"heal","target_player_id":"p-2"})"_s;
     QTest::newRow("cure") << cure << poisoned << QString() << QString() << S::available
                           << uR"(ability.use {"ability_id":"heal"})"_s;
-    QTest::newRow("battle ability") << attack << QByteArray("{}") << QString() << QString()
-                                    << S::unavailable << unavailable;
-    QTest::newRow("in a battle sub-location") << heal << QByteArray("{}") << QString() << u"battle"_s
-                                              << S::unavailable << unavailable;
-    QTest::newRow("in a resource sub-location") << heal << QByteArray("{}") << QString() << u"resource"_s
-                                                << S::available << uR"(ability.use {"ability_id":"heal"})"_s;
+    QTest::newRow("battle ability")
+        << attack << QByteArray("{}") << QString() << QString() << S::unavailable << unavailable;
+    QTest::newRow("in a battle sub-location")
+        << heal << QByteArray("{}") << QString() << u"battle"_s << S::unavailable << unavailable;
+    QTest::newRow("in a resource sub-location")
+        << heal << QByteArray("{}") << QString() << u"resource"_s << S::available
+        << uR"(ability.use {"ability_id":"heal"})"_s;
 }
 
 void tst_GameClientBattle::useNonCombatAbility()
@@ -394,8 +411,8 @@ void tst_GameClientBattle::useNonCombatAbility()
     QVERIFY(connectAs(h, jsonOf(character)));
     if (!room.isEmpty())
         QVERIFY(enterSubLocation(h, u"sl-here"_s, room));
-    QCOMPARE(h.client->nonCombatAbilityUseStatus(ability, target.isEmpty() ? std::nullopt
-                                                                           : std::optional(target)),
+    QCOMPARE(h.client->nonCombatAbilityUseStatus(
+                 ability, target.isEmpty() ? std::nullopt : std::optional(target)),
              status);
     QCOMPARE(h.outcome([&] { h.client->useNonCombatAbility(ability, target); }), outcome);
 }
@@ -412,8 +429,8 @@ void tst_GameClientBattle::abilityUsed()
     QCOMPARE(textOrNone(h.client->lastError()), u"前の知らせ"_s);
 
     QVERIFY(h.deliver(u"ability.used"_s, {{"ability", {{"id", "heal"}, {"name", "ヒール"}}},
-                                         {"character", characterJson({{"cp", 40}})},
-                                         {"message", "ヒールを使った"}}));
+                                          {"character", characterJson({{"cp", 40}})},
+                                          {"message", "ヒールを使った"}}));
     QCOMPARE(h.client->abilityUsedCounter(), 1);
     QCOMPARE(h.client->lastUsedAbility()->name, u"ヒール"_s);
     QCOMPARE(h.client->character()->cp, 40);
@@ -431,34 +448,46 @@ void tst_GameClientBattle::logicCommands_data()
     QTest::addColumn<QString>("outcome");
 
     const auto create = [](GameClient &c) { c.createBattleLogic(); };
-    const auto duplicate = [](const QString &id) { return ClientCommand([id](GameClient &c) { c.duplicateBattleLogic(id); }); };
-    const auto remove = [](const QString &id) { return ClientCommand([id](GameClient &c) { c.deleteBattleLogic(id); }); };
-    const auto select = [](const QString &id) { return ClientCommand([id](GameClient &c) { c.selectBattleLogic(id); }); };
+    const auto duplicate = [](const QString &id) {
+        return ClientCommand([id](GameClient &c) { c.duplicateBattleLogic(id); });
+    };
+    const auto remove = [](const QString &id) {
+        return ClientCommand([id](GameClient &c) { c.deleteBattleLogic(id); });
+    };
+    const auto select = [](const QString &id) {
+        return ClientCommand([id](GameClient &c) { c.selectBattleLogic(id); });
+    };
     const QString tooMany = u"ロジックセットは4つまで登録できます"_s;
     const QString lastOne = u"ロジックセットは1つ以上必要です"_s;
     const QString inBattle = u"戦闘中はロジックセットを切り替えられません"_s;
 
     QTest::newRow("create") << 3 << 50LL << false << ClientCommand(create) << u"logic.create {}"_s;
-    QTest::newRow("create, only the active set") << 0 << 50LL << false << ClientCommand(create)
-                                                 << u"logic.create {}"_s;
+    QTest::newRow("create, only the active set")
+        << 0 << 50LL << false << ClientCommand(create) << u"logic.create {}"_s;
     QTest::newRow("create a fifth") << 4 << 50LL << false << ClientCommand(create) << tooMany;
     QTest::newRow("create at CP 0") << 3 << 0LL << false << ClientCommand(create) << silent();
     QTest::newRow("duplicate") << 2 << 50LL << false << duplicate(u"l-2"_s)
                                << uR"(logic.create {"source_logic_id":"l-2"})"_s;
     QTest::newRow("duplicate the only set") << 0 << 50LL << false << duplicate(u"l-1"_s)
                                             << uR"(logic.create {"source_logic_id":"l-1"})"_s;
-    QTest::newRow("duplicate an unknown set") << 2 << 50LL << false << duplicate(u"l-9"_s) << silent();
+    QTest::newRow("duplicate an unknown set")
+        << 2 << 50LL << false << duplicate(u"l-9"_s) << silent();
     // The limit is tested before the id.
-    QTest::newRow("duplicate a fifth, unknown") << 4 << 50LL << false << duplicate(u"l-9"_s) << tooMany;
-    QTest::newRow("delete") << 2 << 50LL << false << remove(u"l-2"_s) << uR"(logic.delete {"logic_id":"l-2"})"_s;
-    QTest::newRow("delete the active set") << 2 << 50LL << false << remove(u"l-1"_s)
-                                           << uR"(logic.delete {"logic_id":"l-1"})"_s;
+    QTest::newRow("duplicate a fifth, unknown")
+        << 4 << 50LL << false << duplicate(u"l-9"_s) << tooMany;
+    QTest::newRow("delete") << 2 << 50LL << false << remove(u"l-2"_s)
+                            << uR"(logic.delete {"logic_id":"l-2"})"_s;
+    QTest::newRow("delete the active set")
+        << 2 << 50LL << false << remove(u"l-1"_s) << uR"(logic.delete {"logic_id":"l-1"})"_s;
     QTest::newRow("delete the last set") << 1 << 50LL << false << remove(u"l-1"_s) << lastOne;
-    QTest::newRow("delete the last set, unknown id") << 1 << 50LL << false << remove(u"l-9"_s) << lastOne;
-    QTest::newRow("delete, only the active set") << 0 << 50LL << false << remove(u"l-1"_s) << lastOne;
+    QTest::newRow("delete the last set, unknown id")
+        << 1 << 50LL << false << remove(u"l-9"_s) << lastOne;
+    QTest::newRow("delete, only the active set")
+        << 0 << 50LL << false << remove(u"l-1"_s) << lastOne;
     QTest::newRow("delete an unknown set") << 3 << 50LL << false << remove(u"l-9"_s) << silent();
     QTest::newRow("delete at CP 0") << 3 << 0LL << false << remove(u"l-2"_s) << silent();
-    QTest::newRow("select") << 3 << 50LL << false << select(u"l-3"_s) << uR"(logic.select {"logic_id":"l-3"})"_s;
+    QTest::newRow("select") << 3 << 50LL << false << select(u"l-3"_s)
+                            << uR"(logic.select {"logic_id":"l-3"})"_s;
     QTest::newRow("select the active set") << 3 << 50LL << false << select(u"l-1"_s) << silent();
     QTest::newRow("select an unknown set") << 3 << 50LL << false << select(u"l-9"_s) << silent();
     QTest::newRow("select in battle") << 3 << 50LL << true << select(u"l-3"_s) << inBattle;
@@ -487,10 +516,12 @@ void tst_GameClientBattle::updateBattleLogic()
     GameSessionHarness h;
     QVERIFY(connectAs(h, withLogicSets(3)));
     const BattleLogicRuleModel rule{.enabled = false, .activationTiming = u"battle_start"_s};
-    const BattleLogicActionModel fallback{.actionId = u"basic_attack"_s, .actionName = u"通常攻撃"_s};
+    const BattleLogicActionModel fallback{.actionId = u"basic_attack"_s,
+                                          .actionName = u"通常攻撃"_s};
 
     // The version the player edited is the one stored for that set.
-    const BattleLogicModel edited = logicSet(u"l-2"_s, 99).copyWith(fallback, u"守り"_s, {rule, rule});
+    const BattleLogicModel edited =
+        logicSet(u"l-2"_s, 99).copyWith(fallback, u"守り"_s, {rule, rule});
     h.client->updateBattleLogic(edited);
     auto sent = h.server.takeCommand(u"logic.update"_s);
     QVERIFY(sent);
@@ -511,7 +542,8 @@ void tst_GameClientBattle::updateBattleLogic()
     QVERIFY(sent);
     QCOMPARE(dumped((*sent)["expected_version"]), dumped(Json(11)));
     // Nothing changes locally.
-    QCOMPARE(logicIds(h.client->character()->battleLogics), (QStringList{u"l-1@11"_s, u"l-2@12"_s, u"l-3@13"_s}));
+    QCOMPARE(logicIds(h.client->character()->battleLogics),
+             (QStringList{u"l-1@11"_s, u"l-2@12"_s, u"l-3@13"_s}));
 
     GameSessionHarness dead;
     QVERIFY(connectAs(dead, withLogicSets(3, 0)));
@@ -526,26 +558,33 @@ void tst_GameClientBattle::logicEvents_data()
     QTest::addColumn<QStringList>("sets");
 
     const QStringList held{u"l-1@11"_s, u"l-2@12"_s};
-    QTest::newRow("state") << u"logic.selected"_s
-                           << QByteArray(R"({"battle_logic":{"logic_id":"l-3","version":2},)"
-                                         R"("battle_logics":[{"logic_id":"l-3","version":2},7,{"logic_id":"l-4"}]})")
-                           << u"l-3@2"_s << QStringList{u"l-3@2"_s, u"l-4@1"_s};
+    QTest::newRow("state")
+        << u"logic.selected"_s
+        << QByteArray(R"({"battle_logic":{"logic_id":"l-3","version":2},)"
+                      R"("battle_logics":[{"logic_id":"l-3","version":2},7,{"logic_id":"l-4"}]})")
+        << u"l-3@2"_s << QStringList{u"l-3@2"_s, u"l-4@1"_s};
     // Taken as stated, also when the list does not hold the active set.
-    QTest::newRow("state with an empty list") << u"logic.deleted"_s
-                                              << QByteArray(R"({"battle_logic":{"logic_id":"l-2"},"battle_logics":[]})")
-                                              << u"l-2@1"_s << QStringList();
-    QTest::newRow("state without a list") << u"logic.selected"_s
-                                          << QByteArray(R"({"battle_logic":{"logic_id":"l-2","version":5}})")
-                                          << u"l-2@5"_s << QStringList{u"l-2@5"_s};
-    QTest::newRow("one set replaced") << u"logic.updated"_s << QByteArray(R"({"logic_id":"l-2","version":13})")
-                                      << u"l-1@11"_s << QStringList{u"l-1@11"_s, u"l-2@13"_s};
-    QTest::newRow("active set replaced") << u"logic.updated"_s << QByteArray(R"({"logic_id":"l-1","version":14})")
-                                         << u"l-1@14"_s << QStringList{u"l-1@14"_s, u"l-2@12"_s};
-    QTest::newRow("one set added") << u"logic.created"_s << QByteArray(R"({"logic_id":"l-5"})")
-                                   << u"l-1@11"_s << QStringList{u"l-1@11"_s, u"l-2@12"_s, u"l-5@1"_s};
-    QTest::newRow("a null id is a set") << u"logic.created"_s << QByteArray(R"({"logic_id":null})")
-                                        << u"l-1@11"_s << QStringList{u"l-1@11"_s, u"l-2@12"_s, u"character@1"_s};
-    QTest::newRow("neither") << u"logic.updated"_s << QByteArray(R"({"version":3})") << u"l-1@11"_s << held;
+    QTest::newRow("state with an empty list")
+        << u"logic.deleted"_s
+        << QByteArray(R"({"battle_logic":{"logic_id":"l-2"},"battle_logics":[]})") << u"l-2@1"_s
+        << QStringList();
+    QTest::newRow("state without a list")
+        << u"logic.selected"_s << QByteArray(R"({"battle_logic":{"logic_id":"l-2","version":5}})")
+        << u"l-2@5"_s << QStringList{u"l-2@5"_s};
+    QTest::newRow("one set replaced")
+        << u"logic.updated"_s << QByteArray(R"({"logic_id":"l-2","version":13})") << u"l-1@11"_s
+        << QStringList{u"l-1@11"_s, u"l-2@13"_s};
+    QTest::newRow("active set replaced")
+        << u"logic.updated"_s << QByteArray(R"({"logic_id":"l-1","version":14})") << u"l-1@14"_s
+        << QStringList{u"l-1@14"_s, u"l-2@12"_s};
+    QTest::newRow("one set added")
+        << u"logic.created"_s << QByteArray(R"({"logic_id":"l-5"})") << u"l-1@11"_s
+        << QStringList{u"l-1@11"_s, u"l-2@12"_s, u"l-5@1"_s};
+    QTest::newRow("a null id is a set")
+        << u"logic.created"_s << QByteArray(R"({"logic_id":null})") << u"l-1@11"_s
+        << QStringList{u"l-1@11"_s, u"l-2@12"_s, u"character@1"_s};
+    QTest::newRow("neither") << u"logic.updated"_s << QByteArray(R"({"version":3})") << u"l-1@11"_s
+                             << held;
 }
 
 void tst_GameClientBattle::logicEvents()

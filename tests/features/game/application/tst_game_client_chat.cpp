@@ -82,7 +82,8 @@ void tst_GameClientChat::sendChatLimits_data()
     QTest::newRow("60 half-width") << QString(60, u'a') << QString(60, u'a');
     QTest::newRow("61 half-width") << QString(61, u'a') << QString();
     QTest::newRow("60 half-width katakana") << QString(60, u'ｱ') << QString(60, u'ｱ');
-    QTest::newRow("30 full-width on two lines") << kana15 + u'\n' + kana15 << kana15 + u'\n' + kana15;
+    QTest::newRow("30 full-width on two lines")
+        << kana15 + u'\n' + kana15 << kana15 + u'\n' + kana15;
     QTest::newRow("31 full-width") << QString(31, u'あ') << QString();
     QTest::newRow("line breaks not counted")
         << QString(59, u'a') + u'\n' + u'b' << QString(59, u'a') + u'\n' + u'b';
@@ -128,16 +129,20 @@ void tst_GameClientChat::sendChatPerChannel_data()
 
     QTest::newRow("location") << u"location"_s << uR"(chat.send {"text":"hi"})"_s;
     QTest::newRow("location without a location") << u"no location"_s << kSilent;
-    QTest::newRow("friend") << u"friend"_s
-                            << uR"(chat.send {"text":"hi","channel":"friend","target_player_id":"p-2"})"_s;
+    QTest::newRow("friend")
+        << u"friend"_s
+        << uR"(chat.send {"text":"hi","channel":"friend","target_player_id":"p-2"})"_s;
     QTest::newRow("no friend") << u"no friend"_s << u"チャットするフレンドを選択してください"_s;
-    QTest::newRow("link stone") << u"link stone"_s
-                                << uR"(chat.send {"text":"hi","channel":"link_stone","link_stone_id":"ls-1"})"_s;
-    QTest::newRow("no link stone") << u"no link stone"_s << u"リンクストーンを所持するとチャットできます"_s;
+    QTest::newRow("link stone")
+        << u"link stone"_s
+        << uR"(chat.send {"text":"hi","channel":"link_stone","link_stone_id":"ls-1"})"_s;
+    QTest::newRow("no link stone")
+        << u"no link stone"_s << u"リンクストーンを所持するとチャットできます"_s;
     QTest::newRow("direct")
         << u"direct"_s
         << uR"(chat.send {"text":"hi","channel":"direct","target_player_ids":["p-2","p-3"]})"_s;
-    QTest::newRow("no direct chat") << u"no direct chat"_s << u"個別チャットの相手を選択してください"_s;
+    QTest::newRow("no direct chat")
+        << u"no direct chat"_s << u"個別チャットの相手を選択してください"_s;
     QTest::newRow("direct partner gone")
         << u"direct partner gone"_s << u"個別チャットの相手が同じロケーションにいません"_s;
 }
@@ -166,7 +171,8 @@ void tst_GameClientChat::sendChatPerChannel()
     } else if (setup.startsWith(u"direct")) {
         c.startDirectChat(memberRecords({u"p-3"_s, u"p-2"_s}));
         if (setup == u"direct partner gone") {
-            s.feed(u"presence.updated"_s, {{"members", SocialSession::members({u"p-1"_s, u"p-2"_s})}},
+            s.feed(u"presence.updated"_s,
+                   {{"members", SocialSession::members({u"p-1"_s, u"p-2"_s})}},
                    locationScope(u"harbor"_s));
         }
     }
@@ -177,8 +183,12 @@ void tst_GameClientChat::sendChatDropsSilently()
 {
     // Without CP, and while a location change waits for the server.
     const CharacterModel base = GameSessionHarness::character();
-    const CharacterModel tired{.id = base.id, .playerId = base.playerId, .name = base.name, .cp = 0,
-                               .maxCp = 100, .locationId = base.locationId};
+    const CharacterModel tired{.id = base.id,
+                               .playerId = base.playerId,
+                               .name = base.name,
+                               .cp = 0,
+                               .maxCp = 100,
+                               .locationId = base.locationId};
     SocialSession s;
     QVERIFY(s.setUp({u"p-2"_s}, {.initialCharacter = tired}));
     int changes = s.h.changeCount();
@@ -214,54 +224,55 @@ void tst_GameClientChat::chatMessagePlacement_data()
 
     const QString none;
     const QStringList noIds;
-    QTest::newRow("location, at the start") << none << u"location"_s << u"harbor"_s << none << none
-                                            << none << none << noIds << 0 << u"location:harbor"_s
-                                            << true << false;
-    QTest::newRow("location, before the start") << none << u"location"_s << u"harbor"_s << none
-                                                << none << none << none << noIds << -1 << none
-                                                << false << false;
+    QTest::newRow("location, at the start")
+        << none << u"location"_s << u"harbor"_s << none << none << none << none << noIds << 0
+        << u"location:harbor"_s << true << false;
+    QTest::newRow("location, before the start")
+        << none << u"location"_s << u"harbor"_s << none << none << none << none << noIds << -1
+        << none << false << false;
     QTest::newRow("another location") << none << u"location"_s << u"field"_s << none << none << none
                                       << none << noIds << 1 << none << false << false;
     QTest::newRow("sub-location") << u"sub-location"_s << u"sublocation"_s << u"harbor"_s
                                   << u"sl-herb"_s << none << none << none << noIds << 1
                                   << u"sublocation:sl-herb"_s << true << false;
-    QTest::newRow("another sub-location") << u"sub-location"_s << u"sublocation"_s << u"harbor"_s
-                                          << u"sl-x"_s << none << none << none << noIds << 1 << none
-                                          << false << false;
-    QTest::newRow("sub-location while outside") << none << u"sublocation"_s << u"harbor"_s
-                                                << u"sl-herb"_s << none << none << none << noIds << 1
-                                                << none << false << false;
+    QTest::newRow("another sub-location")
+        << u"sub-location"_s << u"sublocation"_s << u"harbor"_s << u"sl-x"_s << none << none << none
+        << noIds << 1 << none << false << false;
+    QTest::newRow("sub-location while outside")
+        << none << u"sublocation"_s << u"harbor"_s << u"sl-herb"_s << none << none << none << noIds
+        << 1 << none << false << false;
     QTest::newRow("location while in a sub-location")
-        << u"sub-location"_s << u"location"_s << u"harbor"_s << none << none << none << none << noIds
-        << 1 << u"location:harbor"_s << false << false;
+        << u"sub-location"_s << u"location"_s << u"harbor"_s << none << none << none << none
+        << noIds << 1 << u"location:harbor"_s << false << false;
     QTest::newRow("friend") << none << u"friend"_s << none << none << u"p-2"_s << u"p-1"_s << none
                             << noIds << 1 << u"friend:p-1|p-2"_s << false << true;
     QTest::newRow("friend with one id") << none << u"friend"_s << none << none << u"p-2"_s << none
                                         << none << noIds << 1 << none << false << false;
     QTest::newRow("link stone") << none << u"link_stone"_s << none << none << none << none
                                 << u"ls-1"_s << noIds << 1 << u"link_stone:ls-1"_s << false << true;
-    QTest::newRow("link stone without id") << none << u"link_stone"_s << none << none << none << none
-                                           << none << noIds << 1 << none << false << false;
+    QTest::newRow("link stone without id") << none << u"link_stone"_s << none << none << none
+                                           << none << none << noIds << 1 << none << false << false;
     QTest::newRow("direct") << none << u"direct"_s << u"harbor"_s << none << none << none << none
                             << QStringList{u"p-1"_s, u"p-3"_s, u"p-2"_s, u"p-3"_s} << 1
                             << u"direct:p-2|p-3"_s << false << true;
     QTest::newRow("direct at another location")
         << none << u"direct"_s << u"field"_s << none << none << none << none
         << QStringList{u"p-1"_s, u"p-2"_s} << 1 << none << false << false;
-    QTest::newRow("direct with the player alone") << none << u"direct"_s << u"harbor"_s << none
-                                                  << none << none << none << QStringList{u"p-1"_s}
-                                                  << 1 << none << false << false;
-    QTest::newRow("direct with 17 others") << none << u"direct"_s << u"harbor"_s << none << none
-                                           << none << none << others(17) << 1 << none << false
-                                           << false;
-    QTest::newRow("direct with 16 others") << none << u"direct"_s << u"harbor"_s << none << none
-                                           << none << none << others(16) << 1
-                                           << u"direct:"_s + [] {
-                                                  QStringList ids = others(16);
-                                                  ids.sort();
-                                                  return ids.join(u'|');
-                                              }()
-                                           << false << true;
+    QTest::newRow("direct with the player alone")
+        << none << u"direct"_s << u"harbor"_s << none << none << none << none
+        << QStringList{u"p-1"_s} << 1 << none << false << false;
+    QTest::newRow("direct with 17 others")
+        << none << u"direct"_s << u"harbor"_s << none << none << none << none << others(17) << 1
+        << none << false << false;
+    QTest::newRow("direct with 16 others")
+        << none << u"direct"_s << u"harbor"_s << none << none << none << none << others(16) << 1
+        << u"direct:"_s +
+               [] {
+                   QStringList ids = others(16);
+                   ids.sort();
+                   return ids.join(u'|');
+               }()
+        << false << true;
     QTest::newRow("blocked author") << u"blocked"_s << u"friend"_s << none << none << u"p-2"_s
                                     << u"p-1"_s << none << noIds << 1 << none << false << false;
     QTest::newRow("unknown channel") << none << u"party"_s << u"harbor"_s << none << none << none
@@ -293,8 +304,12 @@ void tst_GameClientChat::chatMessagePlacement()
 
     const qint64 counter = c.messageCounter();
     const int changes = s.h.changeCount();
-    s.chat({.type = scopeType, .locationId = locationId, .subLocationId = subLocationId,
-            .playerId = scopePlayerId, .targetPlayerId = targetPlayerId, .linkStoneId = linkStoneId,
+    s.chat({.type = scopeType,
+            .locationId = locationId,
+            .subLocationId = subLocationId,
+            .playerId = scopePlayerId,
+            .targetPlayerId = targetPlayerId,
+            .linkStoneId = linkStoneId,
             .playerIds = playerIds},
            u"m-1"_s, u"p-2"_s, seconds);
     // Kept or not, the event notifies once and sets no message.
@@ -324,7 +339,9 @@ void tst_GameClientChat::chatMessageRecord()
 
     // The envelope fills what the payload leaves out; a profile that is not an object is none.
     s.feed(u"chat.message"_s,
-           {{"player_id", "p-2"}, {"text", "どうも"}, {"character_profile", "p-2"},
+           {{"player_id", "p-2"},
+            {"text", "どうも"},
+            {"character_profile", "p-2"},
             {"icon_background_color", "#101010"}},
            subLocationScope(u"sl-herb"_s, u"harbor"_s), SocialSession::at(2));
     QCOMPARE(c.chatMessages().size(), 1);
@@ -341,8 +358,9 @@ void tst_GameClientChat::chatMessageRecord()
 
     // A direct chat with players who are not at the location: the sender's name comes from
     // the message, any other partner's is the player id.
-    s.chat(SocialSession::directScope({u"p-9"_s, u"p-1"_s, u"p-2"_s, u"p-5"_s}), u"m-d"_s, u"p-9"_s, 3,
-           {{"display_name", "旅人"}, {"character_profile", {{"name", "旅人"}, {"battle_level", 7}}}});
+    s.chat(
+        SocialSession::directScope({u"p-9"_s, u"p-1"_s, u"p-2"_s, u"p-5"_s}), u"m-d"_s, u"p-9"_s, 3,
+        {{"display_name", "旅人"}, {"character_profile", {{"name", "旅人"}, {"battle_level", 7}}}});
     QCOMPARE(c.directChatConversations().size(), 1);
     const DirectChatConversationModel conversation = c.directChatConversations().constFirst();
     QCOMPARE(conversation.id(), u"p-2|p-5|p-9"_s);
@@ -505,7 +523,8 @@ void tst_GameClientChat::unreadMarks()
     QVERIFY(!c.unreadChatKeys().contains(u"direct:p-2"_s));
 
     // The picker's placeholder line is no history.
-    s.chat(SocialSession::directScope({u"p-3"_s, u"p-1"_s}), u"preview-direct-message"_s, u"p-3"_s, 6);
+    s.chat(SocialSession::directScope({u"p-3"_s, u"p-1"_s}), u"preview-direct-message"_s, u"p-3"_s,
+           6);
     const DirectChatConversationModel withP3 = c.directChatConversations().constLast();
     QCOMPARE(withP3.id(), u"p-3"_s);
     QVERIFY(!c.hasChatHistoryForDirectChat(withP3));
@@ -516,24 +535,35 @@ void tst_GameClientChat::unreadMarks()
 void tst_GameClientChat::selectChatChannel_data()
 {
     QTest::addColumn<ChatChannel>("channel");
-    QTest::addColumn<bool>("messages");   // the conversations have messages
-    QTest::addColumn<QString>("current"); // the target selected before, "" for none
-    QTest::addColumn<QString>("given");   // "" for none
+    QTest::addColumn<bool>("messages");     // the conversations have messages
+    QTest::addColumn<QString>("current");   // the target selected before, "" for none
+    QTest::addColumn<QString>("given");     // "" for none
     QTest::addColumn<QString>("selected");  // "" for none
 
     // Friends p-2, p-3, p-4 (p-3 and p-4 wrote last, at the same time); stones ls-1, ls-2;
     // direct chats with p-3 and with p-2, in this order (p-3 wrote last).
-    QTest::newRow("friend: the latest") << ChatChannel::friend_ << true << u"p-2"_s << QString() << u"p-3"_s;
-    QTest::newRow("friend: given, even unknown") << ChatChannel::friend_ << true << QString() << u"p-9"_s << u"p-9"_s;
-    QTest::newRow("friend: the current one") << ChatChannel::friend_ << false << u"p-4"_s << QString() << u"p-4"_s;
-    QTest::newRow("friend: the first") << ChatChannel::friend_ << false << u"p-9"_s << QString() << u"p-2"_s;
-    QTest::newRow("stone: the current one") << ChatChannel::linkStone << true << u"ls-2"_s << QString() << u"ls-2"_s;
-    QTest::newRow("stone: given") << ChatChannel::linkStone << true << u"ls-1"_s << u"ls-2"_s << u"ls-2"_s;
-    QTest::newRow("stone: given, not listed") << ChatChannel::linkStone << true << u"ls-2"_s << u"ls-9"_s << u"ls-1"_s;
-    QTest::newRow("direct: the latest") << ChatChannel::direct << true << u"p-2"_s << QString() << u"p-3"_s;
-    QTest::newRow("direct: given") << ChatChannel::direct << true << u"p-3"_s << u"p-2"_s << u"p-2"_s;
-    QTest::newRow("direct: given, unknown") << ChatChannel::direct << false << u"p-2"_s << u"p-9"_s << u"p-2"_s;
-    QTest::newRow("direct: the current one") << ChatChannel::direct << false << u"p-2"_s << QString() << u"p-2"_s;
+    QTest::newRow("friend: the latest")
+        << ChatChannel::friend_ << true << u"p-2"_s << QString() << u"p-3"_s;
+    QTest::newRow("friend: given, even unknown")
+        << ChatChannel::friend_ << true << QString() << u"p-9"_s << u"p-9"_s;
+    QTest::newRow("friend: the current one")
+        << ChatChannel::friend_ << false << u"p-4"_s << QString() << u"p-4"_s;
+    QTest::newRow("friend: the first")
+        << ChatChannel::friend_ << false << u"p-9"_s << QString() << u"p-2"_s;
+    QTest::newRow("stone: the current one")
+        << ChatChannel::linkStone << true << u"ls-2"_s << QString() << u"ls-2"_s;
+    QTest::newRow("stone: given") << ChatChannel::linkStone << true << u"ls-1"_s << u"ls-2"_s
+                                  << u"ls-2"_s;
+    QTest::newRow("stone: given, not listed")
+        << ChatChannel::linkStone << true << u"ls-2"_s << u"ls-9"_s << u"ls-1"_s;
+    QTest::newRow("direct: the latest")
+        << ChatChannel::direct << true << u"p-2"_s << QString() << u"p-3"_s;
+    QTest::newRow("direct: given")
+        << ChatChannel::direct << true << u"p-3"_s << u"p-2"_s << u"p-2"_s;
+    QTest::newRow("direct: given, unknown")
+        << ChatChannel::direct << false << u"p-2"_s << u"p-9"_s << u"p-2"_s;
+    QTest::newRow("direct: the current one")
+        << ChatChannel::direct << false << u"p-2"_s << QString() << u"p-2"_s;
 }
 
 void tst_GameClientChat::selectChatChannel()
@@ -549,7 +579,8 @@ void tst_GameClientChat::selectChatChannel()
     GameClient &c = s.client();
     s.feed(u"social.state"_s,
            {{"friends", SocialSession::socialPlayers({u"p-2"_s, u"p-3"_s, u"p-4"_s})},
-            {"link_stones", {SocialSession::linkStone(u"ls-1"_s), SocialSession::linkStone(u"ls-2"_s)}}});
+            {"link_stones",
+             {SocialSession::linkStone(u"ls-1"_s), SocialSession::linkStone(u"ls-2"_s)}}});
     c.startDirectChat(memberRecords({u"p-3"_s}));
     c.startDirectChat(memberRecords({u"p-2"_s}));
     if (messages) {
@@ -563,8 +594,8 @@ void tst_GameClientChat::selectChatChannel()
     }
     // The current target, selected on the channel's own tab, then left for the location tab.
     if (!current.isEmpty()) {
-        c.selectChatChannel(channel, {.directChatId = current, .friendPlayerId = current,
-                                      .linkStoneId = current});
+        c.selectChatChannel(
+            channel, {.directChatId = current, .friendPlayerId = current, .linkStoneId = current});
     }
     c.selectChatChannel(ChatChannel::location);
     const QString friendBefore = c.selectedFriendPlayerId().value_or(QString());
@@ -574,7 +605,8 @@ void tst_GameClientChat::selectChatChannel()
     s.feed(u"chest.cancelled"_s, {{"message", "宝箱が消えました"}});
     const int changes = s.h.changeCount();
     const std::optional<QString> target = given.isEmpty() ? std::nullopt : std::optional(given);
-    c.selectChatChannel(channel, {.directChatId = target, .friendPlayerId = target, .linkStoneId = target});
+    c.selectChatChannel(channel,
+                        {.directChatId = target, .friendPlayerId = target, .linkStoneId = target});
     QCOMPARE(s.h.changeCount(), changes + 1);
     QVERIFY(!c.lastError());
     QCOMPARE(c.selectedChatChannel(), channel);
@@ -592,9 +624,12 @@ void tst_GameClientChat::selectChatChannel()
         }
     };
     QCOMPARE(selectedOf(channel, QString()), selected);
-    QCOMPARE(c.selectedFriendPlayerId().value_or(QString()), selectedOf(ChatChannel::friend_, friendBefore));
-    QCOMPARE(c.selectedLinkStoneId().value_or(QString()), selectedOf(ChatChannel::linkStone, stoneBefore));
-    QCOMPARE(c.selectedDirectChatId().value_or(QString()), selectedOf(ChatChannel::direct, directBefore));
+    QCOMPARE(c.selectedFriendPlayerId().value_or(QString()),
+             selectedOf(ChatChannel::friend_, friendBefore));
+    QCOMPARE(c.selectedLinkStoneId().value_or(QString()),
+             selectedOf(ChatChannel::linkStone, stoneBefore));
+    QCOMPARE(c.selectedDirectChatId().value_or(QString()),
+             selectedOf(ChatChannel::direct, directBefore));
 
     // The selected conversation is shown and loses its mark.
     QString key;
@@ -604,7 +639,8 @@ void tst_GameClientChat::selectChatChannel()
     else
         key = (channel == ChatChannel::linkStone ? u"link_stone:"_s : u"direct:"_s) + selected;
     const QList<ChatMessageModel> *history = c.chatHistories().find(key);
-    QCOMPARE(SocialSession::ids(c.chatMessages()), history ? SocialSession::ids(*history) : QStringList());
+    QCOMPARE(SocialSession::ids(c.chatMessages()),
+             history ? SocialSession::ids(*history) : QStringList());
     QCOMPARE(c.chatMessages().isEmpty(), !messages || selected == u"p-9");
     QVERIFY(!c.unreadChatKeys().contains(key));
 }
@@ -614,15 +650,17 @@ void tst_GameClientChat::startDirectChat_data()
     QTest::addColumn<QStringList>("members");
     QTest::addColumn<QString>("outcome");  // the chat's id, or the refusal
 
-    QTest::newRow("the player alone") << QStringList{u"p-1"_s} << u"個別チャットの相手を1人以上選択してください"_s;
+    QTest::newRow("the player alone")
+        << QStringList{u"p-1"_s} << u"個別チャットの相手を1人以上選択してください"_s;
     QTest::newRow("nobody") << QStringList() << u"個別チャットの相手を1人以上選択してください"_s;
     QTest::newRow("16 others") << others(16) << u"<16 members>"_s;
     QTest::newRow("17 others") << others(17) << u"個別チャットの参加者が多すぎます"_s;
     QTest::newRow("17 with the player and a repeat")
         << others(16) + QStringList{u"p-1"_s, u"p-2"_s} << u"<16 members>"_s;
-    QTest::newRow("sorted by player id") << QStringList{u"p-3"_s, u"p-2"_s, u"p-1"_s} << u"p-2|p-3"_s;
-    QTest::newRow("only in the sub-location") << QStringList{u"p-2"_s, u"p-sub"_s}
-                                              << u"個別チャットの相手が同じLocationにいません"_s;
+    QTest::newRow("sorted by player id")
+        << QStringList{u"p-3"_s, u"p-2"_s, u"p-1"_s} << u"p-2|p-3"_s;
+    QTest::newRow("only in the sub-location")
+        << QStringList{u"p-2"_s, u"p-sub"_s} << u"個別チャットの相手が同じLocationにいません"_s;
 }
 
 void tst_GameClientChat::startDirectChat()
@@ -661,13 +699,15 @@ void tst_GameClientChat::startDirectChat()
     else
         QCOMPARE(chat->id(), outcome);
     QCOMPARE(c.selectedDirectChatId(), chat->id());
-    QVERIFY(std::is_sorted(chat->members.cbegin(), chat->members.cend(),
-                           [](const MemberModel &a, const MemberModel &b) { return a.playerId < b.playerId; }));
+    QVERIFY(std::is_sorted(
+        chat->members.cbegin(), chat->members.cend(),
+        [](const MemberModel &a, const MemberModel &b) { return a.playerId < b.playerId; }));
     QVERIFY(c.isSelectedDirectChatAvailable());
 
     // Started again, the chat keeps its place and takes the new records.
     QList<MemberModel> renamed = chat->members;
-    renamed.first() = MemberModel{.playerId = renamed.constFirst().playerId, .displayName = u"改名"_s};
+    renamed.first() =
+        MemberModel{.playerId = renamed.constFirst().playerId, .displayName = u"改名"_s};
     c.startDirectChat(renamed);
     QCOMPARE(c.directChatConversations().size(), 1);
     QCOMPARE(c.selectedDirectChat()->members.constFirst().displayName, u"改名"_s);
@@ -687,16 +727,18 @@ void tst_GameClientChat::blockedBy_data()
         << u"p-3"_s << u"p-3"_s << QStringList{u"p-2"_s, u"p-2|p-4"_s} << u"p-2"_s << closed;
     QTest::newRow("every chat with the blocker ends")
         << u"p-2"_s << u"p-2"_s << QStringList{u"p-3"_s} << u"p-3"_s << closed;
-    QTest::newRow("no chat remains") << u"p-2,p-3"_s << u"p-3"_s << QStringList() << QString() << closed;
-    QTest::newRow("another chat ends") << u"p-4"_s << u"p-3"_s << QStringList{u"p-2"_s, u"p-3"_s}
-                                       << u"p-3"_s << closed;
-    QTest::newRow("on the location tab") << u"p-2"_s << QString() << QStringList{u"p-3"_s} << QString()
-                                         << closed;
-    QTest::newRow("no chat with the player") << u"p-9"_s << u"p-3"_s
-                                             << QStringList{u"p-2"_s, u"p-3"_s, u"p-2|p-4"_s} << u"p-3"_s
-                                             << u"<none>"_s;
-    QTest::newRow("spaces only") << u"  "_s << u"p-3"_s << QStringList{u"p-2"_s, u"p-3"_s, u"p-2|p-4"_s}
-                                 << u"p-3"_s << u"<none>"_s;
+    QTest::newRow("no chat remains")
+        << u"p-2,p-3"_s << u"p-3"_s << QStringList() << QString() << closed;
+    QTest::newRow("another chat ends")
+        << u"p-4"_s << u"p-3"_s << QStringList{u"p-2"_s, u"p-3"_s} << u"p-3"_s << closed;
+    QTest::newRow("on the location tab")
+        << u"p-2"_s << QString() << QStringList{u"p-3"_s} << QString() << closed;
+    QTest::newRow("no chat with the player")
+        << u"p-9"_s << u"p-3"_s << QStringList{u"p-2"_s, u"p-3"_s, u"p-2|p-4"_s} << u"p-3"_s
+        << u"<none>"_s;
+    QTest::newRow("spaces only") << u"  "_s << u"p-3"_s
+                                 << QStringList{u"p-2"_s, u"p-3"_s, u"p-2|p-4"_s} << u"p-3"_s
+                                 << u"<none>"_s;
 }
 
 void tst_GameClientChat::blockedBy()
@@ -735,7 +777,8 @@ void tst_GameClientChat::blockedBy()
     QCOMPARE(c.selectedChatChannel(), ChatChannel::direct);
     QCOMPARE(c.selectedDirectChatId().value_or(QString()), selectedAfter);
     const QList<ChatMessageModel> *history = c.chatHistories().find(u"direct:"_s + selectedAfter);
-    QCOMPARE(SocialSession::ids(c.chatMessages()), history ? SocialSession::ids(*history) : QStringList());
+    QCOMPARE(SocialSession::ids(c.chatMessages()),
+             history ? SocialSession::ids(*history) : QStringList());
 }
 
 void tst_GameClientChat::toggleLinkStoneSelection()
@@ -744,8 +787,9 @@ void tst_GameClientChat::toggleLinkStoneSelection()
     QVERIFY(s.setUp());
     GameClient &c = s.client();
     s.feed(u"social.state"_s,
-           {{"link_stones", {SocialSession::linkStone(u"ls-1"_s), SocialSession::linkStone(u"ls-2"_s),
-                             SocialSession::linkStone(u"ls-out"_s, false)}}});
+           {{"link_stones",
+             {SocialSession::linkStone(u"ls-1"_s), SocialSession::linkStone(u"ls-2"_s),
+              SocialSession::linkStone(u"ls-out"_s, false)}}});
     QCOMPARE(c.selectedLinkStoneId(), u"ls-1"_s);
     s.chat(SocialSession::linkStoneScope(u"ls-2"_s), u"m-2"_s, u"p-2"_s, 1);
     c.selectChatChannel(ChatChannel::linkStone);

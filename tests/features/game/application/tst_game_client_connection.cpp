@@ -21,15 +21,14 @@ const QString kDisconnected = u"サーバーとの通信が切断されました
 // disconnection text and the counter moved past `counter`.
 bool waitForFailure(const GameClient &client, qint64 counter)
 {
-    return waitUntil([&] {
-        return client.messageCounter() > counter && client.lastError() == kDisconnected;
-    });
+    return waitUntil(
+        [&] { return client.messageCounter() > counter && client.lastError() == kDisconnected; });
 }
 
 Json characterJson(const QString &id, const QString &name)
 {
-    return {{"id", id.toStdString()}, {"player_id", "p-1"}, {"name", name.toStdString()},
-            {"location_id", "harbor"}, {"cp", 40}, {"max_cp", 100}};
+    return {{"id", id.toStdString()},  {"player_id", "p-1"}, {"name", name.toStdString()},
+            {"location_id", "harbor"}, {"cp", 40},           {"max_cp", 100}};
 }
 
 }  // namespace
@@ -73,19 +72,22 @@ void tst_GameClientConnection::startFailure_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("message");
 
-    const QByteArray locations = QByteArray::fromStdString(GameSessionHarness::locationsJson().dump());
+    const QByteArray locations =
+        QByteArray::fromStdString(GameSessionHarness::locationsJson().dump());
     QTest::newRow("no session") << false << true << 200 << locations
                                 << u"アカウント登録またはログインが必要です"_s;
     QTest::newRow("no character") << true << false << 200 << locations
                                   << u"キャラクターが作成されていません"_s;
     QTest::newRow("no location") << true << true << 200 << QByteArray(R"({"locations":[]})")
                                  << u"利用可能なLocationがありません"_s;
-    QTest::newRow("server refusal") << true << true << 503 << QByteArray(R"({"message":"メンテナンス中です"})")
-                                    << u"メンテナンス中です"_s;
+    QTest::newRow("server refusal")
+        << true << true << 503 << QByteArray(R"({"message":"メンテナンス中です"})")
+        << u"メンテナンス中です"_s;
     QTest::newRow("not JSON") << true << true << 200 << QByteArray("<html>")
                               << u"サーバー応答を読み取れませんでした"_s;
-    QTest::newRow("unreadable location") << true << true << 200 << QByteArray(R"({"locations":[{"id":"x"}]})")
-                                         << u"サーバーへ接続できませんでした"_s;
+    QTest::newRow("unreadable location")
+        << true << true << 200 << QByteArray(R"({"locations":[{"id":"x"}]})")
+        << u"サーバーへ接続できませんでした"_s;
 }
 
 void tst_GameClientConnection::startFailure()
@@ -107,9 +109,10 @@ void tst_GameClientConnection::startFailure()
     QVERIFY(h.setUp(options));
     if (!withSession) {
         // setUp supplies a session when none is given: build the client again without one.
-        h.client = std::make_unique<GameClient>([] {}, GameClient::Options{.websocketUri = h.server.url(),
-                                                                           .network = h.network.get(),
-                                                                           .timers = &h.timers});
+        h.client =
+            std::make_unique<GameClient>([] {}, GameClient::Options{.websocketUri = h.server.url(),
+                                                                    .network = h.network.get(),
+                                                                    .timers = &h.timers});
         h.changes = std::make_unique<QSignalSpy>(h.client.get(), &GameClient::changed);
     }
     h.rest.script("GET", "/api/v1/locations", ScriptedAnswer::json(status, body));
@@ -162,8 +165,12 @@ void tst_GameClientConnection::startPicksTheCharacterAndLocation()
     QFETCH(QString, characterLocation);
     QFETCH(QString, expectedLocation);
 
-    const CharacterModel character{.id = u"c-2"_s, .playerId = u"p-1"_s, .name = u"ソラ"_s, .cp = 5,
-                               .maxCp = 10, .locationId = characterLocation};
+    const CharacterModel character{.id = u"c-2"_s,
+                                   .playerId = u"p-1"_s,
+                                   .name = u"ソラ"_s,
+                                   .cp = 5,
+                                   .maxCp = 10,
+                                   .locationId = characterLocation};
     GameSessionHarness h;
     QVERIFY(h.setUp({.initialCharacter = character}));
     QVERIFY(h.startAndAuthenticate());
@@ -202,18 +209,17 @@ void tst_GameClientConnection::sessionConnected()
     GameSessionHarness h;
     QVERIFY(h.setUp());
     QVERIFY(h.startAndAuthenticate());
-    QVERIFY(h.deliver(u"session.connected"_s,
-                      {{"allow_test_gold", true},
-                       {"current_room", {{"location_id", "harbor"}}},
-                       {"character", characterJson(u"c-1"_s, u"ミナミ"_s)}}));
+    QVERIFY(
+        h.deliver(u"session.connected"_s, {{"allow_test_gold", true},
+                                           {"current_room", {{"location_id", "harbor"}}},
+                                           {"character", characterJson(u"c-1"_s, u"ミナミ"_s)}}));
 
     QCOMPARE(h.client->connectionStatus(), ConnectionStatus::connected);
     QCOMPARE(h.client->character()->name, u"ミナミ"_s);
     QCOMPARE(h.client->session()->character->name, u"ミナミ"_s);
     QCOMPARE(h.client->session()->displayName, u"ミナミ"_s);
-    QTRY_COMPARE(h.server.commandTypes(),
-                 QStringList({u"session.authenticate"_s, u"social.sync"_s, u"quest.sync"_s,
-                              u"craft.sync"_s}));
+    QTRY_COMPARE(h.server.commandTypes(), QStringList({u"session.authenticate"_s, u"social.sync"_s,
+                                                       u"quest.sync"_s, u"craft.sync"_s}));
     // The locations are fetched again.
     QTRY_COMPARE(h.rest.requests().size(), 2);
 
@@ -247,18 +253,19 @@ void tst_GameClientConnection::sessionConnectedReconcilesTheRoom()
     QVERIFY(h.setUp());
     QVERIFY(h.connect());
     const Json members = {{{"player_id", "p-2"}, {"display_name", "ソラ"}}};
-    QVERIFY(h.deliver(u"location.state"_s,
-                      {{"location", GameSessionHarness::locationJson(u"harbor"_s)},
-                       {"members", members}}));
+    QVERIFY(h.deliver(
+        u"location.state"_s,
+        {{"location", GameSessionHarness::locationJson(u"harbor"_s)}, {"members", members}}));
     QVERIFY(h.deliver(u"sublocation.state"_s,
                       {{"sub_location", GameSessionHarness::subLocationJson(u"sl-wolf"_s)},
                        {"members", members}}));
     QVERIFY(h.client->subLocation());
     QVERIFY(h.deliver(u"chest.cancelled"_s));
 
-    QVERIFY(h.deliver(u"session.connected"_s,
-                      {{"current_room", {{"location_id", locationId.toStdString()},
-                                         {"sub_location_id", subLocationId.toStdString()}}}}));
+    QVERIFY(
+        h.deliver(u"session.connected"_s, {{"current_room",
+                                            {{"location_id", locationId.toStdString()},
+                                             {"sub_location_id", subLocationId.toStdString()}}}}));
     QCOMPARE(h.client->subLocation().has_value(), keepsSubLocation);
     QCOMPARE(h.client->subLocationMembers().size(), keepsSubLocation ? 1 : 0);
     QCOMPARE(h.client->locationMembers().size(), keepsLocationMembers ? 1 : 0);
@@ -311,8 +318,7 @@ void tst_GameClientConnection::backoffSequenceAndResets()
         h.timers.advance(1ms);
         if (h.client->messageCounter() != counter + 1 || h.client->lastError())
             return false;  // no attempt, or more than one
-        return waitForFailure(*h.client, counter + 1)
-               && h.client->messageCounter() == counter + 2;
+        return waitForFailure(*h.client, counter + 1) && h.client->messageCounter() == counter + 2;
     };
     for (const auto wait : {1s, 2s, 4s, 8s, 8s, 8s})
         QVERIFY2(stepThrough(wait), qPrintable(QString::number(wait.count())));
@@ -380,14 +386,17 @@ void tst_GameClientConnection::serverEndsTheSession_data()
     QTest::addColumn<bool>("ends");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("idle time-out") << true << QByteArray(R"({"code":"session_idle_timeout","message":"放置により切断しました"})")
-                                   << true << u"放置により切断しました"_s;
-    QTest::newRow("idle time-out, no message") << true << QByteArray(R"({"code":"session_idle_timeout"})")
-                                               << true << kDisconnected;
-    QTest::newRow("invalid session before connected") << false << QByteArray(R"({"code":"invalid_session"})")
-                                                      << true << kDisconnected;
-    QTest::newRow("invalid session while connected") << true << QByteArray(R"({"code":"invalid_session","message":"不正なセッションです"})")
-                                                     << false << u"不正なセッションです"_s;
+    QTest::newRow("idle time-out")
+        << true
+        << QByteArray(R"({"code":"session_idle_timeout","message":"放置により切断しました"})")
+        << true << u"放置により切断しました"_s;
+    QTest::newRow("idle time-out, no message")
+        << true << QByteArray(R"({"code":"session_idle_timeout"})") << true << kDisconnected;
+    QTest::newRow("invalid session before connected")
+        << false << QByteArray(R"({"code":"invalid_session"})") << true << kDisconnected;
+    QTest::newRow("invalid session while connected")
+        << true << QByteArray(R"({"code":"invalid_session","message":"不正なセッションです"})")
+        << false << u"不正なセッションです"_s;
 }
 
 void tst_GameClientConnection::serverEndsTheSession()
@@ -471,7 +480,9 @@ void tst_GameClientConnection::oversizedMessageDropsTheConnection()
     QVERIFY(h.setUp());
     QVERIFY(h.connect());
     const qint64 counter = h.client->messageCounter();
-    QByteArray huge = eventFrame(u"chest.cancelled"_s, {{"message", std::string(GameClient::kMaxIncomingMessageBytes, 'x')}});
+    QByteArray huge =
+        eventFrame(u"chest.cancelled"_s,
+                   {{"message", std::string(GameClient::kMaxIncomingMessageBytes, 'x')}});
     QVERIFY(h.server.sendText(huge));
     QVERIFY(waitForFailure(*h.client, counter));
     QCOMPARE(h.client->connectionStatus(), ConnectionStatus::reconnecting);
@@ -483,10 +494,12 @@ void tst_GameClientConnection::staleFramesAreIgnored()
 {
     GameClient client([] {});
     QSignalSpy changes(&client, &GameClient::changed);
-    GameClientProbe::deliverStaleFrame(client, eventFrame(u"chest.cancelled"_s, {{"message", "古い"}}));
+    GameClientProbe::deliverStaleFrame(client,
+                                       eventFrame(u"chest.cancelled"_s, {{"message", "古い"}}));
     QCOMPARE(changes.count(), 0);
     QCOMPARE(client.messageCounter(), 0);
-    GameClientProbe::deliverFrame(client, eventFrame(u"chest.cancelled"_s, {{"message", "新しい"}}));
+    GameClientProbe::deliverFrame(client,
+                                  eventFrame(u"chest.cancelled"_s, {{"message", "新しい"}}));
     QCOMPARE(changes.count(), 1);
     QCOMPARE(textOrNone(client.lastError()), u"新しい"_s);
 }
@@ -554,7 +567,8 @@ void tst_GameClientConnection::listenerMayDeleteTheClient_data()
 {
     QTest::addColumn<QByteArray>("frame");
     QTest::newRow("event") << eventFrame(u"chest.cancelled"_s);
-    QTest::newRow("end of the session") << eventFrame(u"error"_s, {{"code", "session_idle_timeout"}});
+    QTest::newRow("end of the session")
+        << eventFrame(u"error"_s, {{"code", "session_idle_timeout"}});
     QTest::newRow("unreadable frame") << QByteArray("[]");
 }
 
@@ -565,7 +579,8 @@ void tst_GameClientConnection::listenerMayDeleteTheClient()
     GameSessionHarness h;
     QVERIFY(h.setUp());
     QVERIFY(h.connect());
-    QObject::connect(h.client.get(), &GameClient::changed, h.client.get(), [&] { h.client.reset(); });
+    QObject::connect(h.client.get(), &GameClient::changed, h.client.get(),
+                     [&] { h.client.reset(); });
     QVERIFY(h.server.sendText(frame));
     QTRY_VERIFY(!h.client);
     QVERIFY(h.server.waitForOpenConnections(0));

@@ -19,8 +19,10 @@ namespace {
 const QString kStarted = u"クラフトを開始しました"_s;
 const QString kTimedOut = u"クラフト結果が届きませんでした。所持品を確認してください"_s;
 
-const InventoryItemModel kRecipeItem{.instanceId = u"rc-1"_s, .itemId = u"recipe-sword"_s,
-                                     .kind = u"recipe"_s, .quantity = 1,
+const InventoryItemModel kRecipeItem{.instanceId = u"rc-1"_s,
+                                     .itemId = u"recipe-sword"_s,
+                                     .kind = u"recipe"_s,
+                                     .quantity = 1,
                                      .recipe = CraftRecipeModel{.id = u"iron-sword"_s}};
 
 const QList<ItemQuantityModel> kMaterials{{.instanceId = u"ore-1"_s, .quantity = 2},
@@ -76,18 +78,21 @@ void tst_GameClientCrafting::craftCompletes()
     QVERIFY(!h.client->lastError());
     const auto sent = h.server.takeCommand(u"craft.start"_s);
     QVERIFY(sent);
-    QCOMPARE(QString::fromStdString(sent->dump()),
-             uR"({"recipe_id":"iron-sword","option_id":"opt-2","material_items":[{"instance_id":"ore-1","quantity":2},)"
-             uR"({"instance_id":"wood-1","quantity":1}],"target_equipment_instance_id":"eq-9"})"_s);
+    QCOMPARE(
+        QString::fromStdString(sent->dump()),
+        uR"({"recipe_id":"iron-sword","option_id":"opt-2","material_items":[{"instance_id":"ore-1","quantity":2},)"
+        uR"({"instance_id":"wood-1","quantity":1}],"target_equipment_instance_id":"eq-9"})"_s);
 
     // One craft at a time.
     QCOMPARE(h.outcome([&] { h.client->startCraft(kRecipeItem, {}); }), silent());
 
     QVERIFY(h.deliver(u"craft.started"_s, {{"craft_time_ms", 5000}}));
-    QVERIFY(h.deliver(u"craft.completed"_s,
-                      {{"result", {{"name", "鉄の剣"}, {"kind", "equipment"}, {"quantity", 1}}},
-                       {"resolution", {{"quality", 2}}},
-                       {"inventory", {{"capacity", 35}, {"items", {itemJson("sw-1", "iron-sword", "equipment")}}}}}));
+    QVERIFY(h.deliver(
+        u"craft.completed"_s,
+        {{"result", {{"name", "鉄の剣"}, {"kind", "equipment"}, {"quantity", 1}}},
+         {"resolution", {{"quality", 2}}},
+         {"inventory",
+          {{"capacity", 35}, {"items", {itemJson("sw-1", "iron-sword", "equipment")}}}}}));
     QVERIFY(!h.client->crafting());
     QCOMPARE(h.client->craftResultCounter(), 1);
     QCOMPARE(textOrNone(h.client->craftResultText()), u"完成しました：鉄の剣 ×1（品質 +2）"_s);
@@ -154,11 +159,12 @@ void tst_GameClientCrafting::craftFails_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("no message") << QByteArray("{}") << u"クラフトに失敗しました"_s;
-    QTest::newRow("server message") << QByteArray(R"({"message":"素材が足りません"})") << u"素材が足りません"_s;
+    QTest::newRow("server message")
+        << QByteArray(R"({"message":"素材が足りません"})") << u"素材が足りません"_s;
     QTest::newRow("materials kept") << QByteArray(R"({"materials_preserved":true})")
                                     << u"クラフトに失敗しました（材料は失われませんでした）"_s;
-    QTest::newRow("materials kept as a text") << QByteArray(R"({"materials_preserved":"true"})")
-                                              << u"クラフトに失敗しました"_s;
+    QTest::newRow("materials kept as a text")
+        << QByteArray(R"({"materials_preserved":"true"})") << u"クラフトに失敗しました"_s;
 }
 
 void tst_GameClientCrafting::craftFails()
@@ -218,7 +224,8 @@ void tst_GameClientCrafting::inventoryOwedUntilItArrives()
     h.timers.advance(GameClient::kCraftResponseGrace);
     QCOMPARE(textOrNone(h.client->craftResultText()), kTimedOut);
     QVERIFY(h.client->inventorySyncPending());
-    QVERIFY(h.deliver(u"location.state"_s, {{"location", GameSessionHarness::locationJson(u"field"_s)}}));
+    QVERIFY(h.deliver(u"location.state"_s,
+                      {{"location", GameSessionHarness::locationJson(u"field"_s)}}));
 
     // Every session.connected asks again until an inventory state arrives.
     const auto reconnected = [&] {
@@ -248,9 +255,11 @@ void tst_GameClientCrafting::responseTimer_data()
     QTest::newRow("negative craft time") << QByteArray(R"({"craft_time_ms":-100})") << 60000LL;
     // The server's craft time is unbounded; a timer holds only so much.
     QTest::newRow("beyond a timer") << QByteArray(R"({"craft_time_ms":4294967296})") << longest;
-    QTest::newRow("largest integer") << QByteArray(R"({"craft_time_ms":9223372036854775807})") << longest;
+    QTest::newRow("largest integer")
+        << QByteArray(R"({"craft_time_ms":9223372036854775807})") << longest;
     QTest::newRow("just within a timer")
-        << QByteArray(R"({"craft_time_ms":)" + QByteArray::number(longest - 60000) + "}") << longest;
+        << QByteArray(R"({"craft_time_ms":)" + QByteArray::number(longest - 60000) + "}")
+        << longest;
 }
 
 void tst_GameClientCrafting::responseTimer()
@@ -308,24 +317,32 @@ void tst_GameClientCrafting::completionText_data()
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<QString>("text");  // "<unreadable>" when the event fails
 
-    QTest::newRow("equipment") << QByteArray(R"({"result":{"name":"Iron Sword","kind":"equipment"},"quantity":1,"resolution":{"quality":3}})")
+    QTest::newRow("equipment") << QByteArray(
+        R"({"result":{"name":"Iron Sword","kind":"equipment"},"quantity":1,"resolution":{"quality":3}})")
                                << u"完成しました：Iron Sword ×1（品質 +3）"_s;
-    QTest::newRow("normal quality") << QByteArray(R"({"result":{"name":"Iron Sword","kind":"equipment","quantity":1},"resolution":{"quality":0}})")
+    QTest::newRow("normal quality") << QByteArray(
+        R"({"result":{"name":"Iron Sword","kind":"equipment","quantity":1},"resolution":{"quality":0}})")
                                     << u"完成しました：Iron Sword ×1（品質 ノーマル）"_s;
     QTest::newRow("equipment without resolution")
         << QByteArray(R"({"result":{"name":"Iron Sword","kind":"equipment"},"quantity":1})")
         << u"完成しました：Iron Sword ×1（品質 +1）"_s;
-    QTest::newRow("potions") << QByteArray(R"({"result":{"name":" Potion ","quantity":3},"quantity":0})")
+    QTest::newRow("potions") << QByteArray(
+        R"({"result":{"name":" Potion ","quantity":3},"quantity":0})")
                              << u"完成しました：Potion ×3"_s;
-    QTest::newRow("no name") << QByteArray(R"({"result":{"quantity":3},"quantity":3})") << u"完成しました"_s;
+    QTest::newRow("no name") << QByteArray(R"({"result":{"quantity":3},"quantity":3})")
+                             << u"完成しました"_s;
     QTest::newRow("no result") << QByteArray(R"({"quantity":2})") << u"完成しました"_s;
-    QTest::newRow("alchemy") << QByteArray(R"({"result":{"name":"Iron Sword","kind":"equipment"},)"
-                                           R"("resolution":{"effects":[{"name":"炎の加護"},{"name":" "},3,{"name":"鋭さ"}]}})")
+    QTest::newRow("alchemy") << QByteArray(
+        R"({"result":{"name":"Iron Sword","kind":"equipment"},)"
+        R"("resolution":{"effects":[{"name":"炎の加護"},{"name":" "},3,{"name":"鋭さ"}]}})")
                              << u"錬金が完了しました：Iron Swordに炎の加護、鋭さを付与"_s;
-    QTest::newRow("alchemy without a name") << QByteArray(R"({"result":{"kind":"equipment"},"resolution":{"effects":[{"name":"炎の加護"}]}})")
+    QTest::newRow("alchemy without a name") << QByteArray(
+        R"({"result":{"kind":"equipment"},"resolution":{"effects":[{"name":"炎の加護"}]}})")
                                             << u"完成しました（品質 +1）"_s;
-    QTest::newRow("effects not a list") << QByteArray(R"({"resolution":{"effects":"炎"}})") << u"<unreadable>"_s;
-    QTest::newRow("quality a real number") << QByteArray(R"({"resolution":{"quality":2.0}})") << u"<unreadable>"_s;
+    QTest::newRow("effects not a list")
+        << QByteArray(R"({"resolution":{"effects":"炎"}})") << u"<unreadable>"_s;
+    QTest::newRow("quality a real number")
+        << QByteArray(R"({"resolution":{"quality":2.0}})") << u"<unreadable>"_s;
 }
 
 void tst_GameClientCrafting::completionText()
@@ -348,7 +365,8 @@ void tst_GameClientCrafting::recipes()
 {
     FedClient fed;
     const Json recipe = {{"id", "iron-sword"}, {"name", "鉄の剣"}};
-    fed.feed(u"craft.state"_s, {{"recipes", {recipe, "not a recipe", {{"id", "potion"}, {"name", "薬"}}}}});
+    fed.feed(u"craft.state"_s,
+             {{"recipes", {recipe, "not a recipe", {{"id", "potion"}, {"name", "薬"}}}}});
     const auto ids = [&] {
         QStringList list;
         for (const CraftRecipeModel &each : fed.client.craftRecipes())

@@ -40,14 +40,16 @@ void tst_GameClientIntake::unreadableFrame_data()
     QTest::newRow("not JSON") << QByteArray("{\"type\":");
     QTest::newRow("a list") << QByteArray(R"([{"type":"chest.started"}])");
     QTest::newRow("a text") << QByteArray(R"("chest.started")");
-    QTest::newRow("no type") << QByteArray(R"({"event_id":"e","occurred_at":"2025-01-02T03:04:05Z"})");
-    QTest::newRow("event id a number")
-        << QByteArray(R"({"type":"chest.started","event_id":7,"occurred_at":"2025-01-02T03:04:05Z"})");
+    QTest::newRow("no type") << QByteArray(
+        R"({"event_id":"e","occurred_at":"2025-01-02T03:04:05Z"})");
+    QTest::newRow("event id a number") << QByteArray(
+        R"({"type":"chest.started","event_id":7,"occurred_at":"2025-01-02T03:04:05Z"})");
     QTest::newRow("time not a date")
         << QByteArray(R"({"type":"chest.started","event_id":"e","occurred_at":"soon"})");
-    QTest::newRow("payload a text")
-        << QByteArray(R"({"type":"chest.started","event_id":"e","occurred_at":"2025-01-02T03:04:05Z","payload":"x"})");
-    QTest::newRow("unreadable record") << eventFrame(u"location.state"_s, {{"location", {{"id", "x"}}}});
+    QTest::newRow("payload a text") << QByteArray(
+        R"({"type":"chest.started","event_id":"e","occurred_at":"2025-01-02T03:04:05Z","payload":"x"})");
+    QTest::newRow("unreadable record")
+        << eventFrame(u"location.state"_s, {{"location", {{"id", "x"}}}});
     QTest::newRow("error message a number") << eventFrame(u"error"_s, {{"message", 5}});
 }
 
@@ -70,7 +72,8 @@ void tst_GameClientIntake::binaryFrames()
     QVERIFY(h.connect());
 
     // A binary frame is read as UTF-8 text.
-    QVERIFY(h.server.sendBinary(eventFrame(u"chest.cancelled"_s, {{"message", "宝箱が消えました"}})));
+    QVERIFY(
+        h.server.sendBinary(eventFrame(u"chest.cancelled"_s, {{"message", "宝箱が消えました"}})));
     QTRY_COMPARE(textOrNone(h.client->lastError()), u"宝箱が消えました"_s);
     // Bytes that are not UTF-8 are an unreadable event; the connection stays.
     QByteArray broken = eventFrame(u"chest.cancelled"_s, {{"message", "AB"}});
@@ -89,9 +92,10 @@ void tst_GameClientIntake::failureKeepsWhatTheHandlerApplied()
 
     // The quest sync of "refresh_state" goes out before the wrongly typed id fails the event.
     const int before = h.changeCount();
-    QVERIFY(h.deliver(u"quest.updated"_s,
-                      {{"refresh_state", true}, {"message", "依頼を更新しました"}, {"dialogue", {"a"}},
-                       {"quest_id", 3}}));
+    QVERIFY(h.deliver(u"quest.updated"_s, {{"refresh_state", true},
+                                           {"message", "依頼を更新しました"},
+                                           {"dialogue", {"a"}},
+                                           {"quest_id", 3}}));
     QCOMPARE(h.changeCount(), before + 1);
     QCOMPARE(textOrNone(h.client->lastError()), kUnreadable);
     QVERIFY(h.client->questDialogueLines().isEmpty());
@@ -119,19 +123,21 @@ void tst_GameClientIntake::errorEvent_data()
     QTest::addColumn<QString>("lastError");
     QTest::addColumn<QString>("chestResult");
 
-    QTest::newRow("nothing under way") << QString() << QByteArray(R"({"code":"bad_target","message":"対象が見つかりません"})")
-                                       << u"対象が見つかりません"_s << u"<none>"_s;
-    QTest::newRow("no message") << QString() << QByteArray("{}") << u"サーバーエラーが発生しました"_s
-                                << u"<none>"_s;
-    QTest::newRow("collection depleted") << u"collection"_s
-                                         << QByteArray(R"({"code":"collection_depleted","message":"資源が枯れました"})")
-                                         << u"<none>"_s << u"<none>"_s;
-    QTest::newRow("other collection failure") << u"collection"_s
-                                              << QByteArray(R"({"code":"tool_broken","message":"道具が壊れています"})")
-                                              << u"道具が壊れています"_s << u"<none>"_s;
-    QTest::newRow("depleted, not collecting") << QString()
-                                              << QByteArray(R"({"code":"collection_depleted","message":"資源が枯れました"})")
-                                              << u"資源が枯れました"_s << u"<none>"_s;
+    QTest::newRow("nothing under way")
+        << QString() << QByteArray(R"({"code":"bad_target","message":"対象が見つかりません"})")
+        << u"対象が見つかりません"_s << u"<none>"_s;
+    QTest::newRow("no message") << QString() << QByteArray("{}")
+                                << u"サーバーエラーが発生しました"_s << u"<none>"_s;
+    QTest::newRow("collection depleted")
+        << u"collection"_s
+        << QByteArray(R"({"code":"collection_depleted","message":"資源が枯れました"})")
+        << u"<none>"_s << u"<none>"_s;
+    QTest::newRow("other collection failure")
+        << u"collection"_s << QByteArray(R"({"code":"tool_broken","message":"道具が壊れています"})")
+        << u"道具が壊れています"_s << u"<none>"_s;
+    QTest::newRow("depleted, not collecting")
+        << QString() << QByteArray(R"({"code":"collection_depleted","message":"資源が枯れました"})")
+        << u"資源が枯れました"_s << u"<none>"_s;
     QTest::newRow("chest opening") << u"chest"_s << QByteArray(R"({"message":"鍵が合いません"})")
                                    << u"鍵が合いません"_s << u"鍵が合いません"_s;
 }
@@ -172,13 +178,17 @@ void tst_GameClientIntake::messageSeverity_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<GameMessageSeverity>("severity");
 
-    QTest::newRow("shortage") << u"出品価格またはシルバーが不足しています"_s << GameMessageSeverity::error;
-    QTest::newRow("refusal") << u"この能力は非戦闘中の回復には使えません"_s << GameMessageSeverity::error;
-    QTest::newRow("request") << u"対応する収集道具を装備してください"_s << GameMessageSeverity::error;
+    QTest::newRow("shortage") << u"出品価格またはシルバーが不足しています"_s
+                              << GameMessageSeverity::error;
+    QTest::newRow("refusal") << u"この能力は非戦闘中の回復には使えません"_s
+                             << GameMessageSeverity::error;
+    QTest::newRow("request") << u"対応する収集道具を装備してください"_s
+                             << GameMessageSeverity::error;
     QTest::newRow("already") << u"すでに収集中です"_s << GameMessageSeverity::error;
     QTest::newRow("depleted") << u"収集地点の資源が枯れています"_s << GameMessageSeverity::error;
     QTest::newRow("full") << u"CPが満タンです"_s << GameMessageSeverity::error;
-    QTest::newRow("disconnected") << u"サーバーとの通信が切断されました"_s << GameMessageSeverity::error;
+    QTest::newRow("disconnected") << u"サーバーとの通信が切断されました"_s
+                                  << GameMessageSeverity::error;
     QTest::newRow("failure") << u"クラフトに失敗しました"_s << GameMessageSeverity::error;
     QTest::newRow("purchase") << u"商品を購入しました"_s << GameMessageSeverity::success;
     QTest::newRow("level up") << u"レベルが上がりました。能力値ポイントを3点獲得しました"_s

@@ -55,13 +55,13 @@ bool connectAt(GameSessionHarness &h, const CharacterModel &character,
 // At the bank of "harbor", with the bank state the server sent for it.
 bool connectAtBank(GameSessionHarness &h, const CharacterModel &character, bool storageOpened)
 {
-    return connectAt(h, character, u"bank"_s) &&
-           h.deliver(u"bank.state"_s,
-                     {{"location_id", "harbor"},
-                      {"wallet_silver", 1000},
-                      {"bank_silver", 50},
-                      {"storage_opened", storageOpened}},
-                     subLocationScope(u"sl-shop"_s, u"harbor"_s));
+    return connectAt(h, character, u"bank"_s)
+           && h.deliver(u"bank.state"_s,
+                        {{"location_id", "harbor"},
+                         {"wallet_silver", 1000},
+                         {"bank_silver", 50},
+                         {"storage_opened", storageOpened}},
+                        subLocationScope(u"sl-shop"_s, u"harbor"_s));
 }
 
 }  // namespace
@@ -136,11 +136,10 @@ void tst_GameClientMarket::purchaseShopItem_data()
         << u"silver"_s << 0LL << 1000LL << 0LL << u"tavern"_s << silverPurchase;
     QTest::newRow("no shop") << potion << u"silver"_s << 50LL << 1000LL << 0LL << QString()
                              << u"購入数量が不正です"_s;
-    QTest::newRow("stamp set of two")
-        << QByteArray(
-               R"({"item_id":"stamps","item_kind":"chat_stamp_set","quantity":2,"price_gold":5})")
-        << u"gold"_s << 50LL << 0LL << 100LL << general
-        << u"このスタンプセットはすでに所有しています"_s;
+    QTest::newRow("stamp set of two") << QByteArray(
+        R"({"item_id":"stamps","item_kind":"chat_stamp_set","quantity":2,"price_gold":5})")
+                                      << u"gold"_s << 50LL << 0LL << 100LL << general
+                                      << u"このスタンプセットはすでに所有しています"_s;
     QTest::newRow("fashion of two")
         << QByteArray(R"({"item_id":"cape","item_kind":"fashion","quantity":2,"price_gold":5})")
         << u"gold"_s << 50LL << 0LL << 100LL << general

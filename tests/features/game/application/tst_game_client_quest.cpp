@@ -16,8 +16,12 @@ namespace {
 bool connectWithCp(GameSessionHarness &h, qint64 cp)
 {
     const CharacterModel base = GameSessionHarness::character();
-    const CharacterModel character{.id = base.id, .playerId = base.playerId, .name = base.name,
-                                   .cp = cp, .maxCp = 100, .locationId = base.locationId};
+    const CharacterModel character{.id = base.id,
+                                   .playerId = base.playerId,
+                                   .name = base.name,
+                                   .cp = cp,
+                                   .maxCp = 100,
+                                   .locationId = base.locationId};
     return h.setUp({.initialCharacter = character}) && h.connect();
 }
 
@@ -65,7 +69,7 @@ void tst_GameClientQuest::questUpdated_data()
     QTest::addColumn<int>("syncs");
     QTest::addColumn<QString>("message");  // "<unchanged>" when none is set
     QTest::addColumn<QStringList>("lines");
-    QTest::addColumn<QString>("ids");      // quest id "/" sub-location id
+    QTest::addColumn<QString>("ids");  // quest id "/" sub-location id
     QTest::addColumn<int>("dialogueCounter");
 
     const QString unchanged = u"<unchanged>"_s;
@@ -74,19 +78,21 @@ void tst_GameClientQuest::questUpdated_data()
 
     QTest::newRow("refresh") << QByteArray(R"({"refresh_state":true})") << 1 << unchanged << held
                              << heldIds << 0;
-    QTest::newRow("refresh as a text") << QByteArray(R"({"refresh_state":"true"})") << 0 << unchanged
-                                       << held << heldIds << 0;
+    QTest::newRow("refresh as a text")
+        << QByteArray(R"({"refresh_state":"true"})") << 0 << unchanged << held << heldIds << 0;
     QTest::newRow("message") << QByteArray(R"({"message":"依頼を受けました"})") << 0
                              << u"依頼を受けました"_s << held << heldIds << 0;
-    QTest::newRow("empty message") << QByteArray(R"({"message":""})") << 0 << unchanged << held
-                                   << heldIds << 0;
-    QTest::newRow("dialogue")
-        << QByteArray(R"({"dialogue":["いらっしゃい",3,"頼みがある"],"quest_id":"q-1","sub_location_id":"sl-1"})")
-        << 0 << unchanged << QStringList{u"いらっしゃい"_s, u"頼みがある"_s} << u"q-1/sl-1"_s << 1;
+    QTest::newRow("empty message")
+        << QByteArray(R"({"message":""})") << 0 << unchanged << held << heldIds << 0;
+    QTest::newRow("dialogue") << QByteArray(
+        R"({"dialogue":["いらっしゃい",3,"頼みがある"],"quest_id":"q-1","sub_location_id":"sl-1"})")
+                              << 0 << unchanged << QStringList{u"いらっしゃい"_s, u"頼みがある"_s}
+                              << u"q-1/sl-1"_s << 1;
     QTest::newRow("empty dialogue") << QByteArray(R"({"dialogue":[],"quest_id":"q-2"})") << 0
                                     << unchanged << QStringList() << u"q-2/"_s << 1;
-    QTest::newRow("dialogue not a list") << QByteArray(R"({"dialogue":"いらっしゃい","quest_id":"q-3"})")
-                                         << 0 << unchanged << held << heldIds << 0;
+    QTest::newRow("dialogue not a list")
+        << QByteArray(R"({"dialogue":"いらっしゃい","quest_id":"q-3"})") << 0 << unchanged << held
+        << heldIds << 0;
 }
 
 void tst_GameClientQuest::questUpdated()
@@ -100,8 +106,9 @@ void tst_GameClientQuest::questUpdated()
 
     GameSessionHarness h;
     QVERIFY(connectWithCp(h, 50));
-    QVERIFY(h.deliver(u"quest.updated"_s,
-                      {{"dialogue", {"前の台詞"}}, {"quest_id", "q-0"}, {"sub_location_id", "sl-0"}}));
+    QVERIFY(
+        h.deliver(u"quest.updated"_s,
+                  {{"dialogue", {"前の台詞"}}, {"quest_id", "q-0"}, {"sub_location_id", "sl-0"}}));
     QVERIFY(h.deliver(u"quest.state"_s, {{"selected_title_id", "t-1"}}));
     const qint64 counter = h.client->messageCounter();
     const qint64 dialogueBefore = h.client->questDialogueCounter();
@@ -176,8 +183,8 @@ void tst_GameClientQuest::commands_data()
     QTest::newRow("accept, no CP") << accept << 0LL << u"quest.accept"_s << QString();
     QTest::newRow("complete, no CP") << complete << 0LL << u"quest.complete"_s << QString();
     QTest::newRow("decline, no CP") << decline << 0LL << u"quest.decline"_s << questPayload;
-    QTest::newRow("no title, no CP") << noTitle << 0LL << u"quest.select_title"_s
-                                     << uR"({"title_id":""})"_s;
+    QTest::newRow("no title, no CP")
+        << noTitle << 0LL << u"quest.select_title"_s << uR"({"title_id":""})"_s;
 }
 
 void tst_GameClientQuest::commands()
@@ -206,7 +213,8 @@ void tst_GameClientQuest::commands()
     h.client->selectLocation(GameSessionHarness::location(u"field"_s));
     QVERIFY(h.server.takeCommand(u"room.join"_s));
     command(*h.client);
-    QVERIFY(h.deliver(u"location.state"_s, {{"location", GameSessionHarness::locationJson(u"field"_s)}}));
+    QVERIFY(h.deliver(u"location.state"_s,
+                      {{"location", GameSessionHarness::locationJson(u"field"_s)}}));
     QCOMPARE(h.commandsBeforeFence(), QStringList());
 }
 

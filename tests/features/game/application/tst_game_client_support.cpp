@@ -7,7 +7,7 @@
 #include "support/game_session_harness.h"
 #include "support/wait_until.h"
 
-#include "features/game/data/game_api_client.h"
+#include "features/game/application/game_api_client.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -70,9 +70,9 @@ bool loadThreads(GameSessionHarness &h, const Json &reports, const Json &inquiri
     const int before = h.changeCount();
     h.client->loadReports();
     h.client->loadContactInquiries();
-    return waitUntil([&] { return h.changeCount() >= before + 2; }) &&
-           h.client->reports().size() == qsizetype(reports.size()) &&
-           h.client->contactInquiries().size() == qsizetype(inquiries.size());
+    return waitUntil([&] { return h.changeCount() >= before + 2; })
+           && h.client->reports().size() == qsizetype(reports.size())
+           && h.client->contactInquiries().size() == qsizetype(inquiries.size());
 }
 
 QString stored(const FakePreferences &store, const QString &playerId = u"p-1"_s)
@@ -90,9 +90,9 @@ bool connectWithUnreadableStore(GameSessionHarness &h, FakePreferences &store)
 {
     store.values.insert(kKeyPrefix + u"p-1"_s, kSavedMarks);
     store.readable = false;
-    return connectWith(h, store) &&
-           loadThreads(h, Json::array({supportThread("r-1", {"m2:admin"})}),
-                       Json::array({supportThread("q-1", {"n1:admin"})}));
+    return connectWith(h, store)
+           && loadThreads(h, Json::array({supportThread("r-1", {"m2:admin"})}),
+                          Json::array({supportThread("q-1", {"n1:admin"})}));
 }
 
 // Waits for an answer that runs later, and gives it.

@@ -62,12 +62,12 @@ Json offer(const char *id)
 // Connected in "harbor" with "p-2" present.
 bool connectAt(GameSessionHarness &h, const CharacterModel &character = trader())
 {
-    return h.setUp({.initialCharacter = character}) && h.connect() &&
-           h.deliver(u"location.state"_s,
-                     {{"location", GameSessionHarness::locationJson(u"harbor"_s)},
-                      {"members",
-                       {{{"player_id", "p-1"}, {"display_name", "ミナ"}},
-                        {{"player_id", "p-2"}, {"display_name", "相手"}}}}});
+    return h.setUp({.initialCharacter = character}) && h.connect()
+           && h.deliver(u"location.state"_s,
+                        {{"location", GameSessionHarness::locationJson(u"harbor"_s)},
+                         {"members",
+                          {{{"player_id", "p-1"}, {"display_name", "ミナ"}},
+                           {{"player_id", "p-2"}, {"display_name", "相手"}}}}});
 }
 
 QString tradeIdOf(const std::optional<TradeSessionModel> &trade)

@@ -23,10 +23,15 @@ CharacterModel artisan(qint64 cp = 50, const QString &toolSlot = u"artisan_gathe
 {
     CharacterModel character = GameSessionHarness::character();
     return CharacterModel{
-        .id = character.id, .playerId = character.playerId, .name = character.name, .cp = cp,
+        .id = character.id,
+        .playerId = character.playerId,
+        .name = character.name,
+        .cp = cp,
         .maxCp = 100,
-        .artisanEquipment = {EquipmentModel{.instanceId = u"tool-1"_s, .id = u"sickle"_s,
-                                            .name = u"鎌"_s, .artisanSlot = toolSlot,
+        .artisanEquipment = {EquipmentModel{.instanceId = u"tool-1"_s,
+                                            .id = u"sickle"_s,
+                                            .name = u"鎌"_s,
+                                            .artisanSlot = toolSlot,
                                             .collectionSkillId = u"gathering"_s}},
         .collectionSkills = {{.id = u"gathering"_s, .name = u"採取"_s, .level = 3}},
         .unlockingSkills = {{.id = u"lockpick"_s, .name = u"開錠"_s, .level = 1},
@@ -36,8 +41,8 @@ CharacterModel artisan(qint64 cp = 50, const QString &toolSlot = u"artisan_gathe
 
 Json collectionPoint(Json fields = Json::object())
 {
-    Json point = {{"id", "herb-1"}, {"name", "薬草の群生地"}, {"skill_id", "gathering"},
-                  {"skill_name", "採取"}, {"skill_level", 3}, {"remaining_quantity", 5},
+    Json point = {{"id", "herb-1"},       {"name", "薬草の群生地"}, {"skill_id", "gathering"},
+                  {"skill_name", "採取"}, {"skill_level", 3},       {"remaining_quantity", 5},
                   {"available", true}};
     point.update(fields);
     return point;
@@ -45,9 +50,13 @@ Json collectionPoint(Json fields = Json::object())
 
 Json chestPoint(Json fields = Json::object())
 {
-    Json chest = {{"id", "chest-1"}, {"name", "古びた宝箱"}, {"unlocking_skill_id", "lockpick"},
-                  {"unlocking_skill_name", "開錠"}, {"unlocking_skill_level", 4},
-                  {"remaining_quantity", 1}, {"available", true}};
+    Json chest = {{"id", "chest-1"},
+                  {"name", "古びた宝箱"},
+                  {"unlocking_skill_id", "lockpick"},
+                  {"unlocking_skill_name", "開錠"},
+                  {"unlocking_skill_level", 4},
+                  {"remaining_quantity", 1},
+                  {"available", true}};
     chest.update(fields);
     return chest;
 }
@@ -123,11 +132,12 @@ void tst_GameClientWorld::selectLocation_data()
     QTest::addColumn<QString>("destination");
     QTest::addColumn<QString>("targetId");  // "" for none
     QTest::addColumn<qint64>("cp");
-    QTest::addColumn<QString>("sent");      // the room.join payload, or "" for nothing
+    QTest::addColumn<QString>("sent");  // the room.join payload, or "" for nothing
 
-    QTest::newRow("neighbour") << u"field"_s << QString() << 50LL << uR"({"location_id":"field"})"_s;
-    QTest::newRow("through a target") << u"cave"_s << u"t-cave"_s << 50LL
-                                      << uR"({"location_id":"cave","target_id":"t-cave"})"_s;
+    QTest::newRow("neighbour") << u"field"_s << QString() << 50LL
+                               << uR"({"location_id":"field"})"_s;
+    QTest::newRow("through a target")
+        << u"cave"_s << u"t-cave"_s << 50LL << uR"({"location_id":"cave","target_id":"t-cave"})"_s;
     QTest::newRow("current location") << u"harbor"_s << QString() << 50LL << QString();
     QTest::newRow("not a neighbour") << u"cave"_s << QString() << 50LL << QString();
     QTest::newRow("closed target") << u"cave"_s << u"t-closed"_s << 50LL << QString();
@@ -176,8 +186,12 @@ void tst_GameClientWorld::selectLocation()
 void tst_GameClientWorld::selectLocationWithoutCurrentLocation()
 {
     CharacterModel lost = GameSessionHarness::character();
-    lost = CharacterModel{.id = lost.id, .playerId = lost.playerId, .name = lost.name, .cp = 5,
-                          .maxCp = 10, .locationId = u"nowhere"_s};
+    lost = CharacterModel{.id = lost.id,
+                          .playerId = lost.playerId,
+                          .name = lost.name,
+                          .cp = 5,
+                          .maxCp = 10,
+                          .locationId = u"nowhere"_s};
     GameSessionHarness h;
     QVERIFY(h.setUp({.initialCharacter = lost}));
     QVERIFY(h.connect());
@@ -197,7 +211,8 @@ void tst_GameClientWorld::commandsWaitForTheRoomChange()
     const TargetModel wolf = GameSessionHarness::location(u"harbor"_s).targets.first();
     h.client->selectTarget(wolf);
     h.client->syncQuests();
-    QVERIFY(h.deliver(u"location.state"_s, {{"location", GameSessionHarness::locationJson(u"field"_s)}}));
+    QVERIFY(h.deliver(u"location.state"_s,
+                      {{"location", GameSessionHarness::locationJson(u"field"_s)}}));
     QVERIFY(!h.client->roomChangePending());
     QCOMPARE(h.client->locationChatStartedAt().value_or(QDateTime()), defaultEventTime());
     QCOMPARE(h.commandsBeforeFence(), QStringList());
@@ -261,22 +276,24 @@ void tst_GameClientWorld::subLocationState()
 {
     GameSessionHarness h;
     QVERIFY(connectAt(h));
-    QVERIFY(h.deliver(u"quest.updated"_s, {{"dialogue", {"こんにちは"}}, {"quest_id", "q-1"},
-                                           {"sub_location_id", "sl-herb"}}));
+    QVERIFY(h.deliver(
+        u"quest.updated"_s,
+        {{"dialogue", {"こんにちは"}}, {"quest_id", "q-1"}, {"sub_location_id", "sl-herb"}}));
     QVERIFY(h.deliver(u"collection.started"_s));
     const qint64 dialogueCounter = h.client->questDialogueCounter();
 
     Json subLocation = GameSessionHarness::subLocationJson(
         u"sl-herb"_s, u"shop"_s,
         {{"collection", collectionPoint({{"remaining_quantity", 1}})}, {"chest", chestPoint()}});
-    QVERIFY(h.deliver(u"sublocation.state"_s,
-                      {{"sub_location", subLocation},
-                       {"collection", collectionPoint({{"remaining_quantity", 7}})},
-                       {"chest", "not an object"},
-                       {"shop", {{"location_id", "harbor"}, {"kind", "general"}, {"name", "道具屋"}}},
-                       {"bazaar", "not an object"},
-                       {"members", {members({"p-3"}).front(), 7}},
-                       {"quest", {{"selected_title_id", "t-1"}}}}));
+    QVERIFY(
+        h.deliver(u"sublocation.state"_s,
+                  {{"sub_location", subLocation},
+                   {"collection", collectionPoint({{"remaining_quantity", 7}})},
+                   {"chest", "not an object"},
+                   {"shop", {{"location_id", "harbor"}, {"kind", "general"}, {"name", "道具屋"}}},
+                   {"bazaar", "not an object"},
+                   {"members", {members({"p-3"}).front(), 7}},
+                   {"quest", {{"selected_title_id", "t-1"}}}}));
 
     QCOMPARE(h.client->subLocation()->id, u"sl-herb"_s);
     // The payload's collection point replaces the sub-location's own; the chest stays.
@@ -308,19 +325,20 @@ void tst_GameClientWorld::subLocationEnteredAndUnavailable_data()
     QTest::newRow("forced entry") << u"sublocation.entered"_s
                                   << QByteArray(R"({"forced":true,"message":"オオカミに襲われた"})")
                                   << u"オオカミに襲われた"_s << false;
-    QTest::newRow("forced entry, no message") << u"sublocation.entered"_s
-                                              << QByteArray(R"({"forced":true})")
-                                              << u"アクティブなモンスターに襲われました"_s << false;
-    QTest::newRow("forced as a text") << u"sublocation.entered"_s
-                                      << QByteArray(R"({"forced":"true","message":"x"})") << unchanged
-                                      << false;
+    QTest::newRow("forced entry, no message")
+        << u"sublocation.entered"_s << QByteArray(R"({"forced":true})")
+        << u"アクティブなモンスターに襲われました"_s << false;
+    QTest::newRow("forced as a text")
+        << u"sublocation.entered"_s << QByteArray(R"({"forced":"true","message":"x"})") << unchanged
+        << false;
     QTest::newRow("unavailable") << u"sublocation.unavailable"_s << QByteArray("{}")
                                  << u"モンスターが姿を消した"_s << true;
-    QTest::newRow("unavailable with message") << u"sublocation.unavailable"_s
-                                              << QByteArray(R"({"message":"去っていった"})")
-                                              << u"去っていった"_s << true;
+    QTest::newRow("unavailable with message")
+        << u"sublocation.unavailable"_s << QByteArray(R"({"message":"去っていった"})")
+        << u"去っていった"_s << true;
     QTest::newRow("exhausted") << u"sublocation.unavailable"_s
-                               << QByteArray(R"({"exhausted":true,"message":"x"})") << kNone << true;
+                               << QByteArray(R"({"exhausted":true,"message":"x"})") << kNone
+                               << true;
 }
 
 void tst_GameClientWorld::subLocationEnteredAndUnavailable()
@@ -364,8 +382,8 @@ void tst_GameClientWorld::roomLeft()
 
     GameSessionHarness h;
     QVERIFY(connectAt(h));
-    QVERIFY(enter(h, u"sl-herb"_s,
-                  {{"shop", {{"name", "道具屋"}}}, {"members", members({"p-3"})}}));
+    QVERIFY(
+        enter(h, u"sl-herb"_s, {{"shop", {{"name", "道具屋"}}}, {"members", members({"p-3"})}}));
     QVERIFY(h.deliver(u"collection.completed"_s, {{"quantity", 1}}));
 
     EventScope eventScope{.type = scope, .locationId = u"harbor"_s, .subLocationId = u"sl-herb"_s};
@@ -388,8 +406,10 @@ void tst_GameClientWorld::presence_data()
 
     QTest::newRow("this location") << u"location"_s << u"harbor"_s << u"p-9"_s << u"p-3"_s;
     QTest::newRow("another location") << u"location"_s << u"field"_s << u"p-1,p-2"_s << u"p-3"_s;
-    QTest::newRow("this sub-location") << u"sublocation"_s << u"sl-herb"_s << u"p-1,p-2"_s << u"p-9"_s;
-    QTest::newRow("another sub-location") << u"sublocation"_s << u"sl-wolf"_s << u"p-1,p-2"_s << u"p-3"_s;
+    QTest::newRow("this sub-location")
+        << u"sublocation"_s << u"sl-herb"_s << u"p-1,p-2"_s << u"p-9"_s;
+    QTest::newRow("another sub-location")
+        << u"sublocation"_s << u"sl-wolf"_s << u"p-1,p-2"_s << u"p-3"_s;
 }
 
 void tst_GameClientWorld::presence()
@@ -402,7 +422,8 @@ void tst_GameClientWorld::presence()
     GameSessionHarness h;
     QVERIFY(connectAt(h));
     QVERIFY(enter(h, u"sl-herb"_s, {{"members", members({"p-3"})}}));
-    const EventScope scope = scopeType == u"location" ? locationScope(roomId) : subLocationScope(roomId);
+    const EventScope scope =
+        scopeType == u"location" ? locationScope(roomId) : subLocationScope(roomId);
     QVERIFY(h.deliver(u"presence.updated"_s, {{"members", members({"p-9"})}}, scope));
     QCOMPARE(memberIds(h.client->locationMembers()).join(u','), locationMembers);
     QCOMPARE(memberIds(h.client->subLocationMembers()).join(u','), subLocationMembers);
@@ -433,7 +454,8 @@ void tst_GameClientWorld::selectTargetAndLeave()
 
     GameSessionHarness living;
     QVERIFY(connectAt(living));
-    QCOMPARE(living.outcome([&] { living.client->selectTarget(targets.at(2)); }), kSilent);  // closed
+    QCOMPARE(living.outcome([&] { living.client->selectTarget(targets.at(2)); }),
+             kSilent);  // closed
     living.client->selectTarget(targets.at(0));
     const auto select = living.server.takeCommand(u"target.select"_s);
     QVERIFY(select);
@@ -451,21 +473,25 @@ void tst_GameClientWorld::startCollection_data()
     QTest::addColumn<QString>("result");
 
     const QByteArray ready = QByteArray::fromStdString(collectionPoint().dump());
-    const auto with = [](Json fields) { return QByteArray::fromStdString(collectionPoint(fields).dump()); };
+    const auto with = [](Json fields) {
+        return QByteArray::fromStdString(collectionPoint(fields).dump());
+    };
     const QString tool = u"artisan_gathering_tool"_s;
 
     QTest::newRow("sent") << ready << tool << 50LL << false << kCollectionSent;
-    QTest::newRow("no point") << QByteArray() << tool << 50LL << false << u"収集地点が出現していません"_s;
-    QTest::newRow("not available") << with({{"available", false}}) << tool << 50LL << false
-                                   << u"収集地点が出現していません"_s;
+    QTest::newRow("no point") << QByteArray() << tool << 50LL << false
+                              << u"収集地点が出現していません"_s;
+    QTest::newRow("not available")
+        << with({{"available", false}}) << tool << 50LL << false << u"収集地点が出現していません"_s;
     QTest::newRow("depleted") << with({{"remaining_quantity", 0}}) << tool << 50LL << false
                               << u"収集地点の資源が枯れています"_s;
-    QTest::newRow("skill too low") << with({{"skill_level", 4}}) << tool << 50LL << false
-                                   << u"採取Lv.4が必要です"_s;
+    QTest::newRow("skill too low")
+        << with({{"skill_level", 4}}) << tool << 50LL << false << u"採取Lv.4が必要です"_s;
     QTest::newRow("tool in another slot") << ready << u"artisan_mining_tool"_s << 50LL << false
                                           << u"対応する収集道具を装備してください"_s;
-    QTest::newRow("other tool required") << with({{"required_tool_skill_id", "logging"}}) << tool
-                                         << 50LL << false << u"対応する収集道具を装備してください"_s;
+    QTest::newRow("other tool required")
+        << with({{"required_tool_skill_id", "logging"}}) << tool << 50LL << false
+        << u"対応する収集道具を装備してください"_s;
     QTest::newRow("already collecting") << ready << tool << 50LL << true << u"すでに収集中です"_s;
     QTest::newRow("no CP") << ready << tool << 0LL << false << kSilent;
 }
@@ -535,17 +561,19 @@ void tst_GameClientWorld::openChest_data()
     QTest::addColumn<QString>("result");
 
     const QByteArray ready = QByteArray::fromStdString(chestPoint().dump());
-    const auto with = [](Json fields) { return QByteArray::fromStdString(chestPoint(fields).dump()); };
+    const auto with = [](Json fields) {
+        return QByteArray::fromStdString(chestPoint(fields).dump());
+    };
 
     // The best of the two lock-picking levels (1 and 4) counts.
     QTest::newRow("sent") << ready << 50LL << false << kChestSent;
     QTest::newRow("no chest") << QByteArray() << 50LL << false << u"宝箱が出現していません"_s;
-    QTest::newRow("not available") << with({{"available", false}}) << 50LL << false
-                                   << u"宝箱が出現していません"_s;
+    QTest::newRow("not available")
+        << with({{"available", false}}) << 50LL << false << u"宝箱が出現していません"_s;
     QTest::newRow("opened") << with({{"remaining_quantity", 0}}) << 50LL << false
                             << u"宝箱は開錠済みです"_s;
-    QTest::newRow("skill too low") << with({{"unlocking_skill_level", 5}}) << 50LL << false
-                                   << u"開錠Lv.5が必要です"_s;
+    QTest::newRow("skill too low")
+        << with({{"unlocking_skill_level", 5}}) << 50LL << false << u"開錠Lv.5が必要です"_s;
     QTest::newRow("already opening") << ready << 50LL << true << u"すでに宝箱を開錠中です"_s;
     QTest::newRow("no CP") << ready << 0LL << false << kSilent;
 }
@@ -586,14 +614,16 @@ void tst_GameClientWorld::chestCompleted_data()
         << QByteArray(R"({"quantity":2,"silver":1500,"trap_cp_damage":5,"item":{"name":"鉄の鍵"}})")
         << u"鉄の鍵と1,500 Sを宝箱から取得しました\n罠が発動し、CPが5減少しました"_s << 1LL;
     QTest::newRow("nothing") << QByteArray("{}") << u"宝箱からは何も見つかりませんでした"_s << 0LL;
-    QTest::newRow("silver only") << QByteArray(R"({"silver":80})") << u"80 Sを宝箱から取得しました"_s << 0LL;
-    QTest::newRow("item without a record") << QByteArray(R"({"quantity":1})")
-                                           << u"アイテムを宝箱から取得しました"_s << 0LL;
-    QTest::newRow("item with an empty name") << QByteArray(R"({"quantity":1,"item":{"name":""}})")
-                                             << u"を宝箱から取得しました"_s << 0LL;
-    QTest::newRow("both traps") << QByteArray(R"({"trap_cp_damage":3.7,"trap_poison_damage":2})")
-                                << u"宝箱からは何も見つかりませんでした\n罠が発動し、CPが3減少しました\n罠が発動し、毒を受けました"_s
-                                << 1LL;
+    QTest::newRow("silver only") << QByteArray(R"({"silver":80})")
+                                 << u"80 Sを宝箱から取得しました"_s << 0LL;
+    QTest::newRow("item without a record")
+        << QByteArray(R"({"quantity":1})") << u"アイテムを宝箱から取得しました"_s << 0LL;
+    QTest::newRow("item with an empty name")
+        << QByteArray(R"({"quantity":1,"item":{"name":""}})") << u"を宝箱から取得しました"_s << 0LL;
+    QTest::newRow("both traps")
+        << QByteArray(R"({"trap_cp_damage":3.7,"trap_poison_damage":2})")
+        << u"宝箱からは何も見つかりませんでした\n罠が発動し、CPが3減少しました\n罠が発動し、毒を受けました"_s
+        << 1LL;
 }
 
 void tst_GameClientWorld::chestCompleted()
@@ -644,7 +674,8 @@ void tst_GameClientWorld::pointUpdates()
     QCOMPARE(before.collection->remainingQuantity, 5);
 
     // Another point, or one without an id, is ignored.
-    QVERIFY(h.deliver(u"collection.updated"_s, collectionPoint({{"id", "herb-2"}, {"remaining_quantity", 9}})));
+    QVERIFY(h.deliver(u"collection.updated"_s,
+                      collectionPoint({{"id", "herb-2"}, {"remaining_quantity", 9}})));
     QVERIFY(h.deliver(u"chest.updated"_s, chestPoint({{"id", ""}, {"remaining_quantity", 9}})));
     QCOMPARE(h.client->subLocation()->collection->remainingQuantity, 2);
     QCOMPARE(h.client->subLocation()->chest->remainingQuantity, 1);

@@ -35,7 +35,8 @@ private Q_SLOTS:
     void numberKinds()
     {
         const AbilityModel a = ability(
-            u"{\"force_power\":1.5,\"duration_turns\":2.9,\"effect_count\":3.1,\"element\":\" Wind\","
+            u"{\"force_power\":1.5,\"duration_turns\":2.9,\"effect_count\":3.1,\"element\":\" "
+            u"Wind\","
             "\"skill_type\":\"Passive\",\"requirements\":{\"intelligence\":4}}"_s);
         QCOMPARE(a.forcePower, 1.5);
         QCOMPARE(a.durationTurns, qint64(2));
@@ -66,13 +67,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("object");
         QTest::addColumn<bool>("usable");
         const QString spell = u"\"kind\":\"magic\",\"magic_school\":\"recovery\","_s;
-        QTest::newRow("cp recovery with force") << u"{"_s + spell + u"\"effect_type\":\"cp_recovery\",\"force_power\":0.5}"_s << true;
-        QTest::newRow("cp recovery without force") << u"{"_s + spell + u"\"effect_type\":\"cp_recovery\",\"force_power\":0}"_s << false;
-        QTest::newRow("cure poison without force") << u"{"_s + spell + u"\"effect_type\":\"cure_poison\"}"_s << true;
-        QTest::newRow("passive cure") << u"{"_s + spell + u"\"effect_type\":\"cure_poison\",\"skill_type\":\"passive\"}"_s << false;
-        QTest::newRow("not magic") << u"{\"kind\":\"skill\",\"magic_school\":\"recovery\",\"effect_type\":\"cure_poison\"}"_s << false;
-        QTest::newRow("other school") << u"{\"kind\":\"magic\",\"magic_school\":\"defense\",\"effect_type\":\"cure_poison\"}"_s << false;
-        QTest::newRow("regeneration") << u"{"_s + spell + u"\"effect_type\":\"cp_regeneration\",\"force_power\":2}"_s << false;
+        QTest::newRow("cp recovery with force")
+            << u"{"_s + spell + u"\"effect_type\":\"cp_recovery\",\"force_power\":0.5}"_s << true;
+        QTest::newRow("cp recovery without force")
+            << u"{"_s + spell + u"\"effect_type\":\"cp_recovery\",\"force_power\":0}"_s << false;
+        QTest::newRow("cure poison without force")
+            << u"{"_s + spell + u"\"effect_type\":\"cure_poison\"}"_s << true;
+        QTest::newRow("passive cure")
+            << u"{"_s + spell + u"\"effect_type\":\"cure_poison\",\"skill_type\":\"passive\"}"_s
+            << false;
+        QTest::newRow("not magic")
+            << u"{\"kind\":\"skill\",\"magic_school\":\"recovery\",\"effect_type\":\"cure_poison\"}"_s
+            << false;
+        QTest::newRow("other school")
+            << u"{\"kind\":\"magic\",\"magic_school\":\"defense\",\"effect_type\":\"cure_poison\"}"_s
+            << false;
+        QTest::newRow("regeneration")
+            << u"{"_s + spell + u"\"effect_type\":\"cp_regeneration\",\"force_power\":2}"_s
+            << false;
     }
 
     void useOutsideBattle()

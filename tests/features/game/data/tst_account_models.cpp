@@ -56,26 +56,25 @@ private Q_SLOTS:
         QTest::newRow("only the selected character")
             << QByteArray(R"("characters":[],"character":{"id":"c1","player_id":"p1","name":"A"})")
             << true << u"c1:A"_s << u"c1"_s;
-        QTest::newRow("no characters") << QByteArray(R"("characters":null)") << true << QString()
-                                       << QString();
+        QTest::newRow("no characters")
+            << QByteArray(R"("characters":null)") << true << QString() << QString();
         QTest::newRow("list and selected")
             << QByteArray(R"("characters":[{"id":"c1","player_id":"p1","name":"A"},7,
                  {"id":"c2","player_id":"p2","name":"B"}],
                  "character":{"id":"c2","player_id":"p2","name":"B2"})")
             << true << u"c1:A,c2:B"_s << u"c2"_s;
-        QTest::newRow("selected not an object") << QByteArray(R"("character":"c1")") << true
-                                                << QString() << QString();
-        QTest::newRow("selected unreadable")
-            << QByteArray(R"("character":{"id":"c1","name":"A"})") << false << QString()
-            << QString();
-        QTest::newRow("characters not a list") << QByteArray(R"("characters":{})") << false
-                                               << QString() << QString();
-        QTest::newRow("expiry not a time") << QByteArray(R"("expires_at":"later")") << false
-                                           << QString() << QString();
-        QTest::newRow("token missing") << QByteArray(R"("token":null)") << false << QString()
-                                       << QString();
-        QTest::newRow("login id a number") << QByteArray(R"("login_id":3)") << false << QString()
-                                           << QString();
+        QTest::newRow("selected not an object")
+            << QByteArray(R"("character":"c1")") << true << QString() << QString();
+        QTest::newRow("selected unreadable") << QByteArray(R"("character":{"id":"c1","name":"A"})")
+                                             << false << QString() << QString();
+        QTest::newRow("characters not a list")
+            << QByteArray(R"("characters":{})") << false << QString() << QString();
+        QTest::newRow("expiry not a time")
+            << QByteArray(R"("expires_at":"later")") << false << QString() << QString();
+        QTest::newRow("token missing")
+            << QByteArray(R"("token":null)") << false << QString() << QString();
+        QTest::newRow("login id a number")
+            << QByteArray(R"("login_id":3)") << false << QString() << QString();
     }
 
     void sessionReading()
@@ -88,7 +87,8 @@ private Q_SLOTS:
         // Keys given in `extra` replace the defaults (nlohmann keeps the last duplicate).
         const QByteArray json = R"({"session_id":"s1","player_id":"p1","display_name":"A",
             "token":"tok","expires_at":"2026-05-01T12:00:00Z","account_id":"a1",
-            "login_id":"hero","email":null,)" + extra + "}";
+            "login_id":"hero","email":null,)"
+                                + extra + "}";
         const auto session = readRecord<AccountSession>(json);
         QCOMPARE(session.has_value(), readable);
         if (!session)
@@ -108,10 +108,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("characters");
 
-        QTest::newRow("replaced in place") << QStringList{u"c1"_s, u"c2"_s, u"c3"_s} << u"c2"_s
-                                           << u"c1:N-c1,c2:New,c3:N-c3"_s;
-        QTest::newRow("new id appended") << QStringList{u"c1"_s} << u"c9"_s
-                                         << u"c1:N-c1,c9:New"_s;
+        QTest::newRow("replaced in place")
+            << QStringList{u"c1"_s, u"c2"_s, u"c3"_s} << u"c2"_s << u"c1:N-c1,c2:New,c3:N-c3"_s;
+        QTest::newRow("new id appended") << QStringList{u"c1"_s} << u"c9"_s << u"c1:N-c1,c9:New"_s;
     }
 
     void withCharacter()
@@ -176,19 +175,25 @@ private Q_SLOTS:
         QTest::addColumn<bool>("others");
 
         QTest::newRow("complete") << QByteArray(R"({"verification_id":"v","email":"e",
-            "expires_at":"2026-01-01T00:00:00Z","login_id":"hero"})") << true << true;
+            "expires_at":"2026-01-01T00:00:00Z","login_id":"hero"})")
+                                  << true << true;
         QTest::newRow("no login id") << QByteArray(R"({"verification_id":"v","email":"e",
-            "expires_at":"2026-01-01T00:00:00+09:00"})") << true << true;
+            "expires_at":"2026-01-01T00:00:00+09:00"})")
+                                     << true << true;
         QTest::newRow("login id a number") << QByteArray(R"({"verification_id":"v","email":"e",
-            "expires_at":"2026-01-01T00:00:00Z","login_id":7})") << false << true;
-        QTest::newRow("expiry missing") << QByteArray(R"({"verification_id":"v","email":"e"})")
-                                        << false << false;
+            "expires_at":"2026-01-01T00:00:00Z","login_id":7})")
+                                           << false << true;
+        QTest::newRow("expiry missing")
+            << QByteArray(R"({"verification_id":"v","email":"e"})") << false << false;
         QTest::newRow("expiry not a time") << QByteArray(R"({"verification_id":"v","email":"e",
-            "expires_at":"tomorrow"})") << false << false;
+            "expires_at":"tomorrow"})") << false
+                                           << false;
         QTest::newRow("email missing") << QByteArray(R"({"verification_id":"v",
-            "expires_at":"2026-01-01T00:00:00Z"})") << false << false;
+            "expires_at":"2026-01-01T00:00:00Z"})")
+                                       << false << false;
         QTest::newRow("id a number") << QByteArray(R"({"verification_id":1,"email":"e",
-            "expires_at":"2026-01-01T00:00:00Z"})") << false << false;
+            "expires_at":"2026-01-01T00:00:00Z"})")
+                                     << false << false;
     }
 
     void verificationRecords()

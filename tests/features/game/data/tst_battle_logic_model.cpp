@@ -18,8 +18,8 @@ QString dump(const Json &value)
 // compared whole.
 QString describe(const BattleLogicActionModel &a)
 {
-    return u"%1/%2/%3/%4/%5/%6/%7/%8"_s.arg(a.actionId, a.actionName, a.abilityId, a.itemId,
-                                           a.targetPolicy)
+    return u"%1/%2/%3/%4/%5/%6/%7/%8"_s
+        .arg(a.actionId, a.actionName, a.abilityId, a.itemId, a.targetPolicy)
         .arg(a.powerRate)
         .arg(a.intervalMs)
         .arg(a.cpCost);
@@ -27,16 +27,16 @@ QString describe(const BattleLogicActionModel &a)
 
 QString describe(const BattleLogicConditionModel &c)
 {
-    return u"%1/%2/%3/%4/%5/%6/%7/%8/%9"_s
-        .arg(c.type, c.target, c.comparison, QString::number(c.value), c.status, c.effect,
-             c.itemId, c.element, c.negate ? u"negate"_s : u"plain"_s);
+    return u"%1/%2/%3/%4/%5/%6/%7/%8/%9"_s.arg(
+        c.type, c.target, c.comparison, QString::number(c.value), c.status, c.effect, c.itemId,
+        c.element, c.negate ? u"negate"_s : u"plain"_s);
 }
 
 QString describe(const BattleLogicRuleModel &r)
 {
     return u"%1 %2 %3 {%4} {%5}"_s.arg(r.enabled ? u"on"_s : u"off"_s, r.targetPolicy,
-                                      r.activationTiming, describe(r.condition),
-                                      describe(r.action));
+                                       r.activationTiming, describe(r.condition),
+                                       describe(r.action));
 }
 
 QString describe(const BattleLogicModel &s)
@@ -113,15 +113,16 @@ private Q_SLOTS:
             << uR"({"action_id":"wait","action_name":"待機","target_policy":"current_target","power_rate":100})"_s;
         QTest::newRow("interval and ability")
             << u"action"_s
-            << QByteArray(R"({"action_id":"ability","ability_id":"fire","interval_ms":1500,"cp_cost":3,"power_rate":0})")
+            << QByteArray(
+                   R"({"action_id":"ability","ability_id":"fire","interval_ms":1500,"cp_cost":3,"power_rate":0})")
             << uR"({"action_id":"ability","action_name":"待機","ability_id":"fire","target_policy":"current_target","power_rate":0,"interval_ms":1500,"cp_cost":3})"_s;
 
         // Rules.
         const QString basicParts =
             uR"("condition":{"type":"always","value":0},"action":{"action_id":"wait","action_name":"待機","target_policy":"current_target","power_rate":100})"_s;
-        QTest::newRow("empty rule") << u"rule"_s << QByteArray("{}")
-                                    << uR"({"enabled":true,"target_policy":"current_target",)"_s +
-                                           basicParts + u"}"_s;
+        QTest::newRow("empty rule")
+            << u"rule"_s << QByteArray("{}")
+            << uR"({"enabled":true,"target_policy":"current_target",)"_s + basicParts + u"}"_s;
         QTest::newRow("target policy from the action")
             << u"rule"_s << QByteArray(R"({"action":{"target_policy":"lowest_cp_ally"}})")
             << uR"({"enabled":true,"target_policy":"lowest_cp_ally","condition":{"type":"always","value":0},)"
@@ -132,8 +133,8 @@ private Q_SLOTS:
             << uR"({"enabled":false,)"_s + basicParts + u"}"_s;
         QTest::newRow("other timing is written")
             << u"rule"_s << QByteArray(R"({"activation_timing":"battle_start"})")
-            << uR"({"enabled":true,"target_policy":"current_target","activation_timing":"battle_start",)"_s +
-                   basicParts + u"}"_s;
+            << uR"({"enabled":true,"target_policy":"current_target","activation_timing":"battle_start",)"_s
+                   + basicParts + u"}"_s;
     }
 
     void readAndWrite()
@@ -158,8 +159,7 @@ private Q_SLOTS:
         QCOMPARE(first.rules.size(), 3);  // the text among the rules is skipped
         QCOMPARE(first.rules.at(1).condition.type, u"enemy_status"_s);
         QCOMPARE(first.rules.at(1).condition.element, u"Fire"_s);  // not normalised
-        QCOMPARE(first.updatedAt,
-                 QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7), QTimeZone::utc()));
+        QCOMPARE(first.updatedAt, QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7), QTimeZone::utc()));
 
         const Json written = first.toJson();
         const auto again = BattleLogicModel::fromJson(written);
@@ -181,14 +181,15 @@ private Q_SLOTS:
         QCOMPARE(policy.targetPolicy, u"self"_s);
 
         // An empty target of a legacy kind reads back mapped.
-        const auto legacy =
-            roundTrip(R"({"condition":{"type":"ally_cp_ratio_at_most","target":"","comparison":""}})");
+        const auto legacy = roundTrip(
+            R"({"condition":{"type":"ally_cp_ratio_at_most","target":"","comparison":""}})");
         QCOMPARE(legacy.condition.type, u"participant_cp"_s);
         QCOMPARE(legacy.condition.target, u"participant_cp"_s);
         QCOMPARE(legacy.condition.comparison, u"below"_s);
 
         // Negative pauses and costs are kept when read and read back as 0.
-        const auto action = BattleLogicActionModel::fromJson(jsonOf(R"({"interval_ms":-1,"cp_cost":-5})"));
+        const auto action =
+            BattleLogicActionModel::fromJson(jsonOf(R"({"interval_ms":-1,"cp_cost":-5})"));
         QCOMPARE(action.intervalMs + action.cpCost, qint64(-6));
         const auto back = BattleLogicActionModel::fromJson(action.toJson());
         QCOMPARE(back.intervalMs + back.cpCost, qint64(0));
@@ -246,8 +247,8 @@ private Q_SLOTS:
         QCOMPARE(describe(rule2.action), describe(rule.action));
 
         // No legacy mapping and no replacement of the type by the target in a copy.
-        const auto condition =
-            rule.condition.copyWith(u""_s, u"self_cp_ratio_at_most"_s, {.negate = true, .value = 10});
+        const auto condition = rule.condition.copyWith(u""_s, u"self_cp_ratio_at_most"_s,
+                                                       {.negate = true, .value = 10});
         QCOMPARE(describe(condition), u"self_cp_ratio_at_most//below/10/////negate"_s);
 
         const auto action = rule.action.copyWith({.itemId = u"potion"_s});

@@ -40,7 +40,8 @@ private Q_SLOTS:
             << R"({"message":"  \u3000","target_name":"スライム","damage":12,)" + who + "}"
             << u"リオの斬撃 → スライムが 12疲弊した！"_s;
         QTest::newRow("recovery wins over several targets")
-            << R"({"recovery":30,"target_name":"ミナ","target_names":["ミナ","カイ"],"damage":4,)" + who + "}"
+            << R"({"recovery":30,"target_name":"ミナ","target_names":["ミナ","カイ"],"damage":4,)"
+                   + who + "}"
             << u"リオの斬撃 → ミナのCPが30回復した"_s;
         QTest::newRow("several targets, damages by position, then damage")
             << R"({"target_names":["A","B"],"damages":[7],"damage":3,)" + who + "}"
@@ -83,10 +84,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("poison whatever its name")
             << QByteArray(R"({"id":"damage_over_time","name":"猛毒"})") << u"毒"_s;
-        QTest::newRow("paralysis without a name") << QByteArray(R"({"id":"paralysis"})") << u"マヒ"_s;
+        QTest::newRow("paralysis without a name")
+            << QByteArray(R"({"id":"paralysis"})") << u"マヒ"_s;
         QTest::newRow("paralysis with a name")
             << QByteArray(R"({"id":"paralysis","name":"しびれ"})") << u"しびれ"_s;
-        QTest::newRow("other id without a name") << QByteArray(R"({"id":"defense_up"})") << u"defense_up"_s;
+        QTest::newRow("other id without a name")
+            << QByteArray(R"({"id":"defense_up"})") << u"defense_up"_s;
         QTest::newRow("turns win over uses")
             << QByteArray(R"({"id":"x","name":"加護","remaining_turns":2,"remaining_uses":3})")
             << u"加護（2ターン）"_s;
@@ -94,7 +97,8 @@ private Q_SLOTS:
             << QByteArray(R"({"id":"x","name":"障壁","remaining_turns":0,"remaining_uses":1})")
             << u"障壁（1回）"_s;
         QTest::newRow("turns read as numbers")
-            << QByteArray(R"({"id":"damage_over_time","remaining_turns":2.7})") << u"毒（2ターン）"_s;
+            << QByteArray(R"({"id":"damage_over_time","remaining_turns":2.7})")
+            << u"毒（2ターン）"_s;
         QTest::newRow("nothing left") << QByteArray(R"({"id":"x","name":"障壁"})") << u"障壁"_s;
     }
 
@@ -162,23 +166,21 @@ private Q_SLOTS:
         for (const char *key : {"battle_id", "sub_location_id", "target_id", "enemy_name"}) {
             auto json = *parseJson(battle().toStdString());
             json[key] = nullptr;
-            QTest::addRow("null %s", key)
-                << QByteArray::fromStdString(json.dump()) << false;
+            QTest::addRow("null %s", key) << QByteArray::fromStdString(json.dump()) << false;
             json.erase(key);
-            QTest::addRow("without %s", key)
-                << QByteArray::fromStdString(json.dump()) << false;
+            QTest::addRow("without %s", key) << QByteArray::fromStdString(json.dump()) << false;
         }
         QTest::newRow("enemy cp with a fraction") << battle(R"("enemy_cp":10.0)") << false;
         QTest::newRow("scale is a text") << battle(R"("enemy_display_scale":"1")") << false;
         QTest::newRow("started_at is a number") << battle(R"("started_at":5)") << true;
         QTest::newRow("participant without display name")
             << battle(R"("participants":[{"player_id":"p"}])") << false;
-        QTest::newRow("participant logic version with a fraction")
-            << battle(R"("participants":[{"player_id":"p","display_name":"d","logic_set_version":1.5}])")
-            << false;
-        QTest::newRow("participant next action is no date")
-            << battle(R"("participants":[{"player_id":"p","display_name":"d","next_action_at":"?"}])")
-            << true;
+        QTest::newRow("participant logic version with a fraction") << battle(
+            R"("participants":[{"player_id":"p","display_name":"d","logic_set_version":1.5}])")
+                                                                   << false;
+        QTest::newRow("participant next action is no date") << battle(
+            R"("participants":[{"player_id":"p","display_name":"d","next_action_at":"?"}])")
+                                                            << true;
         QTest::newRow("enemy without enemy_id") << battle(R"("enemies":[{"name":"n"}])") << false;
         QTest::newRow("enemy without name") << battle(R"("enemies":[{"enemy_id":"e"}])") << false;
         QTest::newRow("enemy aura is a text")
@@ -186,11 +188,13 @@ private Q_SLOTS:
         QTest::newRow("enemy attack element is a number")
             << battle(R"("enemies":[{"enemy_id":"e","name":"n","attack_element":1}])") << false;
         QTest::newRow("effect power is a text")
-            << battle(R"("enemies":[{"enemy_id":"e","name":"n","effects":[{"power":"3"}]}])") << false;
+            << battle(R"("enemies":[{"enemy_id":"e","name":"n","effects":[{"power":"3"}]}])")
+            << false;
         QTest::newRow("action remaining cp with a fraction")
             << battle(R"("action_log":[{"remaining_cp":1.5}])") << false;
         QTest::newRow("damages is a number") << battle(R"("action_log":[{"damages":5}])") << false;
-        QTest::newRow("action log entry that is not an object") << battle(R"("action_log":[1,"x"])") << true;
+        QTest::newRow("action log entry that is not an object")
+            << battle(R"("action_log":[1,"x"])") << true;
     }
 
     void battleReadability()
@@ -204,13 +208,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<qint64>("silver");  // -1: the reward cannot be read
-        QTest::newRow("silver 0 wins over gold") << QByteArray(R"({"silver":0,"gold":50})") << qint64(0);
-        QTest::newRow("null silver falls back to gold") << QByteArray(R"({"silver":null,"gold":50})")
-                                                        << qint64(50);
+        QTest::newRow("silver 0 wins over gold")
+            << QByteArray(R"({"silver":0,"gold":50})") << qint64(0);
+        QTest::newRow("null silver falls back to gold")
+            << QByteArray(R"({"silver":null,"gold":50})") << qint64(50);
         QTest::newRow("gold alone") << QByteArray(R"({"gold":50})") << qint64(50);
         QTest::newRow("neither") << QByteArray("{}") << qint64(0);
         QTest::newRow("silver with a fraction") << QByteArray(R"({"silver":1.5})") << qint64(-1);
-        QTest::newRow("fallback gold with a fraction") << QByteArray(R"({"gold":1.5})") << qint64(-1);
+        QTest::newRow("fallback gold with a fraction")
+            << QByteArray(R"({"gold":1.5})") << qint64(-1);
     }
 
     void rewardMoney()

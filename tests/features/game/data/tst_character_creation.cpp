@@ -23,7 +23,8 @@ class TestCharacterCreation : public QObject
 private Q_SLOTS:
     void options()
     {
-        const auto options = CharacterCreationOptionsModel::fromJson(testDataJson(u"character_options.json"_s));
+        const auto options =
+            CharacterCreationOptionsModel::fromJson(testDataJson(u"character_options.json"_s));
         QCOMPARE(options.abilityPoints, qint64(15));
         QCOMPARE(options.genders.size(), 2);  // the text element is skipped
         QCOMPARE(options.genders[1].name, u"女性"_s);
@@ -42,8 +43,8 @@ private Q_SLOTS:
         QTest::newRow("image without role")
             << json("{'character_images': [{'id': 'a', 'name': 'a', 'gender': 'male'}]}");
         QTest::newRow("icon without gender") << json("{'icon_images': [{'id': 'a', 'name': 'a'}]}");
-        QTest::newRow("start sub-location number")
-            << json("{'starting_locations': [{'id': 'a', 'name': 'a', 'start_sub_location_id': 1}]}");
+        QTest::newRow("start sub-location number") << json(
+            "{'starting_locations': [{'id': 'a', 'name': 'a', 'start_sub_location_id': 1}]}");
         QTest::newRow("colours not a list") << json("{'icon_background_colors': '#263238'}");
     }
 
@@ -58,7 +59,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("object");
         QTest::addColumn<bool>("readable");
         QTest::addColumn<int>("characters");
-        const QByteArray character = "{'character': {'id': 'c', 'player_id': 'p', 'name': 'アルト'}";
+        const QByteArray character =
+            "{'character': {'id': 'c', 'player_id': 'p', 'name': 'アルト'}";
         QTest::newRow("without characters")
             << json(character + ", 'start_location_id': 'elte-town'}") << true << 0;
         QTest::newRow("with characters")
@@ -67,7 +69,8 @@ private Q_SLOTS:
             << true << 1;
         QTest::newRow("without start location") << json(character + "}") << false << 0;
         QTest::newRow("start sub-location number")
-            << json(character + ", 'start_location_id': 'a', 'start_sub_location_id': 2}") << false << 0;
+            << json(character + ", 'start_location_id': 'a', 'start_sub_location_id': 2}") << false
+            << 0;
         QTest::newRow("without character") << json("{'start_location_id': 'a'}") << false << 0;
         QTest::newRow("character not an object")
             << json("{'character': 'c', 'start_location_id': 'a'}") << false << 0;

@@ -11,8 +11,8 @@ namespace {
 // A character object with its three required keys and `fields`.
 Json characterJson(const QString &fields = {})
 {
-    const QString text = u"{\"id\":\"c\",\"player_id\":\"p\",\"name\":\"n\""_s +
-                         (fields.isEmpty() ? u""_s : u","_s) + fields + u"}"_s;
+    const QString text = u"{\"id\":\"c\",\"player_id\":\"p\",\"name\":\"n\""_s
+                         + (fields.isEmpty() ? u""_s : u","_s) + fields + u"}"_s;
     return *parseJson(text.toStdString());
 }
 
@@ -59,17 +59,35 @@ private Q_SLOTS:
         QCOMPARE(c.comment, QString());
         QCOMPARE(c.battleLevel, qint64(1));
         QCOMPARE(c.craftLevel, qint64(1));
-        const QList<qint64> zeros{c.battleExperience, c.craftExperience, c.availableStatPoints,
-                                  c.silver, c.gold, c.poisonDamage, c.cp, c.maxCp, c.strength,
-                                  c.agility, c.intelligence, c.dexterity, c.artisanTechnique,
-                                  c.artisanStability, c.alchemyTechnique, c.workTechnique,
-                                  c.workStability, c.alchemyStability, c.cookingTechnique,
-                                  c.cookingStability, c.equipmentStats.cp, c.equipmentStats.weight,
-                                  c.battleStats.cp, c.battleStats.weight, c.battleStats.delayMs};
+        const QList<qint64> zeros{c.battleExperience,
+                                  c.craftExperience,
+                                  c.availableStatPoints,
+                                  c.silver,
+                                  c.gold,
+                                  c.poisonDamage,
+                                  c.cp,
+                                  c.maxCp,
+                                  c.strength,
+                                  c.agility,
+                                  c.intelligence,
+                                  c.dexterity,
+                                  c.artisanTechnique,
+                                  c.artisanStability,
+                                  c.alchemyTechnique,
+                                  c.workTechnique,
+                                  c.workStability,
+                                  c.alchemyStability,
+                                  c.cookingTechnique,
+                                  c.cookingStability,
+                                  c.equipmentStats.cp,
+                                  c.equipmentStats.weight,
+                                  c.battleStats.cp,
+                                  c.battleStats.weight,
+                                  c.battleStats.delayMs};
         QCOMPARE(zeros, QList<qint64>(zeros.size(), 0));
-        QVERIFY(c.equipment.isEmpty() && c.artisanEquipment.isEmpty() &&
-                c.learnedAbilities.isEmpty() && c.learnedRecipeIds.isEmpty() &&
-                c.collectionSkills.isEmpty() && c.unlockingSkills.isEmpty());
+        QVERIFY(c.equipment.isEmpty() && c.artisanEquipment.isEmpty()
+                && c.learnedAbilities.isEmpty() && c.learnedRecipeIds.isEmpty()
+                && c.collectionSkills.isEmpty() && c.unlockingSkills.isEmpty());
         QCOMPARE(c.locationId, QString());
         QVERIFY(c.isActive);
 
@@ -147,17 +165,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fields");
         QTest::addColumn<QString>("icon");
-        QTest::newRow("elder") << u"\"gender\":\"female\",\"character_image_id\":\"female-elder-mage\""_s
-                               << u"female-elder"_s;
+        QTest::newRow("elder")
+            << u"\"gender\":\"female\",\"character_image_id\":\"female-elder-mage\""_s
+            << u"female-elder"_s;
         QTest::newRow("prime before elder")
             << u"\"character_image_id\":\"x-prime-elder-y\""_s << u"male-prime"_s;
-        QTest::newRow("middle") << u"\"character_image_id\":\"male-middle-knight\""_s << u"male-middle"_s;
+        QTest::newRow("middle") << u"\"character_image_id\":\"male-middle-knight\""_s
+                                << u"male-middle"_s;
         QTest::newRow("starter is its own icon")
             << u"\"gender\":\"female\",\"character_image_id\":\"female-starter-mage\""_s
             << u"female-starter-mage"_s;
-        QTest::newRow("no age part") << u"\"character_image_id\":\"male-knight\""_s << u"male-adult"_s;
+        QTest::newRow("no age part")
+            << u"\"character_image_id\":\"male-knight\""_s << u"male-adult"_s;
         QTest::newRow("icon null is derived")
-            << u"\"character_image_id\":\"male-knight\",\"icon_image_id\":null"_s << u"male-adult"_s;
+            << u"\"character_image_id\":\"male-knight\",\"icon_image_id\":null"_s
+            << u"male-adult"_s;
         QTest::newRow("icon given") << u"\"icon_image_id\":\"face-9\""_s << u"face-9"_s;
         QTest::newRow("empty icon stays empty") << u"\"icon_image_id\":\"\""_s << QString();
     }
@@ -190,11 +212,13 @@ private Q_SLOTS:
 
     void artisanFallbackKeys()
     {
-        const CharacterModel onlyArtisan = character(u"\"artisan_technique\":7,\"artisan_stability\":4"_s);
+        const CharacterModel onlyArtisan =
+            character(u"\"artisan_technique\":7,\"artisan_stability\":4"_s);
         QCOMPARE(onlyArtisan.artisanTechnique, qint64(7));
         QCOMPARE(onlyArtisan.workTechnique, qint64(0));
         QCOMPARE(onlyArtisan.artisanStability, qint64(4));
-        const CharacterModel workZero = character(u"\"work_technique\":0,\"artisan_technique\":7"_s);
+        const CharacterModel workZero =
+            character(u"\"work_technique\":0,\"artisan_technique\":7"_s);
         QCOMPARE(workZero.artisanTechnique, qint64(0));
         QCOMPARE(workZero.workTechnique, qint64(0));
     }
@@ -207,7 +231,8 @@ private Q_SLOTS:
         QCOMPARE(character(u"\"equipment_stats\":{\"weight\":12},\"battle_stats\":{\"weight\":3}"_s)
                      .battleStats.weight,
                  qint64(3));
-        QCOMPARE(character(u"\"equipment_stats\":{\"weight\":12}"_s).battleStats.weight, qint64(12));
+        QCOMPARE(character(u"\"equipment_stats\":{\"weight\":12}"_s).battleStats.weight,
+                 qint64(12));
     }
 
     void logicMerge_data()
@@ -228,8 +253,8 @@ private Q_SLOTS:
             << u"\"battle_logics\":[{\"logic_id\":\"A\"}, \"x\"]"_s << u"character"_s
             << QStringList{u"A"_s, u"character"_s};
         QTest::newRow("active as text is the default")
-            << u"\"battle_logic\":\"B\",\"battle_logics\":[{\"logic_id\":\"B\"}]"_s << u"character"_s
-            << QStringList{u"B"_s, u"character"_s};
+            << u"\"battle_logic\":\"B\",\"battle_logics\":[{\"logic_id\":\"B\"}]"_s
+            << u"character"_s << QStringList{u"B"_s, u"character"_s};
         QTest::newRow("listed entry without id is the default id")
             << u"\"battle_logics\":[{\"name\":\"x\"}]"_s << u"character"_s
             << QStringList{u"character"_s};
@@ -251,14 +276,17 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("value");
         QTest::addColumn<qint64>("cp");
         QTest::addColumn<qint64>("poison");
-        QTest::newRow("defeated clears the poison") << qint64(120) << qint64(0) << qint64(0) << qint64(0);
-        QTest::newRow("above the maximum") << qint64(120) << qint64(500) << qint64(120) << qint64(4);
+        QTest::newRow("defeated clears the poison")
+            << qint64(120) << qint64(0) << qint64(0) << qint64(0);
+        QTest::newRow("above the maximum")
+            << qint64(120) << qint64(500) << qint64(120) << qint64(4);
         QTest::newRow("within range") << qint64(120) << qint64(50) << qint64(50) << qint64(4);
         QTest::newRow("negative value") << qint64(120) << qint64(-3) << qint64(0) << qint64(0);
         QTest::newRow("maximum 0") << qint64(0) << qint64(10) << qint64(0) << qint64(0);
         // A maximum below 0 must not turn into the clamp's lower limit above its upper one.
         QTest::newRow("maximum below 0") << qint64(-5) << qint64(10) << qint64(0) << qint64(0);
-        QTest::newRow("maximum below 0, negative value") << qint64(-5) << qint64(-10) << qint64(0) << qint64(0);
+        QTest::newRow("maximum below 0, negative value")
+            << qint64(-5) << qint64(-10) << qint64(0) << qint64(0);
     }
 
     void withCurrentCP()
@@ -268,8 +296,9 @@ private Q_SLOTS:
         QFETCH(qint64, cp);
         QFETCH(qint64, poison);
         const CharacterModel c = character(
-            u"\"cp\":%1,\"max_cp\":%2,\"poison_damage\":4,\"is_active\":false,\"gold\":9"_s.arg(
-                qAbs(maxCp) + 1).arg(maxCp));
+            u"\"cp\":%1,\"max_cp\":%2,\"poison_damage\":4,\"is_active\":false,\"gold\":9"_s
+                .arg(qAbs(maxCp) + 1)
+                .arg(maxCp));
         const CharacterModel copy = c.withCurrentCP(value);
         QCOMPARE(copy.cp, cp);
         QCOMPARE(copy.poisonDamage, poison);
@@ -367,9 +396,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString() << QString();
         // A character outside the BMP counts once and is never split.
         QTest::newRow("outside the BMP") << u"\U00020B9Fアイウエ"_s << u"\U00020B9Fアイウ"_s;
-        QTest::newRow("four of them")
-            << u"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"_s
-            << u"\U0001F600\U0001F600\U0001F600\U0001F600"_s;
+        QTest::newRow("four of them") << u"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"_s
+                                      << u"\U0001F600\U0001F600\U0001F600\U0001F600"_s;
     }
 
     void namesForDisplay()

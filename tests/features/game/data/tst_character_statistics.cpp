@@ -63,30 +63,31 @@ private Q_SLOTS:
         QTest::addColumn<QList<EquipmentModel>>("pieces");
         QTest::addColumn<QStringList>("placed");
         QTest::newRow("two-handed bow replaces the sword in place")
-            << QList<EquipmentModel>{piece(u"helm"_s, u"head"_s), piece(u"sword"_s, u"right_hand"_s),
+            << QList<EquipmentModel>{piece(u"helm"_s, u"head"_s),
+                                     piece(u"sword"_s, u"right_hand"_s),
                                      piece(u"boots"_s, u"foot"_s),
                                      piece(u"bow"_s, u"right_hand"_s, u"weapon"_s, true)}
             << QStringList{u"helm"_s, u"bow"_s, u"boots"_s};
         QTest::newRow("two-handed weapon for both hands replaces the shield")
-            << QList<EquipmentModel>{piece(u"shield"_s, u"left_hand"_s), piece(u"helm"_s, u"head"_s),
+            << QList<EquipmentModel>{piece(u"shield"_s, u"left_hand"_s),
+                                     piece(u"helm"_s, u"head"_s),
                                      piece(u"staff"_s, u"hand"_s, u"weapon"_s, true)}
             << QStringList{u"staff"_s, u"helm"_s};
         QTest::newRow("two-handed weapon takes both hands")
-            << QList<EquipmentModel>{piece(u"sword"_s, u"right_hand"_s), piece(u"helm"_s, u"head"_s),
+            << QList<EquipmentModel>{piece(u"sword"_s, u"right_hand"_s),
+                                     piece(u"helm"_s, u"head"_s),
                                      piece(u"shield"_s, u"left_hand"_s),
                                      piece(u"axe"_s, u"left_hand"_s, u"weapon"_s, true)}
             << QStringList{u"axe"_s, u"helm"_s};
-        QTest::newRow("later piece for the same slot wins")
-            << QList<EquipmentModel>{piece(u"cap"_s, u"head"_s), piece(u"ring"_s, u"accessory"_s),
-                                     piece(u"helm"_s, u"head"_s)}
-            << QStringList{u"helm"_s, u"ring"_s};
+        QTest::newRow("later piece for the same slot wins") << QList<EquipmentModel>{
+            piece(u"cap"_s, u"head"_s), piece(u"ring"_s, u"accessory"_s),
+            piece(u"helm"_s, u"head"_s)} << QStringList{u"helm"_s, u"ring"_s};
         QTest::newRow("old slot names share the slot")
             << QList<EquipmentModel>{piece(u"robe"_s, u"armor"_s), piece(u"mail"_s, u"body"_s)}
             << QStringList{u"mail"_s};
-        QTest::newRow("one-handed weapons in each hand")
-            << QList<EquipmentModel>{piece(u"dagger"_s, u"left_hand"_s, u"weapon"_s),
-                                     piece(u"sword"_s, u"right_hand"_s)}
-            << QStringList{u"dagger"_s, u"sword"_s};
+        QTest::newRow("one-handed weapons in each hand") << QList<EquipmentModel>{
+            piece(u"dagger"_s, u"left_hand"_s, u"weapon"_s),
+            piece(u"sword"_s, u"right_hand"_s)} << QStringList{u"dagger"_s, u"sword"_s};
     }
 
     void placement()
@@ -103,13 +104,15 @@ private Q_SLOTS:
         // attack bonus of 3 (the passive defence bonus of power 0 and the active spell do not
         // count).
         const CharacterModel worn = c.withEquipment(c.equipment);
-        QCOMPARE(ids(worn.equipment), (QStringList{u"iron-sword"_s, u"wood-shield"_s, u"leather-cap"_s}));
+        QCOMPARE(ids(worn.equipment),
+                 (QStringList{u"iron-sword"_s, u"wood-shield"_s, u"leather-cap"_s}));
         // The shield at 50 % keeps 70 %: cp 5 -> 3, defence 12 -> 8.
         QCOMPARE(worn.equipmentStats.cp, qint64(19));
         QCOMPARE(worn.equipmentStats.defensePower, qint64(12));
         QCOMPARE(worn.equipmentStats.weight, qint64(16));
         QCOMPARE(worn.equipmentStats.delayMs, qint64(1500));
-        QCOMPARE(battleValues(worn), (QList<qint64>{19 + 40, 20 + 2 + 3, 2, 12 + 1, 16 - 2, 1500 - 500}));
+        QCOMPARE(battleValues(worn),
+                 (QList<qint64>{19 + 40, 20 + 2 + 3, 2, 12 + 1, 16 - 2, 1500 - 500}));
         QCOMPARE(worn.maxCp, qint64(59));
         QCOMPARE(worn.cp, qint64(59));
         QCOMPARE(worn.poisonDamage, qint64(3));
@@ -124,9 +127,11 @@ private Q_SLOTS:
         bow.attackPower = 30;
         bow.weight = 10;
         bow.delayMs = 1000;
-        const CharacterModel withBow = worn.withEquipment(worn.equipment + QList<EquipmentModel>{bow});
+        const CharacterModel withBow =
+            worn.withEquipment(worn.equipment + QList<EquipmentModel>{bow});
         QCOMPARE(ids(withBow.equipment), (QStringList{u"bow"_s, u"leather-cap"_s}));
-        QCOMPARE(battleValues(withBow), (QList<qint64>{6 + 40, 30 + 2 + 3, 2, 4 + 1, 12 - 2, 1000 - 500}));
+        QCOMPARE(battleValues(withBow),
+                 (QList<qint64>{6 + 40, 30 + 2 + 3, 2, 4 + 1, 12 - 2, 1000 - 500}));
         QCOMPARE(withBow.cp, qint64(46));
 
         // Taking everything but the cap off.
@@ -161,10 +166,12 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("cp");
         QTest::addColumn<qint64>("poison");
         // Each base point adds one CP: 4 stats at 1 (or strength alone) plus the piece's cp 2.
-        QTest::newRow("no strength") << qint64(0) << qint64(5) << qint64(3) << qint64(5) << qint64(3) << qint64(2);
-        QTest::newRow("strength 15 lightens") << qint64(15) << qint64(5) << qint64(3) << qint64(3) << qint64(3)
-                                              << qint64(2);
-        QTest::newRow("not below 0") << qint64(30) << qint64(2) << qint64(3) << qint64(0) << qint64(3) << qint64(2);
+        QTest::newRow("no strength")
+            << qint64(0) << qint64(5) << qint64(3) << qint64(5) << qint64(3) << qint64(2);
+        QTest::newRow("strength 15 lightens")
+            << qint64(15) << qint64(5) << qint64(3) << qint64(3) << qint64(3) << qint64(2);
+        QTest::newRow("not below 0")
+            << qint64(30) << qint64(2) << qint64(3) << qint64(0) << qint64(3) << qint64(2);
         QTest::newRow("cp lowered to the new maximum")
             << qint64(1) << qint64(0) << qint64(100) << qint64(0) << qint64(6) << qint64(2);
         QTest::newRow("cp 0 clears the poison")
@@ -221,18 +228,21 @@ private Q_SLOTS:
     void learnedAbility()
     {
         const CharacterModel c = fullCharacter().withEquipment(fullCharacter().equipment);
-        const CharacterModel same = c.withLearnedAbility(passive(u"might"_s, u"attack_power_up"_s, 50));
+        const CharacterModel same =
+            c.withLearnedAbility(passive(u"might"_s, u"attack_power_up"_s, 50));
         QCOMPARE(same.learnedAbilities.size(), 3);
         QCOMPARE(same.battleStats.attackPower, c.battleStats.attackPower);
 
-        const CharacterModel stronger = c.withLearnedAbility(passive(u"fury"_s, u"attack_power_up"_s, 3));
+        const CharacterModel stronger =
+            c.withLearnedAbility(passive(u"fury"_s, u"attack_power_up"_s, 3));
         QCOMPARE(stronger.learnedAbilities.size(), 4);
         QCOMPARE(stronger.battleStats.attackPower, c.battleStats.attackPower + 3);
 
         // Learning recomputes from the server's own record as well.
         const CharacterModel read = fullCharacter();
         QCOMPARE(read.battleStats.defensePower, qint64(17));
-        QCOMPARE(read.withLearnedAbility(passive(u"wall"_s, u"defense_power_up"_s, 2)).battleStats.defensePower,
+        QCOMPARE(read.withLearnedAbility(passive(u"wall"_s, u"defense_power_up"_s, 2))
+                     .battleStats.defensePower,
                  qint64(12 + 1 + 2));
     }
 
@@ -243,7 +253,8 @@ private Q_SLOTS:
         const QList<AbilityModel> abilities{passive(u"p1"_s, u"attack_power_up"_s, 3),
                                             passive(u"p2"_s, u"attack_power_up"_s, 0),
                                             passive(u"p3"_s, u"attack_power_up"_s, -4),
-                                            passive(u"p4"_s, u"defense_power_up"_s, 5), active,
+                                            passive(u"p4"_s, u"defense_power_up"_s, 5),
+                                            active,
                                             passive(u"p5"_s, u"attack_power_up"_s, 2)};
         QCOMPARE(passiveAbilityEffectPower(abilities, u"attack_power_up"_s), qint64(5));
         QCOMPARE(passiveAbilityEffectPower(abilities, u"dual_wield"_s), qint64(0));
@@ -260,32 +271,33 @@ private Q_SLOTS:
         const EquipmentModel shield = piece(u"shield"_s, u"left_hand"_s);
         const EquipmentModel dagger = piece(u"dagger"_s, u"left_hand"_s, u"weapon"_s);
         const EquipmentModel buckler = piece(u"buckler"_s, u"right_hand"_s, u"shield"_s);
-        QTest::newRow("second weapon") << QList<EquipmentModel>{sword} << false << dagger << u"left_hand"_s
-                                       << true;
+        QTest::newRow("second weapon")
+            << QList<EquipmentModel>{sword} << false << dagger << u"left_hand"_s << true;
         QTest::newRow("second weapon with dual wield")
             << QList<EquipmentModel>{sword} << true << dagger << u"left_hand"_s << false;
         QTest::newRow("shield next to shield")
             << QList<EquipmentModel>{shield} << false << buckler << u"right_hand"_s << true;
         QTest::newRow("shield next to weapon")
             << QList<EquipmentModel>{sword} << false << shield << u"left_hand"_s << false;
-        QTest::newRow("the piece itself") << QList<EquipmentModel>{sword} << false
-                                          << piece(u"sword"_s, u"left_hand"_s, u"weapon"_s)
-                                          << u"left_hand"_s << false;
+        QTest::newRow("the piece itself")
+            << QList<EquipmentModel>{sword} << false
+            << piece(u"sword"_s, u"left_hand"_s, u"weapon"_s) << u"left_hand"_s << false;
         QTest::newRow("two-handed never conflicts")
-            << QList<EquipmentModel>{sword} << false << piece(u"bow"_s, u"left_hand"_s, u"weapon"_s, true)
-            << u"left_hand"_s << false;
+            << QList<EquipmentModel>{sword} << false
+            << piece(u"bow"_s, u"left_hand"_s, u"weapon"_s, true) << u"left_hand"_s << false;
         QTest::newRow("old weapon slot as target")
             << QList<EquipmentModel>{shield} << false << buckler << u"weapon"_s << true;
         QTest::newRow("worn in the old weapon slot")
-            << QList<EquipmentModel>{piece(u"old"_s, u"weapon"_s)} << false << dagger << u"left_hand"_s
-            << true;
-        QTest::newRow("not a hand") << QList<EquipmentModel>{sword} << false << dagger << u"head"_s << false;
+            << QList<EquipmentModel>{piece(u"old"_s, u"weapon"_s)} << false << dagger
+            << u"left_hand"_s << true;
+        QTest::newRow("not a hand")
+            << QList<EquipmentModel>{sword} << false << dagger << u"head"_s << false;
         QTest::newRow("capitalised category")
             << QList<EquipmentModel>{sword} << false << piece(u"odd"_s, u"left_hand"_s, u"Weapon"_s)
             << u"left_hand"_s << false;
         QTest::newRow("worn two-handed for both hands is not seen")
-            << QList<EquipmentModel>{piece(u"staff"_s, u"hand"_s, u"weapon"_s, true)} << false << dagger
-            << u"left_hand"_s << false;
+            << QList<EquipmentModel>{piece(u"staff"_s, u"hand"_s, u"weapon"_s, true)} << false
+            << dagger << u"left_hand"_s << false;
         // A piece built without a category takes the one its slot implies.
         EquipmentModel uncategorised = piece(u"plain"_s, u"right_hand"_s);
         uncategorised.category = QString();

@@ -27,8 +27,8 @@ private Q_SLOTS:
         QTest::newRow("two members, reversed")
             << QList<MemberModel>{member(u"p2"_s, u"カイ"_s), member(u"p1"_s, u"アオイ"_s)}
             << u"p1|p2"_s << u"カイ、アオイ"_s;
-        QTest::newRow("one member") << QList<MemberModel>{member(u"p9"_s, u"ミナ"_s)} << u"p9"_s
-                                    << u"ミナ"_s;
+        QTest::newRow("one member")
+            << QList<MemberModel>{member(u"p9"_s, u"ミナ"_s)} << u"p9"_s << u"ミナ"_s;
         // Code units, not locale: capitals sort before small letters, and a surrogate pair
         // after U+FF5E.
         QTest::newRow("code-unit order")

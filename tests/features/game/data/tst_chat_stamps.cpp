@@ -55,9 +55,8 @@ private Q_SLOTS:
         QTest::newRow("last stamp and an unknown id")
             << QStringList{u"kyou"_s, u"no-such-stamp"_s} << QStringList{u"kyou"_s};
         QTest::newRow("free stamp once") << QStringList{u"greeting"_s} << QStringList();
-        QTest::newRow("table order, duplicates once")
-            << QStringList{u"kyou"_s, u"ohayou"_s, u"kyou"_s}
-            << QStringList{u"ohayou"_s, u"kyou"_s};
+        QTest::newRow("table order, duplicates once") << QStringList{
+            u"kyou"_s, u"ohayou"_s, u"kyou"_s} << QStringList{u"ohayou"_s, u"kyou"_s};
         QTest::newRow("ids are case-sensitive") << QStringList{u"Kyou"_s} << QStringList();
     }
 
@@ -74,8 +73,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("extra");  // after the ten free stamps
 
         const auto item = [](const QString &kind, qint64 quantity, const QStringList &stampIds) {
-            return InventoryItemModel{.instanceId = u"i"_s, .itemId = u"set"_s, .kind = kind,
-                                      .quantity = quantity, .chatStampIds = stampIds};
+            return InventoryItemModel{.instanceId = u"i"_s,
+                                      .itemId = u"set"_s,
+                                      .kind = kind,
+                                      .quantity = quantity,
+                                      .chatStampIds = stampIds};
         };
         const QString set = u"chat_stamp_set"_s;
         QTest::newRow("no items") << QList<InventoryItemModel>() << QStringList();

@@ -57,11 +57,11 @@ private Q_SLOTS:
     void unusableOptionsAreDropped()
     {
         QFETCH(QString, option);
-        const auto r = CraftRecipeModel::fromJson(jsonOf(
-            (u"{\"result_item_id\":\"key\",\"result_quantity\":4,\"craft_options\":["_s + option +
-             u"]}"_s)
-                .toUtf8()
-                .constData()));
+        const auto r = CraftRecipeModel::fromJson(
+            jsonOf((u"{\"result_item_id\":\"key\",\"result_quantity\":4,\"craft_options\":["_s
+                    + option + u"]}"_s)
+                       .toUtf8()
+                       .constData()));
         QVERIFY(r.craftOptions.isEmpty());
         QCOMPARE(r.resultItemId, u"key"_s);
         QCOMPARE(r.resultQuantity, qint64(4));
@@ -105,18 +105,15 @@ private Q_SLOTS:
         QTest::newRow("base_success_rate text") << u"{\"base_success_rate\":\"50\"}"_s;
         QTest::newRow("effect option power real")
             << u"{\"effect_options\":[{\"id\":\"e\",\"power\":2.0}]}"_s;
-        QTest::newRow("alchemy effect power text")
-            << u"{\"alchemy_effect\":{\"power\":\"3\"}}"_s;
+        QTest::newRow("alchemy effect power text") << u"{\"alchemy_effect\":{\"power\":\"3\"}}"_s;
         QTest::newRow("alchemy effect id number") << u"{\"alchemy_effect\":{\"id\":3}}"_s;
-        QTest::newRow("result key wrong type without options")
-            << u"{\"result_item_id\":5}"_s;
+        QTest::newRow("result key wrong type without options") << u"{\"result_item_id\":5}"_s;
     }
 
     void readFailures()
     {
         QFETCH(QString, recipe);
-        QVERIFY_THROWS_EXCEPTION(ReadFailure,
-                                 CraftRecipeModel::fromJson(jsonOf(recipe.toUtf8())));
+        QVERIFY_THROWS_EXCEPTION(ReadFailure, CraftRecipeModel::fromJson(jsonOf(recipe.toUtf8())));
     }
 
     void numberKindsOfEffects()
@@ -130,9 +127,9 @@ private Q_SLOTS:
         // A crafted effect's power is an integer key.
         QVERIFY_THROWS_EXCEPTION(ReadFailure,
                                  CraftedEffectModel::fromJson(jsonOf(R"({"power":2.0})")));
-        QCOMPARE(
-            CraftedEffectModel::fromJson(jsonOf(R"({"power":2,"duration_turns":1.9})")).durationTurns,
-            qint64(1));
+        QCOMPARE(CraftedEffectModel::fromJson(jsonOf(R"({"power":2,"duration_turns":1.9})"))
+                     .durationTurns,
+                 qint64(1));
     }
 
     void alchemyEffectOfAnotherTypeIsAbsent_data()
@@ -162,7 +159,8 @@ private Q_SLOTS:
         QTest::newRow("alchemy category with effect record")
             << u"{\"category\":\"alchemy\",\"alchemy_effect\":{}}"_s << true << true << 0;
         QTest::newRow("effect discipline outside alchemy")
-            << u"{\"category\":\"work\",\"discipline\":\"equipment_effect\"}"_s << false << false << 1;
+            << u"{\"category\":\"work\",\"discipline\":\"equipment_effect\"}"_s << false << false
+            << 1;
         QTest::newRow("capitalised category")
             << u"{\"category\":\"Alchemy\"}"_s << false << false << 1;
     }
@@ -181,8 +179,8 @@ private Q_SLOTS:
 
     void materialAcceptance()
     {
-        const auto several = CraftMaterialModel::fromJson(
-            jsonOf(R"({"item_id":"ignored","item_ids":["a",3,"b"],"item_name":"x","item_names":["A"]})"));
+        const auto several = CraftMaterialModel::fromJson(jsonOf(
+            R"({"item_id":"ignored","item_ids":["a",3,"b"],"item_name":"x","item_names":["A"]})"));
         QCOMPARE(several.acceptedItemIds(), (QStringList{u"a"_s, u"b"_s}));
         QVERIFY(several.accepts(u"b"_s));
         QVERIFY(!several.accepts(u"ignored"_s));
@@ -192,8 +190,8 @@ private Q_SLOTS:
         QCOMPARE(bare.acceptedItemIds(), QStringList{QString()});
         QVERIFY(bare.acceptedItemNames().isEmpty());
 
-        const auto single =
-            CraftMaterialModel::fromJson(jsonOf(R"({"item_id":"a","item_names":[],"item_name":"名"})"));
+        const auto single = CraftMaterialModel::fromJson(
+            jsonOf(R"({"item_id":"a","item_names":[],"item_name":"名"})"));
         QCOMPARE(single.acceptedItemIds(), QStringList{u"a"_s});
         QCOMPARE(single.acceptedItemNames(), QStringList{u"名"_s});
     }

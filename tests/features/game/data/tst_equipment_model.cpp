@@ -9,8 +9,8 @@ namespace {
 
 EquipmentModel piece(const QString &fields)
 {
-    const QString text = u"{\"id\":\"e\",\"name\":\"n\""_s + (fields.isEmpty() ? u""_s : u","_s) +
-                         fields + u"}"_s;
+    const QString text =
+        u"{\"id\":\"e\",\"name\":\"n\""_s + (fields.isEmpty() ? u""_s : u","_s) + fields + u"}"_s;
     return EquipmentModel::fromJson(*parseJson(text.toStdString()));
 }
 
@@ -43,8 +43,10 @@ private Q_SLOTS:
         QTest::newRow("no name") << u"{\"id\":\"e\"}"_s;
         QTest::newRow("id number") << u"{\"id\":1,\"name\":\"n\"}"_s;
         QTest::newRow("cp real") << u"{\"id\":\"e\",\"name\":\"n\",\"cp\":3.0}"_s;
-        QTest::newRow("durability text") << u"{\"id\":\"e\",\"name\":\"n\",\"durability_percent\":\"9\"}"_s;
-        QTest::newRow("requirements list") << u"{\"id\":\"e\",\"name\":\"n\",\"requirements\":[]}"_s;
+        QTest::newRow("durability text")
+            << u"{\"id\":\"e\",\"name\":\"n\",\"durability_percent\":\"9\"}"_s;
+        QTest::newRow("requirements list")
+            << u"{\"id\":\"e\",\"name\":\"n\",\"requirements\":[]}"_s;
         QTest::newRow("repair material quantity real")
             << u"{\"id\":\"e\",\"name\":\"n\",\"repair_materials\":[{\"quantity\":1.5}]}"_s;
         QTest::newRow("additional effect power real")
@@ -54,7 +56,8 @@ private Q_SLOTS:
     void readFailures()
     {
         QFETCH(QString, object);
-        QVERIFY_THROWS_EXCEPTION(ReadFailure, EquipmentModel::fromJson(*parseJson(object.toStdString())));
+        QVERIFY_THROWS_EXCEPTION(ReadFailure,
+                                 EquipmentModel::fromJson(*parseJson(object.toStdString())));
     }
 
     void slotAndCategoryReading_data()
@@ -70,11 +73,13 @@ private Q_SLOTS:
         QTest::newRow("artisan slot in slot")
             << u"\"slot\":\"artisan_work_tool\""_s << u"artisan_work_tool"_s << QString();
         QTest::newRow("category kept as sent")
-            << u"\"slot\":\"right_hand\",\"category\":\"Weapon\""_s << u"right_hand"_s << u"Weapon"_s;
+            << u"\"slot\":\"right_hand\",\"category\":\"Weapon\""_s << u"right_hand"_s
+            << u"Weapon"_s;
         QTest::newRow("ammunition in the left hand")
             << u"\"slot\":\"left_hand\",\"category\":\"ammunition\""_s << u"left_hand"_s
             << u"ammunition"_s;
-        QTest::newRow("slot is case-sensitive") << u"\"slot\":\"Weapon\""_s << u"Weapon"_s << QString();
+        QTest::newRow("slot is case-sensitive")
+            << u"\"slot\":\"Weapon\""_s << u"Weapon"_s << QString();
     }
 
     void slotAndCategoryReading()
@@ -92,14 +97,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("artisanSlot");
         QTest::addColumn<QString>("skill");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("fishing") << u"artisan_collection_tool"_s << u"fishing"_s << u"artisan_fishing_tool"_s;
-        QTest::newRow("gathering") << u"artisan_collection_tool"_s << u"gathering"_s
-                                   << u"artisan_gathering_tool"_s;
-        QTest::newRow("mining") << u"artisan_collection_tool"_s << u"mining"_s << u"artisan_mining_tool"_s;
-        QTest::newRow("logging") << u"artisan_collection_tool"_s << u"logging"_s << u"artisan_logging_tool"_s;
-        QTest::newRow("other skill") << u"artisan_collection_tool"_s << u"cooking"_s
-                                     << u"artisan_collection_tool"_s;
-        QTest::newRow("other slot untouched") << u"artisan_work_tool"_s << u"fishing"_s << u"artisan_work_tool"_s;
+        QTest::newRow("fishing") << u"artisan_collection_tool"_s << u"fishing"_s
+                                 << u"artisan_fishing_tool"_s;
+        QTest::newRow("gathering")
+            << u"artisan_collection_tool"_s << u"gathering"_s << u"artisan_gathering_tool"_s;
+        QTest::newRow("mining") << u"artisan_collection_tool"_s << u"mining"_s
+                                << u"artisan_mining_tool"_s;
+        QTest::newRow("logging") << u"artisan_collection_tool"_s << u"logging"_s
+                                 << u"artisan_logging_tool"_s;
+        QTest::newRow("other skill")
+            << u"artisan_collection_tool"_s << u"cooking"_s << u"artisan_collection_tool"_s;
+        QTest::newRow("other slot untouched")
+            << u"artisan_work_tool"_s << u"fishing"_s << u"artisan_work_tool"_s;
     }
 
     void artisanSlotReading()
@@ -107,8 +116,8 @@ private Q_SLOTS:
         QFETCH(QString, artisanSlot);
         QFETCH(QString, skill);
         QFETCH(QString, expected);
-        const EquipmentModel e =
-            piece(u"\"artisan_slot\":\"%1\",\"collection_skill_id\":\"%2\""_s.arg(artisanSlot, skill));
+        const EquipmentModel e = piece(
+            u"\"artisan_slot\":\"%1\",\"collection_skill_id\":\"%2\""_s.arg(artisanSlot, skill));
         QCOMPARE(e.artisanSlot, expected);
         QCOMPARE(e.collectionSkillId, skill);
     }
@@ -133,8 +142,8 @@ private Q_SLOTS:
             << u"\"slot\":\"right_hand\",\"category\":\"weapon\",\"two_handed\":true,"
                "\"artisan_slot\":\"artisan_work_tool\""_s
             << false << QStringList{u"right_hand"_s};
-        QTest::newRow("flagged shield")
-            << u"\"slot\":\"left_hand\",\"two_handed\":true"_s << false << QStringList{u"left_hand"_s};
+        QTest::newRow("flagged shield") << u"\"slot\":\"left_hand\",\"two_handed\":true"_s << false
+                                        << QStringList{u"left_hand"_s};
         QTest::newRow("flagged with a capitalised category")
             << u"\"slot\":\"right_hand\",\"category\":\"Weapon\",\"two_handed\":true"_s << false
             << QStringList{u"right_hand"_s};
@@ -172,11 +181,12 @@ private Q_SLOTS:
         QTest::newRow("weapon") << u"weapon"_s << true << true << u"left_hand"_s << false;
         QTest::newRow("hand") << u"hand"_s << false << true << QString() << false;
         QTest::newRow("armor") << u"armor"_s << false << false << QString() << false;
-        QTest::newRow("collection tool") << u"artisan_collection_tool"_s << false << false << QString()
-                                         << true;
+        QTest::newRow("collection tool")
+            << u"artisan_collection_tool"_s << false << false << QString() << true;
         QTest::newRow("cooking stabilizer")
             << u"artisan_cooking_stabilizer"_s << false << false << QString() << true;
-        QTest::newRow("unknown artisan word") << u"artisan_tool"_s << false << false << QString() << false;
+        QTest::newRow("unknown artisan word")
+            << u"artisan_tool"_s << false << false << QString() << false;
         QTest::newRow("empty") << QString() << false << false << QString() << false;
     }
 
@@ -210,8 +220,8 @@ private Q_SLOTS:
         // The factor is formed first, then multiplied.
         QTest::newRow("50 at 38%") << qint64(50) << 38.0 << qint64(28);
         QTest::newRow("100 at 37%") << qint64(100) << 37.0 << qint64(56);
-        QTest::newRow("largest value") << std::numeric_limits<qint64>::max() << 100.0
-                                       << std::numeric_limits<qint64>::max();
+        QTest::newRow("largest value")
+            << std::numeric_limits<qint64>::max() << 100.0 << std::numeric_limits<qint64>::max();
     }
 
     void durabilityScaling()
@@ -269,7 +279,8 @@ private Q_SLOTS:
         QTest::newRow("10") << qint64(10) << qint64(1);
         QTest::newRow("11") << qint64(11) << qint64(2);
         QTest::newRow("25") << qint64(25) << qint64(3);
-        QTest::newRow("largest") << std::numeric_limits<qint64>::max() << qint64(922337203685477581);
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max()
+                                 << qint64(922337203685477581);
     }
 
     void statPowerBonus()
@@ -291,7 +302,8 @@ private Q_SLOTS:
         QTest::newRow("negative delay") << qint64(-10) << qint64(0) << qint64(0);
         QTest::newRow("agility 0") << qint64(800) << qint64(0) << qint64(800);
         QTest::newRow("negative agility") << qint64(800) << qint64(-3) << qint64(800);
-        QTest::newRow("huge agility") << qint64(800) << std::numeric_limits<qint64>::max() << qint64(0);
+        QTest::newRow("huge agility")
+            << qint64(800) << std::numeric_limits<qint64>::max() << qint64(0);
     }
 
     void adjustedDelay()

@@ -50,8 +50,8 @@ private Q_SLOTS:
         };
         const Holder empty = Holder::fromJson(Json::object());
         QCOMPARE(empty.requirements.strength + empty.requirements.craftLevel, qint64(0));
-        QVERIFY_THROWS_EXCEPTION(ReadFailure,
-                                 Holder::fromJson(*parseJson(R"({"requirements":{"strength":3.0}})")));
+        QVERIFY_THROWS_EXCEPTION(
+            ReadFailure, Holder::fromJson(*parseJson(R"({"requirements":{"strength":3.0}})")));
     }
 };
 

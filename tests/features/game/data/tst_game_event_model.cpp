@@ -55,15 +55,16 @@ private Q_SLOTS:
         QTest::newRow("no scope") << "{" + head + "}" << true << u"{}"_s;
         QTest::newRow("scope is a list") << "{" + head + R"(,"scope":[]})" << false << QString();
         QTest::newRow("scope is null") << "{" + head + R"(,"scope":null})" << true << u"{}"_s;
-        QTest::newRow("scope field wrong type") << "{" + head + R"(,"scope":{"location_id":1}})"
-                                                << false << QString();
+        QTest::newRow("scope field wrong type")
+            << "{" + head + R"(,"scope":{"location_id":1}})" << false << QString();
         QTest::newRow("null payload") << "{" + head + R"(,"payload":null})" << true << u"{}"_s;
         QTest::newRow("text payload") << "{" + head + R"(,"payload":"x"})" << false << QString();
         QTest::newRow("list payload") << "{" + head + R"(,"payload":[]})" << false << QString();
         QTest::newRow("missing time")
             << QByteArray(R"({"type":"t","event_id":"e"})") << false << QString();
         QTest::newRow("time is a word")
-            << QByteArray(R"({"type":"t","event_id":"e","occurred_at":"now"})") << false << QString();
+            << QByteArray(R"({"type":"t","event_id":"e","occurred_at":"now"})") << false
+            << QString();
         QTest::newRow("numeric event id")
             << QByteArray(R"({"type":"t","event_id":1,"occurred_at":"2025-01-02T03:04:05Z"})")
             << false << QString();

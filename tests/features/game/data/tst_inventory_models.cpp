@@ -8,8 +8,8 @@ namespace {
 
 InventoryItemModel item(const QString &fields)
 {
-    const QString text = u"{\"instance_id\":\"i1\",\"item_id\":\"x\""_s +
-                         (fields.isEmpty() ? u""_s : u","_s) + fields + u"}"_s;
+    const QString text = u"{\"instance_id\":\"i1\",\"item_id\":\"x\""_s
+                         + (fields.isEmpty() ? u""_s : u","_s) + fields + u"}"_s;
     return InventoryItemModel::fromJson(*parseJson(text.toStdString()));
 }
 
@@ -28,8 +28,8 @@ private Q_SLOTS:
         QVERIFY(i.deletable);
         QVERIFY(!i.tradable);
         QCOMPARE(i.ownershipType, u"exclusive"_s);
-        QVERIFY(!i.equipment && !i.learning && !i.ability && !i.collectionLearning &&
-                !i.unlockingLearning && !i.recipe && !i.fashion);
+        QVERIFY(!i.equipment && !i.learning && !i.ability && !i.collectionLearning
+                && !i.unlockingLearning && !i.recipe && !i.fashion);
         QVERIFY(i.chatStampIds.isEmpty());
     }
 
@@ -38,7 +38,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("object");
         QTest::newRow("no instance id") << u"{\"item_id\":\"x\"}"_s;
         QTest::newRow("no item id") << u"{\"instance_id\":\"i\"}"_s;
-        QTest::newRow("quantity real") << u"{\"instance_id\":\"i\",\"item_id\":\"x\",\"quantity\":1.0}"_s;
+        QTest::newRow("quantity real")
+            << u"{\"instance_id\":\"i\",\"item_id\":\"x\",\"quantity\":1.0}"_s;
         QTest::newRow("unreadable equipment payload")
             << u"{\"instance_id\":\"i\",\"item_id\":\"x\",\"equipment\":{\"name\":\"no id\"}}"_s;
         QTest::newRow("unreadable recipe payload")
@@ -70,7 +71,8 @@ private Q_SLOTS:
         QVERIFY(!i.equipment);
         QVERIFY(!i.fashion);
         QVERIFY(!i.isEquipment());
-        QVERIFY(item(u"\"kind\":\"equipment\",\"equipment\":{\"id\":\"e\",\"name\":\"剣\"}"_s).isEquipment());
+        QVERIFY(item(u"\"kind\":\"equipment\",\"equipment\":{\"id\":\"e\",\"name\":\"剣\"}"_s)
+                    .isEquipment());
     }
 
     // kind and payload flags, usability in the inventory and in battle.
@@ -112,24 +114,25 @@ private Q_SLOTS:
             << u"\"kind\":\"consumable\",\"quantity\":1,\"ability\":{\"effect_type\":\"attack\",\"skill_type\":\"passive\"}"_s
             << false << false << u"enemy"_s << false;
         QTest::newRow("material with recovery is no consumable")
-            << u"\"kind\":\"material\",\"quantity\":1,\"cp_recovery\":5"_s << false << false << u"self"_s
-            << false;
+            << u"\"kind\":\"material\",\"quantity\":1,\"cp_recovery\":5"_s << false << false
+            << u"self"_s << false;
         QTest::newRow("guidebook teaching a collection skill")
-            << u"\"kind\":\"guidebook\",\"quantity\":1,\"collection_learning\":{\"id\":\"mining\"}"_s << true
-            << true << QString() << false;
+            << u"\"kind\":\"guidebook\",\"quantity\":1,\"collection_learning\":{\"id\":\"mining\"}"_s
+            << true << true << QString() << false;
         QTest::newRow("spellbook teaching an ability")
-            << u"\"kind\":\"spellbook\",\"quantity\":1,\"learning\":{\"id\":\"heal\"}"_s << true << true
-            << QString() << false;
+            << u"\"kind\":\"spellbook\",\"quantity\":1,\"learning\":{\"id\":\"heal\"}"_s << true
+            << true << QString() << false;
         QTest::newRow("guidebook without payload")
             << u"\"kind\":\"guidebook\",\"quantity\":1"_s << false << false << QString() << false;
-        QTest::newRow("recipe item") << u"\"kind\":\"recipe\",\"quantity\":1,\"recipe\":{\"id\":\"r\"}"_s
-                                     << false << true << QString() << false;
+        QTest::newRow("recipe item")
+            << u"\"kind\":\"recipe\",\"quantity\":1,\"recipe\":{\"id\":\"r\"}"_s << false << true
+            << QString() << false;
         QTest::newRow("recipe kind without payload")
             << u"\"kind\":\"recipe\",\"quantity\":1"_s << false << false << QString() << false;
-        QTest::newRow("raw link stone")
-            << u"\"kind\":\"link_stone_raw\",\"quantity\":1"_s << false << true << QString() << false;
-        QTest::newRow("link stone") << u"\"kind\":\"link_stone\",\"quantity\":1"_s << false << false
-                                    << QString() << false;
+        QTest::newRow("raw link stone") << u"\"kind\":\"link_stone_raw\",\"quantity\":1"_s << false
+                                        << true << QString() << false;
+        QTest::newRow("link stone")
+            << u"\"kind\":\"link_stone\",\"quantity\":1"_s << false << false << QString() << false;
     }
 
     void classification()

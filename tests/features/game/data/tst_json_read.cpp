@@ -35,8 +35,7 @@ QString show(bool value)
 }
 QString show(const QDateTime &value)
 {
-    return value.toString(Qt::ISODateWithMs) +
-           (value.timeSpec() == Qt::UTC ? u""_s : u" local"_s);
+    return value.toString(Qt::ISODateWithMs) + (value.timeSpec() == Qt::UTC ? u""_s : u" local"_s);
 }
 QString show(const QStringList &value)
 {
@@ -76,8 +75,10 @@ const QMap<QString, std::function<QString(const Json &)>> &kinds()
         {u"optionalText"_s, [](const Json &o) { return show(reader::optionalText(o, "v")); }},
         {u"lenientText"_s, [](const Json &o) { return show(reader::lenientText(o, "v", u"D"_s)); }},
         {u"integer"_s, [](const Json &o) { return show(reader::integer(o, "v", -1)); }},
-        {u"numberAsInteger"_s, [](const Json &o) { return show(reader::numberAsInteger(o, "v", -1)); }},
-        {u"lenientInteger"_s, [](const Json &o) { return show(reader::lenientInteger(o, "v", -1)); }},
+        {u"numberAsInteger"_s,
+         [](const Json &o) { return show(reader::numberAsInteger(o, "v", -1)); }},
+        {u"lenientInteger"_s,
+         [](const Json &o) { return show(reader::lenientInteger(o, "v", -1)); }},
         {u"numberAsReal"_s, [](const Json &o) { return show(reader::numberAsReal(o, "v", -1)); }},
         {u"flag"_s, [](const Json &o) { return show(reader::flag(o, "v", true)); }},
         {u"lenientFlag"_s, [](const Json &o) { return show(reader::lenientFlag(o, "v", true)); }},
@@ -85,21 +86,29 @@ const QMap<QString, std::function<QString(const Json &)>> &kinds()
         {u"requiredTime"_s, [](const Json &o) { return show(reader::requiredTime(o, "v")); }},
         {u"optionalTime"_s, [](const Json &o) { return show(reader::optionalTime(o, "v")); }},
         {u"timeOrEpoch"_s, [](const Json &o) { return show(reader::timeOrEpoch(o, "v")); }},
-        {u"lenientTimeOrEpoch"_s, [](const Json &o) { return show(reader::lenientTimeOrEpoch(o, "v")); }},
-        {u"lenientObject"_s, [](const Json &o) {
+        {u"lenientTimeOrEpoch"_s,
+         [](const Json &o) { return show(reader::lenientTimeOrEpoch(o, "v")); }},
+        {u"lenientObject"_s,
+         [](const Json &o) {
              const Json *value = reader::lenientObject(o, "v");
              return value ? QString::fromStdString(value->dump()) : u"nothing"_s;
          }},
         {u"nested"_s, [](const Json &o) { return show(reader::nested<Probe>(o, "v")); }},
-        {u"guardedNested"_s, [](const Json &o) { return show(reader::guardedNested<Probe>(o, "v")); }},
-        {u"nestedOrEmpty"_s, [](const Json &o) { return show(reader::nestedOrEmpty<Probe>(o, "v")); }},
-        {u"requiredNested"_s, [](const Json &o) { return show(reader::requiredNested<Probe>(o, "v")); }},
+        {u"guardedNested"_s,
+         [](const Json &o) { return show(reader::guardedNested<Probe>(o, "v")); }},
+        {u"nestedOrEmpty"_s,
+         [](const Json &o) { return show(reader::nestedOrEmpty<Probe>(o, "v")); }},
+        {u"requiredNested"_s,
+         [](const Json &o) { return show(reader::requiredNested<Probe>(o, "v")); }},
         {u"list"_s, [](const Json &o) { return show(reader::list<Probe>(o, "v")); }},
         {u"lenientList"_s, [](const Json &o) { return show(reader::lenientList<Probe>(o, "v")); }},
         {u"strictList"_s, [](const Json &o) { return show(reader::strictList<Probe>(o, "v")); }},
         {u"textList"_s, [](const Json &o) { return show(reader::textList(o, "v")); }},
         {u"integerMap"_s, [](const Json &o) { return show(reader::integerMap(o, "v")); }},
-        {u"fallbackText"_s, [](const Json &o) { return show(reader::text(o, {"v", "w"}, u"D"_s)); }},
+        {u"fallbackText"_s,
+         [](const Json &o) {
+             return show(reader::text(o, {"v", "w"}, u"D"_s));
+         }},
     };
     return table;
 }
@@ -156,7 +165,8 @@ private Q_SLOTS:
         row("integer missing", u"integer"_s, R"({})", u"-1"_s);
         row("integer text", u"integer"_s, R"({"v":"5"})", fail);
         row("integer max", u"integer"_s, R"({"v":9223372036854775807})", u"9223372036854775807"_s);
-        row("integer min", u"integer"_s, R"({"v":-9223372036854775808})", u"-9223372036854775808"_s);
+        row("integer min", u"integer"_s, R"({"v":-9223372036854775808})",
+            u"-9223372036854775808"_s);
         row("integer 2^63", u"integer"_s, R"({"v":9223372036854775808})", fail);
         row("integer 2^64", u"integer"_s, R"({"v":18446744073709551616})", fail);
         row("numberAsInteger 5.0", u"numberAsInteger"_s, R"({"v":5.0})", u"5"_s);
@@ -165,13 +175,15 @@ private Q_SLOTS:
         row("numberAsInteger flag", u"numberAsInteger"_s, R"({"v":true})", fail);
         row("numberAsInteger 1e19", u"numberAsInteger"_s, R"({"v":1e19})", fail);
         row("numberAsInteger -1e300", u"numberAsInteger"_s, R"({"v":-1e300})", fail);
-        row("numberAsInteger 2^63 literal", u"numberAsInteger"_s, R"({"v":9223372036854775808})", fail);
+        row("numberAsInteger 2^63 literal", u"numberAsInteger"_s, R"({"v":9223372036854775808})",
+            fail);
         row("numberAsInteger -2^63 real", u"numberAsInteger"_s, R"({"v":-9223372036854775808.0})",
             u"-9223372036854775808"_s);
         row("lenientInteger 5.7", u"lenientInteger"_s, R"({"v":5.7})", u"5"_s);
         row("lenientInteger text", u"lenientInteger"_s, R"({"v":"5"})", u"-1"_s);
         row("lenientInteger 1e19", u"lenientInteger"_s, R"({"v":1e19})", u"-1"_s);
-        row("lenientInteger 2^64 literal", u"lenientInteger"_s, R"({"v":18446744073709551616})", u"-1"_s);
+        row("lenientInteger 2^64 literal", u"lenientInteger"_s, R"({"v":18446744073709551616})",
+            u"-1"_s);
         row("numberAsReal 5", u"numberAsReal"_s, R"({"v":5})", u"5"_s);
         row("numberAsReal 0.25", u"numberAsReal"_s, R"({"v":0.25})", u"0.25"_s);
         row("numberAsReal text", u"numberAsReal"_s, R"({"v":"1"})", fail);

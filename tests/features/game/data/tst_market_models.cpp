@@ -52,31 +52,43 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<qint64>("silver");  // -1: the record is a read failure
 
-        QTest::newRow("repair fee, silver") << u"shop"_s
-            << QByteArray(R"({"repair_fee_per_percent_silver":7,"repair_fee_per_percent_gold":9})") << qint64(7);
-        QTest::newRow("repair fee, silver 0 over gold") << u"shop"_s
-            << QByteArray(R"({"repair_fee_per_percent_silver":0,"repair_fee_per_percent_gold":9})") << qint64(0);
-        QTest::newRow("repair fee, only gold") << u"shop"_s
-            << QByteArray(R"({"repair_fee_per_percent_gold":9})") << qint64(9);
-        QTest::newRow("repair fee, null silver") << u"shop"_s
-            << QByteArray(R"({"repair_fee_per_percent_silver":null,"repair_fee_per_percent_gold":9.5})") << qint64(9);
-        QTest::newRow("repair fee, text silver is present") << u"shop"_s
-            << QByteArray(R"({"repair_fee_per_percent_silver":"7","repair_fee_per_percent_gold":9})") << qint64(0);
-        QTest::newRow("listing, only gold") << u"listing"_s << QByteArray(R"({"price_gold":30})") << qint64(30);
-        QTest::newRow("listing, silver 0 over gold") << u"listing"_s
-            << QByteArray(R"({"price_silver":0,"price_gold":30})") << qint64(0);
-        QTest::newRow("listing, text silver fails") << u"listing"_s
-            << QByteArray(R"({"price_silver":"5","price_gold":30})") << qint64(-1);
-        QTest::newRow("listing, text gold fails") << u"listing"_s
-            << QByteArray(R"({"price_gold":"30"})") << qint64(-1);
-        QTest::newRow("history total, only gold") << u"historyTotal"_s
-            << QByteArray(R"({"total_gold":45})") << qint64(45);
-        QTest::newRow("history total, silver first") << u"historyTotal"_s
-            << QByteArray(R"({"total_silver":40,"total_gold":45})") << qint64(40);
-        QTest::newRow("history price, only gold") << u"historyPrice"_s
-            << QByteArray(R"({"price_gold":15.9})") << qint64(15);
-        QTest::newRow("proceeds have no gold key") << u"proceeds"_s
-            << QByteArray(R"({"total_gold":45})") << qint64(0);
+        QTest::newRow("repair fee, silver")
+            << u"shop"_s
+            << QByteArray(R"({"repair_fee_per_percent_silver":7,"repair_fee_per_percent_gold":9})")
+            << qint64(7);
+        QTest::newRow("repair fee, silver 0 over gold")
+            << u"shop"_s
+            << QByteArray(R"({"repair_fee_per_percent_silver":0,"repair_fee_per_percent_gold":9})")
+            << qint64(0);
+        QTest::newRow("repair fee, only gold")
+            << u"shop"_s << QByteArray(R"({"repair_fee_per_percent_gold":9})") << qint64(9);
+        QTest::newRow("repair fee, null silver")
+            << u"shop"_s
+            << QByteArray(
+                   R"({"repair_fee_per_percent_silver":null,"repair_fee_per_percent_gold":9.5})")
+            << qint64(9);
+        QTest::newRow("repair fee, text silver is present")
+            << u"shop"_s
+            << QByteArray(
+                   R"({"repair_fee_per_percent_silver":"7","repair_fee_per_percent_gold":9})")
+            << qint64(0);
+        QTest::newRow("listing, only gold")
+            << u"listing"_s << QByteArray(R"({"price_gold":30})") << qint64(30);
+        QTest::newRow("listing, silver 0 over gold")
+            << u"listing"_s << QByteArray(R"({"price_silver":0,"price_gold":30})") << qint64(0);
+        QTest::newRow("listing, text silver fails")
+            << u"listing"_s << QByteArray(R"({"price_silver":"5","price_gold":30})") << qint64(-1);
+        QTest::newRow("listing, text gold fails")
+            << u"listing"_s << QByteArray(R"({"price_gold":"30"})") << qint64(-1);
+        QTest::newRow("history total, only gold")
+            << u"historyTotal"_s << QByteArray(R"({"total_gold":45})") << qint64(45);
+        QTest::newRow("history total, silver first")
+            << u"historyTotal"_s << QByteArray(R"({"total_silver":40,"total_gold":45})")
+            << qint64(40);
+        QTest::newRow("history price, only gold")
+            << u"historyPrice"_s << QByteArray(R"({"price_gold":15.9})") << qint64(15);
+        QTest::newRow("proceeds have no gold key")
+            << u"proceeds"_s << QByteArray(R"({"total_gold":45})") << qint64(0);
     }
 
     void legacyGoldKeys()
@@ -111,18 +123,24 @@ private Q_SLOTS:
         QTest::newRow("gold price, no currency")
             << QByteArray(R"({"price_gold":100})") << qint64(1) << qint64(100) << true << true;
         QTest::newRow("gold price, currency gold")
-            << QByteArray(R"({"price_gold":100,"currency":"gold"})") << qint64(1) << qint64(0) << true << false;
+            << QByteArray(R"({"price_gold":100,"currency":"gold"})") << qint64(1) << qint64(0)
+            << true << false;
         QTest::newRow("gold price, currency silver")
-            << QByteArray(R"({"price_gold":100,"currency":"silver"})") << qint64(1) << qint64(100) << false << true;
-        QTest::newRow("both prices")
-            << QByteArray(R"({"price_silver":50,"price_gold":10})") << qint64(1) << qint64(50) << true << true;
+            << QByteArray(R"({"price_gold":100,"currency":"silver"})") << qint64(1) << qint64(100)
+            << false << true;
+        QTest::newRow("both prices") << QByteArray(R"({"price_silver":50,"price_gold":10})")
+                                     << qint64(1) << qint64(50) << true << true;
         QTest::newRow("no price") << QByteArray("{}") << qint64(1) << qint64(0) << false << false;
-        QTest::newRow("quantity 0") << QByteArray(R"({"quantity":0})") << qint64(1) << qint64(0) << false << false;
-        QTest::newRow("quantity -3") << QByteArray(R"({"quantity":-3})") << qint64(1) << qint64(0) << false << false;
-        QTest::newRow("quantity 12.7") << QByteArray(R"({"quantity":12.7})") << qint64(12) << qint64(0) << false << false;
-        QTest::newRow("wrongly typed values are lenient")
-            << QByteArray(R"({"quantity":"5","price_gold":"9","price_silver":[],"currency":3,"item_id":{}})")
-            << qint64(1) << qint64(0) << false << false;
+        QTest::newRow("quantity 0")
+            << QByteArray(R"({"quantity":0})") << qint64(1) << qint64(0) << false << false;
+        QTest::newRow("quantity -3")
+            << QByteArray(R"({"quantity":-3})") << qint64(1) << qint64(0) << false << false;
+        QTest::newRow("quantity 12.7")
+            << QByteArray(R"({"quantity":12.7})") << qint64(12) << qint64(0) << false << false;
+        QTest::newRow("wrongly typed values are lenient") << QByteArray(
+            R"({"quantity":"5","price_gold":"9","price_silver":[],"currency":3,"item_id":{}})")
+                                                          << qint64(1) << qint64(0) << false
+                                                          << false;
     }
 
     void productPrices()
@@ -174,15 +192,20 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("outcome");  // "fail", or what the test checks
 
-        QTest::newRow("products is a text") << u"shop"_s << QByteArray(R"({"products":"x"})") << u"0 products"_s;
-        QTest::newRow("buy products is a text") << u"shop"_s << QByteArray(R"({"buy_products":"x"})") << u"fail"_s;
+        QTest::newRow("products is a text")
+            << u"shop"_s << QByteArray(R"({"products":"x"})") << u"0 products"_s;
+        QTest::newRow("buy products is a text")
+            << u"shop"_s << QByteArray(R"({"buy_products":"x"})") << u"fail"_s;
         QTest::newRow("stamp ids are a text")
             << u"shop"_s << QByteArray(R"({"products":[{"chat_stamp_ids":"x"}]})") << u"fail"_s;
         QTest::newRow("equipment requirements are a text")
-            << u"product"_s << QByteArray(R"({"item_id":"a","item_name":"剣","equipment":{"slot":"right_hand","requirements":"x"}})")
+            << u"product"_s
+            << QByteArray(
+                   R"({"item_id":"a","item_name":"剣","equipment":{"slot":"right_hand","requirements":"x"}})")
             << u"no equipment"_s;
         QTest::newRow("equipment slot is a number")
-            << u"product"_s << QByteArray(R"({"item_id":"a","equipment":{"slot":3,"category":"armor"}})")
+            << u"product"_s
+            << QByteArray(R"({"item_id":"a","equipment":{"slot":3,"category":"armor"}})")
             << u"equipment in '' as armor"_s;
         QTest::newRow("equipment is a list")
             << u"product"_s << QByteArray(R"({"item_id":"a","equipment":[]})") << u"no equipment"_s;
@@ -193,14 +216,17 @@ private Q_SLOTS:
         QTest::newRow("collection learning is not guarded")
             << u"product"_s << QByteArray(R"({"collection_learning":{"name":7}})") << u"fail"_s;
         QTest::newRow("paralysis values are lenient")
-            << u"product"_s << QByteArray(R"({"paralysis_probability_percent":"x","paralysis_duration_turns":[]})")
+            << u"product"_s
+            << QByteArray(R"({"paralysis_probability_percent":"x","paralysis_duration_turns":[]})")
             << u"read"_s;
         QTest::newRow("bank capacity is a text")
             << u"bank"_s << QByteArray(R"({"storage_capacity":"9"})") << u"capacity 100"_s;
-        QTest::newRow("bank capacity 0") << u"bank"_s << QByteArray(R"({"storage_capacity":0})") << u"capacity 0"_s;
+        QTest::newRow("bank capacity 0")
+            << u"bank"_s << QByteArray(R"({"storage_capacity":0})") << u"capacity 0"_s;
         QTest::newRow("bank opened as text")
             << u"bank"_s << QByteArray(R"({"storage_opened":"true"})") << u"capacity 100"_s;
-        QTest::newRow("bank storage is a text") << u"bank"_s << QByteArray(R"({"storage_items":"x"})") << u"fail"_s;
+        QTest::newRow("bank storage is a text")
+            << u"bank"_s << QByteArray(R"({"storage_items":"x"})") << u"fail"_s;
     }
 
     void shopTolerance()
@@ -223,7 +249,8 @@ private Q_SLOTS:
                 QVERIFY(product->equipmentCategory.isEmpty() && product->equipmentSlot.isEmpty());
                 QCOMPARE(product->itemId, u"a"_s);
             } else if (outcome.startsWith(u"equipment in")) {
-                seen = u"equipment in '%1' as %2"_s.arg(product->equipmentSlot, product->equipmentCategory);
+                seen = u"equipment in '%1' as %2"_s.arg(product->equipmentSlot,
+                                                        product->equipmentCategory);
             } else if (outcome == u"no learning") {
                 seen = product->learning ? u"learning"_s : u"no learning"_s;
             } else if (outcome == u"no recipe") {
@@ -276,12 +303,17 @@ private Q_SLOTS:
         QTest::newRow("listing equipment cannot be read")
             << QByteArray(R"({"listings":[{"equipment":{"requirements":"x"}}]})");
         QTest::newRow("listing text quantity") << QByteArray(R"({"listings":[{"quantity":"3"}]})");
-        QTest::newRow("listing numeric creation time") << QByteArray(R"({"listings":[{"created_at":5}]})");
-        QTest::newRow("listing numeric location") << QByteArray(R"({"listings":[{"location_id":5}]})");
+        QTest::newRow("listing numeric creation time")
+            << QByteArray(R"({"listings":[{"created_at":5}]})");
+        QTest::newRow("listing numeric location")
+            << QByteArray(R"({"listings":[{"location_id":5}]})");
         QTest::newRow("price levels are an object") << QByteArray(R"({"price_levels":{}})");
-        QTest::newRow("price level text count") << QByteArray(R"({"price_levels":[{"listing_count":"1"}]})");
-        QTest::newRow("price level text price") << QByteArray(R"({"price_levels":[{"price_gold":"1"}]})");
-        QTest::newRow("history numeric time") << QByteArray(R"({"purchase_history":[{"purchased_at":5}]})");
+        QTest::newRow("price level text count")
+            << QByteArray(R"({"price_levels":[{"listing_count":"1"}]})");
+        QTest::newRow("price level text price")
+            << QByteArray(R"({"price_levels":[{"price_gold":"1"}]})");
+        QTest::newRow("history numeric time")
+            << QByteArray(R"({"purchase_history":[{"purchased_at":5}]})");
         QTest::newRow("listings are a text") << QByteArray(R"({"listings":"x"})");
         QTest::newRow("numeric location") << QByteArray(R"({"location_id":1})");
     }

@@ -41,16 +41,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
 
         const QStringList none;
-        QTest::newRow("no sets and no lines: legacy") << QByteArray("{}") << none << QString() << QString()
-                                                      << u"legacy"_s;
-        QTest::newRow("neither list nor object: legacy") << QByteArray("7") << none << QString() << QString()
-                                                         << u"legacy"_s;
+        QTest::newRow("no sets and no lines: legacy")
+            << QByteArray("{}") << none << QString() << QString() << u"legacy"_s;
+        QTest::newRow("neither list nor object: legacy")
+            << QByteArray("7") << none << QString() << QString() << u"legacy"_s;
         QTest::newRow("start region before no condition")
-            << QByteArray(R"([{"id":"b","condition":{"start_region_id":"north"}},{"id":"a"}])") << none
-            << QString() << u"north"_s << u"b"_s;
+            << QByteArray(R"([{"id":"b","condition":{"start_region_id":"north"}},{"id":"a"}])")
+            << none << QString() << u"north"_s << u"b"_s;
         QTest::newRow("unmatched start region falls to no condition")
-            << QByteArray(R"([{"id":"b","condition":{"start_region_id":"north"}},{"id":"a"}])") << none
-            << QString() << u"south"_s << u"a"_s;
+            << QByteArray(R"([{"id":"b","condition":{"start_region_id":"north"}},{"id":"a"}])")
+            << none << QString() << u"south"_s << u"a"_s;
 
         const QByteArray fameOrRegion =
             R"([{"id":"b","condition":{"start_region_id":"north"}},
@@ -59,29 +59,33 @@ private Q_SLOTS:
             << fameOrRegion << none << u"north=15"_s << u"north"_s << u"a"_s;
         QTest::newRow("fame above range gives start region")
             << fameOrRegion << none << u"north=25"_s << u"north"_s << u"b"_s;
-        QTest::newRow("maximum is inclusive") << fameOrRegion << none << u"north=20"_s << u"x"_s << u"a"_s;
-        QTest::newRow("minimum is inclusive") << fameOrRegion << none << u"north=10"_s << u"x"_s << u"a"_s;
+        QTest::newRow("maximum is inclusive")
+            << fameOrRegion << none << u"north=20"_s << u"x"_s << u"a"_s;
+        QTest::newRow("minimum is inclusive")
+            << fameOrRegion << none << u"north=10"_s << u"x"_s << u"a"_s;
         QTest::newRow("fame in another region does not count")
             << fameOrRegion << none << u"south=15"_s << u"x"_s << QString();
 
-        QTest::newRow("missing region counts as zero")
-            << QByteArray(R"([{"id":"a","condition":{"fame_condition":{"region_id":"north","minimum_fame":1}}}])")
-            << none << QString() << QString() << QString();
+        QTest::newRow("missing region counts as zero") << QByteArray(
+            R"([{"id":"a","condition":{"fame_condition":{"region_id":"north","minimum_fame":1}}}])")
+                                                       << none << QString() << QString()
+                                                       << QString();
         QTest::newRow("fame and region beat fame only, whatever the ids")
             << QByteArray(R"([{"id":"a","condition":{"fame_condition":{"region_id":"r"}}},
                              {"id":"z","condition":{"start_region_id":"r","fame_condition":{"region_id":"r"}}}])")
             << none << QString() << u"r"_s << u"z"_s;
-        QTest::newRow("smaller id by code units wins")
-            << QByteArray(R"([{"id":"9"},{"id":"10"}])") << none << QString() << QString() << u"10"_s;
-        QTest::newRow("none set is the fallback")
-            << QByteArray(R"([{"id":"b","condition":{"start_region_id":"north"}},{"id":"a","condition":"none"}])")
-            << none << QString() << u"south"_s << u"a"_s;
-        QTest::newRow("none set is passed over while another matches")
-            << QByteArray(R"([{"id":"a","condition":"none"},{"id":"b","condition":{"start_region_id":"north"}}])")
-            << none << QString() << u"north"_s << u"b"_s;
+        QTest::newRow("smaller id by code units wins") << QByteArray(R"([{"id":"9"},{"id":"10"}])")
+                                                       << none << QString() << QString() << u"10"_s;
+        QTest::newRow("none set is the fallback") << QByteArray(
+            R"([{"id":"b","condition":{"start_region_id":"north"}},{"id":"a","condition":"none"}])")
+                                                  << none << QString() << u"south"_s << u"a"_s;
+        QTest::newRow("none set is passed over while another matches") << QByteArray(
+            R"([{"id":"a","condition":"none"},{"id":"b","condition":{"start_region_id":"north"}}])")
+                                                                       << none << QString()
+                                                                       << u"north"_s << u"b"_s;
         QTest::newRow("without a fallback nothing is chosen")
-            << QByteArray(R"([{"id":"b","condition":{"start_region_id":"north"}}])") << none << QString()
-            << u"south"_s << QString();
+            << QByteArray(R"([{"id":"b","condition":{"start_region_id":"north"}}])") << none
+            << QString() << u"south"_s << QString();
         QTest::newRow("null fame condition always holds and ranks first")
             << QByteArray(R"([{"id":"a","condition":{"start_region_id":"r"}},
                              {"id":"b","condition":{"fame_condition":null}}])")
@@ -91,14 +95,14 @@ private Q_SLOTS:
                              {"id":"b","condition":{"fame_condition":"none"}}])")
             << none << QString() << u"r"_s << u"a"_s;
         QTest::newRow("excluded region neither matches nor is empty")
-            << QByteArray(R"([{"id":"a","condition":{"excluded_start_region_id":"north"}}])") << none
-            << QString() << u"north"_s << QString();
+            << QByteArray(R"([{"id":"a","condition":{"excluded_start_region_id":"north"}}])")
+            << none << QString() << u"north"_s << QString();
         QTest::newRow("excluded region matches another region")
-            << QByteArray(R"([{"id":"a","condition":{"excluded_start_region_id":"north"}}])") << none
-            << QString() << u"south"_s << u"a"_s;
+            << QByteArray(R"([{"id":"a","condition":{"excluded_start_region_id":"north"}}])")
+            << none << QString() << u"south"_s << u"a"_s;
         QTest::newRow("required title not held")
-            << QByteArray(R"([{"id":"a","condition":{"required_title_id":"hero"}},{"id":"b"}])") << none
-            << QString() << QString() << u"b"_s;
+            << QByteArray(R"([{"id":"a","condition":{"required_title_id":"hero"}},{"id":"b"}])")
+            << none << QString() << QString() << u"b"_s;
         QTest::newRow("required title held")
             << QByteArray(R"([{"id":"a","condition":{"required_title_id":"hero"}},{"id":"b"}])")
             << QStringList{u"hero"_s} << QString() << QString() << u"a"_s;
@@ -107,7 +111,8 @@ private Q_SLOTS:
                              {"id":"b","condition":{"required_title_id":"t"}}])")
             << none << QString() << QString() << QString();
         QTest::newRow("condition of another kind is empty")
-            << QByteArray(R"([{"id":"a","condition":5},"stray"])") << none << QString() << u"r"_s << u"a"_s;
+            << QByteArray(R"([{"id":"a","condition":5},"stray"])") << none << QString() << u"r"_s
+            << u"a"_s;
     }
 
     void selectFor()
@@ -175,7 +180,8 @@ private Q_SLOTS:
         QTest::newRow("minimum fame is a text")
             << QByteArray(R"([{"condition":{"fame_condition":{"minimum_fame":"1"}}}])") << false;
         QTest::newRow("plain lines are an object") << QByteArray(R"({"lines":{}})") << false;
-        QTest::newRow("npc lines are a text") << QByteArray(R"({"lines":[{"lines":"x"}]})") << false;
+        QTest::newRow("npc lines are a text")
+            << QByteArray(R"({"lines":[{"lines":"x"}]})") << false;
         QTest::newRow("fame condition is a list")
             << QByteArray(R"([{"condition":{"fame_condition":[]}}])") << true;
     }

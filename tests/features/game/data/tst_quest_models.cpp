@@ -80,11 +80,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("held") << QByteArray(R"({"titles":[{"id":"a","name":"A"}],"selected_title_id":"a"})")
+        QTest::newRow("held") << QByteArray(
+            R"({"titles":[{"id":"a","name":"A"}],"selected_title_id":"a"})")
                               << u"A"_s;
-        QTest::newRow("only in definitions")
-            << QByteArray(R"({"title_definitions":[{"id":"a","name":"A"}],"selected_title_id":"a"})") << QString();
-        QTest::newRow("none selected") << QByteArray(R"({"titles":[{"id":"a","name":"A"}]})") << QString();
+        QTest::newRow("only in definitions") << QByteArray(
+            R"({"title_definitions":[{"id":"a","name":"A"}],"selected_title_id":"a"})")
+                                             << QString();
+        QTest::newRow("none selected")
+            << QByteArray(R"({"titles":[{"id":"a","name":"A"}]})") << QString();
     }
 
     void selectedTitleName()
@@ -116,10 +119,9 @@ private Q_SLOTS:
                               "objectives":[{"type":"accept","npc_sub_location_id":"smith"},
                                             {"type":"report","npc_sub_location_id":"hall"}]})")
             << QString() << QString();
-        QTest::newRow("null is derived")
-            << QByteArray(R"({"npc_sub_location_id":null,
+        QTest::newRow("null is derived") << QByteArray(R"({"npc_sub_location_id":null,
                               "objectives":[{"type":"accept","npc_sub_location_id":"smith"}]})")
-            << u"smith"_s << QString();
+                                         << u"smith"_s << QString();
         QTest::newRow("explicit wins")
             << QByteArray(R"({"npc_sub_location_id":"inn","report_npc_sub_location_id":"gate",
                               "objectives":[{"type":"accept","npc_sub_location_id":"smith"}]})")
@@ -162,7 +164,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("expected");
         QTest::newRow("empty") << QByteArray("{}") << true;
         QTest::newRow("stray list elements")
-            << QByteArray(R"({"available":[1],"progress":["x"],"titles":[null],"rankings":[true]})") << true;
+            << QByteArray(R"({"available":[1],"progress":["x"],"titles":[null],"rankings":[true]})")
+            << true;
         QTest::newRow("objective count null")
             << QByteArray(R"({"progress":[{"objective_counts":{"o1":null}}]})") << true;
         QTest::newRow("objective count is a text")
@@ -177,13 +180,16 @@ private Q_SLOTS:
             << QByteArray(R"({"definitions":[{"region_id":1}]})") << false;
         QTest::newRow("definition enabled is a text")
             << QByteArray(R"({"available":[{"enabled":"yes"}]})") << false;
-        QTest::newRow("reward is a text") << QByteArray(R"({"definitions":[{"reward":"none"}]})") << false;
+        QTest::newRow("reward is a text")
+            << QByteArray(R"({"definitions":[{"reward":"none"}]})") << false;
         QTest::newRow("objective dialogues is a number")
             << QByteArray(R"({"definitions":[{"objectives":[{"dialogues":5}]}]})") << true;
         QTest::newRow("objective dialogue set id is a number")
-            << QByteArray(R"({"definitions":[{"objectives":[{"dialogues":[{"id":5}]}]}]})") << false;
+            << QByteArray(R"({"definitions":[{"objectives":[{"dialogues":[{"id":5}]}]}]})")
+            << false;
         QTest::newRow("action flag key is a number")
-            << QByteArray(R"({"definitions":[{"objectives":[{"actions":[{"flag_key":1}]}]}]})") << false;
+            << QByteArray(R"({"definitions":[{"objectives":[{"actions":[{"flag_key":1}]}]}]})")
+            << false;
         QTest::newRow("title required fame is a text")
             << QByteArray(R"({"titles":[{"required_fame":"1"}]})") << false;
         QTest::newRow("ranking profile is a text")

@@ -14,14 +14,19 @@ namespace {
 const QMap<QString, std::function<bool(const QByteArray &)>> &readers()
 {
     static const QMap<QString, std::function<bool(const QByteArray &)>> table = {
-        {u"profile"_s, [](const QByteArray &t) { return bool(readRecord<ChatCharacterProfileModel>(t)); }},
-        {u"socialPlayer"_s, [](const QByteArray &t) { return bool(readRecord<SocialPlayerModel>(t)); }},
-        {u"friendRequest"_s, [](const QByteArray &t) { return bool(readRecord<FriendRequestModel>(t)); }},
+        {u"profile"_s,
+         [](const QByteArray &t) { return bool(readRecord<ChatCharacterProfileModel>(t)); }},
+        {u"socialPlayer"_s,
+         [](const QByteArray &t) { return bool(readRecord<SocialPlayerModel>(t)); }},
+        {u"friendRequest"_s,
+         [](const QByteArray &t) { return bool(readRecord<FriendRequestModel>(t)); }},
         {u"member"_s, [](const QByteArray &t) { return bool(readRecord<MemberModel>(t)); }},
         {u"linkStone"_s, [](const QByteArray &t) { return bool(readRecord<LinkStoneModel>(t)); }},
-        {u"linkStoneRequest"_s, [](const QByteArray &t) { return bool(readRecord<LinkStoneRequestModel>(t)); }},
+        {u"linkStoneRequest"_s,
+         [](const QByteArray &t) { return bool(readRecord<LinkStoneRequestModel>(t)); }},
         {u"trade"_s, [](const QByteArray &t) { return bool(readRecord<TradeSessionModel>(t)); }},
-        {u"exchange"_s, [](const QByteArray &t) { return bool(readRecord<ExchangeOfferModel>(t)); }},
+        {u"exchange"_s,
+         [](const QByteArray &t) { return bool(readRecord<ExchangeOfferModel>(t)); }},
     };
     return table;
 }
@@ -44,8 +49,8 @@ private Q_SLOTS:
         QTest::newRow("member without display name")
             << u"member"_s << QByteArray(R"({"player_id":"p2"})") << false;
         QTest::newRow("member with real CP")
-            << u"member"_s << QByteArray(R"({"player_id":"p2","display_name":"カイ","current_cp":2.0})")
-            << true;
+            << u"member"_s
+            << QByteArray(R"({"player_id":"p2","display_name":"カイ","current_cp":2.0})") << true;
         QTest::newRow("friend without ids") << u"socialPlayer"_s << QByteArray("{}") << true;
         QTest::newRow("friend profile of another type")
             << u"socialPlayer"_s << QByteArray(R"({"character_profile":"x"})") << true;
@@ -61,8 +66,8 @@ private Q_SLOTS:
         QTest::newRow("link stone real member count")
             << u"linkStone"_s << QByteArray(R"({"id":"a","name":"b","member_count":2.0})") << false;
         QTest::newRow("link stone holder without name")
-            << u"linkStone"_s << QByteArray(R"({"id":"a","name":"b","holders":[{"player_id":"p"}]})")
-            << false;
+            << u"linkStone"_s
+            << QByteArray(R"({"id":"a","name":"b","holders":[{"player_id":"p"}]})") << false;
         QTest::newRow("link stone holders of another type")
             << u"linkStone"_s << QByteArray(R"({"id":"a","name":"b","holders":"p"})") << false;
         QTest::newRow("friend request with unparsable date")
@@ -83,7 +88,8 @@ private Q_SLOTS:
             << u"trade"_s << QByteArray(R"({"participants":[{"item":{"name":"x"}}]})") << false;
 
         const QByteArray offer = R"({"id":"x1","offered_items":[],"requested_items":[])";
-        QTest::newRow("exchange with date") << u"exchange"_s << offer + R"(,"expires_at":"2025-01-02"})" << true;
+        QTest::newRow("exchange with date")
+            << u"exchange"_s << offer + R"(,"expires_at":"2025-01-02"})" << true;
         QTest::newRow("exchange with date and time")
             << u"exchange"_s << offer + R"(,"expires_at":"2025-01-02T03:04:05Z"})" << true;
         QTest::newRow("exchange without expiry") << u"exchange"_s << offer + "}" << false;
@@ -115,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(first.characterProfile);
         const auto &profile = *first.characterProfile;
         QCOMPARE(profile.battleLevel, qint64(12));  // 12.9 cut toward zero
-        QCOMPARE(profile.craftLevel, qint64(1));     // missing levels are 1
+        QCOMPARE(profile.craftLevel, qint64(1));    // missing levels are 1
         QCOMPARE(profile.iconBackgroundColor, u"#263238"_s);
         QCOMPARE(profile.fame.size(), 1);
         QCOMPARE(profile.fame.first().regionId, u"elte-region"_s);
@@ -139,9 +145,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<qint64>("silver");
-        QTest::newRow("silver 0 over gold") << QByteArray(R"({"silver":0,"gold":500})") << qint64(0);
+        QTest::newRow("silver 0 over gold")
+            << QByteArray(R"({"silver":0,"gold":500})") << qint64(0);
         QTest::newRow("only gold") << QByteArray(R"({"gold":500})") << qint64(500);
-        QTest::newRow("null silver, gold") << QByteArray(R"({"silver":null,"gold":500})") << qint64(500);
+        QTest::newRow("null silver, gold")
+            << QByteArray(R"({"silver":null,"gold":500})") << qint64(500);
         QTest::newRow("real silver") << QByteArray(R"({"silver":2.9,"gold":500})") << qint64(2);
         QTest::newRow("neither") << QByteArray("{}") << qint64(0);
     }

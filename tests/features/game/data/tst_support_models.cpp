@@ -46,7 +46,8 @@ private Q_SLOTS:
             ]})");
         QVERIFY(report);
         QCOMPARE(report->status, u"in_progress"_s);
-        QCOMPARE(report->incidentAt, QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7), QTimeZone::utc()));
+        QCOMPARE(report->incidentAt,
+                 QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7), QTimeZone::utc()));
         QCOMPARE(report->location, u"港町"_s);
         QCOMPARE(report->violation, u"harassment"_s);
         QCOMPARE(report->lastAdminMessageId, u"m2"_s);
@@ -82,19 +83,24 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<bool>("expected");
 
-        QTest::newRow("report created_at is a number") << false << QByteArray(R"({"created_at":5})") << false;
-        QTest::newRow("report updated_at is a list") << false << QByteArray(R"({"updated_at":[]})") << false;
+        QTest::newRow("report created_at is a number")
+            << false << QByteArray(R"({"created_at":5})") << false;
+        QTest::newRow("report updated_at is a list")
+            << false << QByteArray(R"({"updated_at":[]})") << false;
         QTest::newRow("report created_at is no date")
             << false << QByteArray(R"({"created_at":"yesterday"})") << true;
-        QTest::newRow("report incident_at is a number") << false << QByteArray(R"({"incident_at":1})") << false;
+        QTest::newRow("report incident_at is a number")
+            << false << QByteArray(R"({"incident_at":1})") << false;
         QTest::newRow("report incident_at is no date")
             << false << QByteArray(R"({"incident_at":"?"})") << true;
         QTest::newRow("reporter id is a number")
             << false << QByteArray(R"({"reporter_player_id":7})") << false;
         QTest::newRow("reporter name is null")
             << false << QByteArray(R"({"reporter_display_name":null})") << true;
-        QTest::newRow("report status is a number") << false << QByteArray(R"({"status":1})") << false;
-        QTest::newRow("messages is an object") << false << QByteArray(R"({"messages":{}})") << false;
+        QTest::newRow("report status is a number")
+            << false << QByteArray(R"({"status":1})") << false;
+        QTest::newRow("messages is an object")
+            << false << QByteArray(R"({"messages":{}})") << false;
         QTest::newRow("message report_id is a number")
             << false << QByteArray(R"({"messages":[{"report_id":1}]})") << false;
         QTest::newRow("report message ignores inquiry_id")
@@ -106,7 +112,8 @@ private Q_SLOTS:
 
         QTest::newRow("inquiry reporter name is a number")
             << true << QByteArray(R"({"reporter_display_name":1})") << false;
-        QTest::newRow("inquiry category is a number") << true << QByteArray(R"({"category":2})") << false;
+        QTest::newRow("inquiry category is a number")
+            << true << QByteArray(R"({"category":2})") << false;
         QTest::newRow("inquiry message inquiry_id is a number")
             << true << QByteArray(R"({"messages":[{"inquiry_id":1}]})") << false;
         QTest::newRow("inquiry message ignores report_id")

@@ -16,11 +16,14 @@ bool readable(const QString &record, const QByteArray &text)
     static const QMap<QString, std::function<bool(const QByteArray &)>> factories = {
         {u"location"_s, [](const QByteArray &t) { return bool(readRecord<LocationModel>(t)); }},
         {u"target"_s, [](const QByteArray &t) { return bool(readRecord<TargetModel>(t)); }},
-        {u"sub-location"_s, [](const QByteArray &t) { return bool(readRecord<SubLocationModel>(t)); }},
+        {u"sub-location"_s,
+         [](const QByteArray &t) { return bool(readRecord<SubLocationModel>(t)); }},
         {u"npc"_s, [](const QByteArray &t) { return bool(readRecord<NPCModel>(t)); }},
-        {u"collection"_s, [](const QByteArray &t) { return bool(readRecord<CollectionPointModel>(t)); }},
+        {u"collection"_s,
+         [](const QByteArray &t) { return bool(readRecord<CollectionPointModel>(t)); }},
         {u"chest"_s, [](const QByteArray &t) { return bool(readRecord<ChestPointModel>(t)); }},
-        {u"announcement"_s, [](const QByteArray &t) { return bool(readRecord<AnnouncementModel>(t)); }},
+        {u"announcement"_s,
+         [](const QByteArray &t) { return bool(readRecord<AnnouncementModel>(t)); }},
     };
     return factories.value(record)(text);
 }
@@ -124,7 +127,8 @@ private Q_SLOTS:
             << u"location"_s << QByteArray(R"({"id":"town","name":"町","description":5})") << false;
         QTest::newRow("member_count with a fraction")
             << u"location"_s << location(R"("member_count":3.5)") << false;
-        QTest::newRow("member_count null") << u"location"_s << location(R"("member_count":null)") << true;
+        QTest::newRow("member_count null")
+            << u"location"_s << location(R"("member_count":null)") << true;
         QTest::newRow("location without name")
             << u"location"_s << QByteArray(R"({"id":"town","description":"d"})") << false;
         QTest::newRow("target entry that is not an object")
@@ -132,13 +136,16 @@ private Q_SLOTS:
         QTest::newRow("target without activity type")
             << u"location"_s
             << location(R"("targets":[{"id":"t","name":"n","target_type":"monster"}])") << false;
-        QTest::newRow("targets not a list") << u"location"_s << location(R"("targets":{})") << false;
+        QTest::newRow("targets not a list")
+            << u"location"_s << location(R"("targets":{})") << false;
         QTest::newRow("announcement entry that is not an object")
             << u"location"_s << location(R"("announcements":[1,{"id":"a"}])") << true;
         QTest::newRow("neighbour that is not a text")
             << u"location"_s << location(R"("neighbor_location_ids":[1,"x"])") << true;
-        QTest::newRow("map position is a list") << u"location"_s << location(R"("map_position":[1,2])") << true;
-        QTest::newRow("map position is a text") << u"location"_s << location(R"("map_position":"0,0")") << true;
+        QTest::newRow("map position is a list")
+            << u"location"_s << location(R"("map_position":[1,2])") << true;
+        QTest::newRow("map position is a text")
+            << u"location"_s << location(R"("map_position":"0,0")") << true;
         QTest::newRow("map position x is a text")
             << u"location"_s << location(R"("map_position":{"x":"1"})") << false;
         QTest::newRow("floor number with a fraction")
@@ -146,14 +153,17 @@ private Q_SLOTS:
 
         QTest::newRow("target available is a text")
             << u"target"_s
-            << QByteArray(R"({"id":"t","name":"n","target_type":"x","activity_type":"y","available":"yes"})")
+            << QByteArray(
+                   R"({"id":"t","name":"n","target_type":"x","activity_type":"y","available":"yes"})")
             << false;
 
         QTest::newRow("minimal sub-location") << u"sub-location"_s << kSubLocation + '}' << true;
         QTest::newRow("sub-location without target id")
             << u"sub-location"_s
-            << QByteArray(R"({"id":"s","location_id":"l","name":"部屋","activity_type":"battle"})") << false;
-        QTest::newRow("npc is a text") << u"sub-location"_s << kSubLocation + R"(,"npc":"ゴルド"})" << true;
+            << QByteArray(R"({"id":"s","location_id":"l","name":"部屋","activity_type":"battle"})")
+            << false;
+        QTest::newRow("npc is a text")
+            << u"sub-location"_s << kSubLocation + R"(,"npc":"ゴルド"})" << true;
         QTest::newRow("bad npc fails the room")
             << u"sub-location"_s << kSubLocation + R"(,"npc":{"name":3}})" << false;
 
@@ -171,7 +181,8 @@ private Q_SLOTS:
             << u"chest"_s << QByteArray(R"({"stock_quantity":"3"})") << false;
 
         QTest::newRow("announcement with unparsable dates")
-            << u"announcement"_s << QByteArray(R"({"published_at":"soon","expires_at":"later"})") << true;
+            << u"announcement"_s << QByteArray(R"({"published_at":"soon","expires_at":"later"})")
+            << true;
         QTest::newRow("announcement date is a number")
             << u"announcement"_s << QByteArray(R"({"published_at":20250101})") << false;
         QTest::newRow("announcement enabled is a text")

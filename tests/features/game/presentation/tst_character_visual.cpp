@@ -1,8 +1,8 @@
 #include "app/fixed_aspect_ratio_viewport.h"
 #include "core/assets/asset_image_cache.h"
+#include "core/assets/asset_mappings.h"
+#include "core/assets/asset_mappings_p.h"
 #include "core/assets/built_in_assets.h"
-#include "features/game/data/asset_mappings.h"
-#include "features/game/data/asset_mappings_p.h"
 #include "features/game/presentation/character_visual.h"
 #include "features/game/presentation/character_visual_p.h"
 #include "features/game/presentation/image_asset_icon.h"
@@ -29,10 +29,10 @@ const QColor kYellow(255, 255, 0);
 
 bool near(QRgb pixel, const QColor &expected, int tolerance = 16)
 {
-    return qAbs(qRed(pixel) - expected.red()) <= tolerance &&
-           qAbs(qGreen(pixel) - expected.green()) <= tolerance &&
-           qAbs(qBlue(pixel) - expected.blue()) <= tolerance &&
-           qAbs(qAlpha(pixel) - expected.alpha()) <= tolerance;
+    return qAbs(qRed(pixel) - expected.red()) <= tolerance
+           && qAbs(qGreen(pixel) - expected.green()) <= tolerance
+           && qAbs(qBlue(pixel) - expected.blue()) <= tolerance
+           && qAbs(qAlpha(pixel) - expected.alpha()) <= tolerance;
 }
 
 QImage solidPicture(QSize size, const QColor &color)
@@ -288,8 +288,7 @@ private Q_SLOTS:
         window.setAttribute(Qt::WA_TranslucentBackground);
         auto *carouselOwner = new CharacterImageCarousel(
             {{.id = u"wide"_s}, {.id = u"tall"_s}, {.id = u"nobody"_s}}, u"tall"_s,
-            [&chosen](const QString &id) { chosen << id; }, itemWidth, u"image-option"_s,
-            &window);
+            [&chosen](const QString &id) { chosen << id; }, itemWidth, u"image-option"_s, &window);
         CharacterImageCarousel &carousel = *carouselOwner;
         QPalette palette = carousel.palette();
         palette.setColor(QPalette::Highlight, kRed);
@@ -437,14 +436,14 @@ private Q_SLOTS:
         const QString missing = u"assets/images/none.png"_s;
         const std::optional<int> none;
         QTest::newRow("own size") << wide << none << none << true << QSize(30, 20) << false;
-        QTest::newRow("width only") << wide << std::optional(60) << none << false << QSize(60, 40)
-                                    << false;
-        QTest::newRow("height only") << wide << none << std::optional(10) << false
-                                     << QSize(15, 10) << false;
-        QTest::newRow("missing, no error view") << missing << none << none << false << QSize(0, 0)
-                                                << false;
-        QTest::newRow("missing, error view") << missing << none << none << true << QSize(12, 14)
-                                             << true;
+        QTest::newRow("width only")
+            << wide << std::optional(60) << none << false << QSize(60, 40) << false;
+        QTest::newRow("height only")
+            << wide << none << std::optional(10) << false << QSize(15, 10) << false;
+        QTest::newRow("missing, no error view")
+            << missing << none << none << false << QSize(0, 0) << false;
+        QTest::newRow("missing, error view")
+            << missing << none << none << true << QSize(12, 14) << true;
         QTest::newRow("missing, error view in a given box")
             << missing << std::optional(40) << std::optional(40) << true << QSize(40, 40) << true;
     }
@@ -479,7 +478,7 @@ private Q_SLOTS:
         loadCatalogFrom(QStringLiteral(VERADUNE_SOURCE_ASSETS_BASE));
         const QStringList starters{u"male-starter-warrior"_s, u"male-starter-mage"_s,
                                    u"male-starter-artisan"_s, u"female-starter-warrior"_s,
-                                   u"female-starter-mage"_s, u"female-starter-artisan"_s};
+                                   u"female-starter-mage"_s,  u"female-starter-artisan"_s};
         QList<CharacterImageOptionModel> images;
         QList<CharacterIconOptionModel> icons;
         for (const QString &id : starters) {
@@ -519,31 +518,31 @@ private Q_SLOTS:
              .locationEllipsis = true});
         identity->setFixedWidth(360);
         top->addWidget(identity, 0, Qt::AlignTop);
-        auto *unconnected = new CharacterIdentity(
-            {.name = u"ミナ"_s,
-             .iconImageId = starters[4],
-             .iconBackground = QColor(0x6A, 0x1B, 0x9A),
-             .iconSize = 42,
-             .nameStyle = light,
-             .locationStyle = {.pixelSize = 18, .color = light.color}});
+        auto *unconnected =
+            new CharacterIdentity({.name = u"ミナ"_s,
+                                   .iconImageId = starters[4],
+                                   .iconBackground = QColor(0x6A, 0x1B, 0x9A),
+                                   .iconSize = 42,
+                                   .nameStyle = light,
+                                   .locationStyle = {.pixelSize = 18, .color = light.color}});
         unconnected->setFixedWidth(260);
         top->addWidget(unconnected, 0, Qt::AlignTop);
-        for (const QString &path : {u"assets/images/actions/logout.png"_s,
-                                    u"assets/images/actions/monster.png"_s,
-                                    u"assets/images/actions/chat.png"_s}) {
+        for (const QString &path :
+             {u"assets/images/actions/logout.png"_s, u"assets/images/actions/monster.png"_s,
+              u"assets/images/actions/chat.png"_s}) {
             top->addWidget(new ImageAssetIcon(path, 32), 0, Qt::AlignTop);
         }
-        top->addWidget(new ImageAssetIcon(u"assets/images/actions/chat.png"_s, 32,
-                                          QColor(0xE0, 0xB7, 0x65)),
-                       0, Qt::AlignTop);
+        top->addWidget(
+            new ImageAssetIcon(u"assets/images/actions/chat.png"_s, 32, QColor(0xE0, 0xB7, 0x65)),
+            0, Qt::AlignTop);
         auto *picture = new CharacterImageView(starters[1]);
         picture->setFixedSize(120, 180);
         top->addWidget(picture, 0, Qt::AlignTop);
         top->addStretch(1);
         column->addLayout(top);
 
-        column->addWidget(new CharacterImageCarousel(images, starters[2], {}, 190,
-                                                     u"character-image-option"_s));
+        column->addWidget(
+            new CharacterImageCarousel(images, starters[2], {}, 190, u"character-image-option"_s));
         column->addWidget(new CharacterIconCarousel(icons, starters[3], QColor(0x26, 0x32, 0x38),
                                                     {}, 104, 88, u"character-icon-option"_s));
         column->addStretch(1);

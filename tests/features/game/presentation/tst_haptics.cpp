@@ -94,8 +94,8 @@ private Q_SLOTS:
         auto *widget = page->findChild<QWidget *>(target);
         QVERIFY(widget != nullptr);
         const QPoint onCanvas = widget->mapTo(viewport->canvas(), widget->rect().center());
-        const QPointF inView = viewport->canvasRect().topLeft() + QPointF(onCanvas) *
-                                                                      viewport->canvasScale();
+        const QPointF inView =
+            viewport->canvasRect().topLeft() + QPointF(onCanvas) * viewport->canvasScale();
         QTest::mouseClick(viewport->viewport(), Qt::LeftButton, {}, inView.toPoint());
 
         QCOMPARE(m_platform.haptics->pulses, pulses);

@@ -1,4 +1,4 @@
-#include "features/game/data/text_utils.h"
+#include "core/text/text_utils.h"
 
 #include <QList>
 #include <QStringConverter>
@@ -91,8 +91,8 @@ QString leftCodePoints(const QString &value, qsizetype count)
     qsizetype units = 0;
     const qsizetype size = value.size();
     for (qsizetype taken = 0; taken < count && units < size; ++taken) {
-        if (value.at(units).isHighSurrogate() && units + 1 < size &&
-            value.at(units + 1).isLowSurrogate())
+        if (value.at(units).isHighSurrogate() && units + 1 < size
+            && value.at(units + 1).isLowSurrogate())
             ++units;
         ++units;
     }

@@ -1,5 +1,5 @@
-#include "features/game/data/asset_mappings.h"
-#include "features/game/data/asset_mappings_p.h"
+#include "core/assets/asset_mappings.h"
+#include "core/assets/asset_mappings_p.h"
 
 #include "core/assets/asset_data.h"
 #include "core/assets/asset_distribution.h"

@@ -1,6 +1,6 @@
-#include "features/game/data/game_api_transport.h"
+#include "features/game/application/game_api_transport.h"
 
-#include "features/game/data/text_utils.h"
+#include "core/text/text_utils.h"
 
 #include <QMetaObject>
 #include <QNetworkAccessManager>

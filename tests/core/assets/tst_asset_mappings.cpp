@@ -1,7 +1,7 @@
 #include "core/assets/asset_data.h"
+#include "core/assets/asset_mappings.h"
+#include "core/assets/asset_mappings_p.h"
 #include "core/assets/built_in_assets.h"
-#include "features/game/data/asset_mappings.h"
-#include "features/game/data/asset_mappings_p.h"
 #include "support/future_outcome.h"
 
 #include <QDir>
@@ -58,8 +58,8 @@ private Q_SLOTS:
                                   << u"assets/data/assetMappings.json はJSONではありません"_s;
         QTest::newRow("top level a list")
             << QByteArray("[]") << u"asset mapping JSON must be an object"_s;
-        QTest::newRow("category a list") << QByteArray(R"({"npcs":[]})")
-                                         << u"asset mapping category npcs must be an object"_s;
+        QTest::newRow("category a list")
+            << QByteArray(R"({"npcs":[]})") << u"asset mapping category npcs must be an object"_s;
         QTest::newRow("id mapped to null")
             << QByteArray(R"({"npcs":{"a":"x.png","b":null}})")
             << u"asset mapping category npcs must contain only strings"_s;
@@ -118,16 +118,16 @@ private Q_SLOTS:
         }
         const QStringList looks = {u"male-starter-warrior"_s, u"male-starter-mage"_s,
                                    u"male-starter-artisan"_s, u"female-starter-warrior"_s,
-                                   u"female-starter-mage"_s, u"female-starter-artisan"_s};
+                                   u"female-starter-mage"_s,  u"female-starter-artisan"_s};
         for (const QString &look : looks) {
             QVERIFY2(!assetPathFor(u"characters"_s, look).isEmpty(), qPrintable(look));
             QVERIFY2(!assetPathFor(u"character_icons"_s, look).isEmpty(), qPrintable(look));
         }
         const QStringList stamps = {
-            u"greeting"_s, u"thanks"_s,   u"okay"_s,     u"cheer"_s,    u"apology"_s,
-            u"surprise"_s, u"otsukaresama"_s, u"yoroshiku"_s, u"ganbare"_s, u"matane"_s,
-            u"ohayou"_s,   u"oyasumi"_s,  u"iine"_s,     u"makasete"_s, u"omedetou"_s,
-            u"daikichi"_s, u"chuukichi"_s, u"kichi"_s,   u"shoukichi"_s, u"kyou"_s};
+            u"greeting"_s, u"thanks"_s,       u"okay"_s,      u"cheer"_s,     u"apology"_s,
+            u"surprise"_s, u"otsukaresama"_s, u"yoroshiku"_s, u"ganbare"_s,   u"matane"_s,
+            u"ohayou"_s,   u"oyasumi"_s,      u"iine"_s,      u"makasete"_s,  u"omedetou"_s,
+            u"daikichi"_s, u"chuukichi"_s,    u"kichi"_s,     u"shoukichi"_s, u"kyou"_s};
         for (const QString &stamp : stamps)
             QVERIFY2(!assetPathFor(u"chat_stamps"_s, stamp).isEmpty(), qPrintable(stamp));
         QVERIFY(!assetPathFor(u"chat_stamp_ui"_s, u"button"_s).isEmpty());

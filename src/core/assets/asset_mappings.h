@@ -43,7 +43,11 @@ QString assetPathFor(const QString &category, const QString &id);
 // one, else the built-in asset. A broken downloaded file does not fall back.
 struct GameAssetImageSource
 {
-    enum class Kind { DownloadedFile, BuiltIn };
+    enum class Kind
+    {
+        DownloadedFile,
+        BuiltIn
+    };
 
     Kind kind = Kind::BuiltIn;
     QString filePath;  // absolute

@@ -1,5 +1,5 @@
 #include "core/config/app_config.h"
-#include "features/game/data/game_api_client.h"
+#include "features/game/application/game_api_client.h"
 
 #include "support/fake_rest_server.h"
 #include "support/loopback_network.h"
@@ -93,7 +93,8 @@ QString idsOf(const QList<R> &records)
 // The characters and, after "/", the selected one.
 QString idsOf(const AccountSession &session)
 {
-    return idsOf(session.characters) + u'/' + (session.character ? session.character->id : QString());
+    return idsOf(session.characters) + u'/'
+           + (session.character ? session.character->id : QString());
 }
 
 QString idsOf(const QString &text)
@@ -141,9 +142,8 @@ QByteArrayList apiHeaders(const RecordedRequest &request)
 
 const QByteArrayList kJsonHeaders = {"Content-Type: application/json", "Accept: application/json",
                                      "X-Client-Version: 2.3.4"};
-const QByteArrayList kBearerHeaders = {"Content-Type: application/json",
-                                       "Accept: application/json", "Authorization: Bearer tok-1",
-                                       "X-Client-Version: 2.3.4"};
+const QByteArrayList kBearerHeaders = {"Content-Type: application/json", "Accept: application/json",
+                                       "Authorization: Bearer tok-1", "X-Client-Version: 2.3.4"};
 
 }  // namespace
 
@@ -187,10 +187,11 @@ private Q_SLOTS:
                })
             << QByteArray("POST") << QByteArray("/api/v1/auth/register") << kJsonHeaders
             << QByteArray("{\"login_id\":\"勇者\",\"email\":\"a@b.test\",\"password\":\"p\\\"w\"}");
-        QTest::newRow("startPasswordReset")
-            << Call([](GameApiClient &c, QObject *x) { c.startPasswordReset(u"a@b.test"_s, x, {}); })
-            << QByteArray("POST") << QByteArray("/api/v1/auth/password/reset") << kJsonHeaders
-            << QByteArray(R"({"email":"a@b.test"})");
+        QTest::newRow("startPasswordReset") << Call([](GameApiClient &c, QObject *x) {
+            c.startPasswordReset(u"a@b.test"_s, x, {});
+        }) << QByteArray("POST") << QByteArray("/api/v1/auth/password/reset")
+                                            << kJsonHeaders
+                                            << QByteArray(R"({"email":"a@b.test"})");
         QTest::newRow("completePasswordReset")
             << Call([](GameApiClient &c, QObject *x) {
                    c.completePasswordReset(u"123456"_s, u"n3w"_s, u"v1"_s, x, {});
@@ -204,12 +205,11 @@ private Q_SLOTS:
                })
             << QByteArray("POST") << QByteArray("/api/v1/auth/password/change") << kBearerHeaders
             << QByteArray(R"({"current_password":"old","new_password":"new"})");
-        QTest::newRow("startEmailAddressChange")
-            << Call([](GameApiClient &c, QObject *x) {
-                   c.startEmailAddressChange(u"n@b.test"_s, u"tok-1"_s, x, {});
-               })
-            << QByteArray("POST") << QByteArray("/api/v1/auth/email/change") << kBearerHeaders
-            << QByteArray(R"({"email":"n@b.test"})");
+        QTest::newRow("startEmailAddressChange") << Call([](GameApiClient &c, QObject *x) {
+            c.startEmailAddressChange(u"n@b.test"_s, u"tok-1"_s, x, {});
+        }) << QByteArray("POST") << QByteArray("/api/v1/auth/email/change")
+                                                 << kBearerHeaders
+                                                 << QByteArray(R"({"email":"n@b.test"})");
         QTest::newRow("completeEmailAddressChange")
             << Call([](GameApiClient &c, QObject *x) {
                    c.completeEmailAddressChange(u"654321"_s, u"tok-1"_s, u"v2"_s, x, {});
@@ -221,12 +221,10 @@ private Q_SLOTS:
             << QByteArray("DELETE") << QByteArray("/api/v1/auth/account")
             << QByteArrayList{"Authorization: Bearer tok-1", "X-Client-Version: 2.3.4"}
             << QByteArray();
-        QTest::newRow("checkCharacterName")
-            << Call([](GameApiClient &c, QObject *x) {
-                   c.checkCharacterName(u"アリス"_s, u"tok-1"_s, x, {});
-               })
-            << QByteArray("POST") << QByteArray("/api/v1/character-name-check") << kBearerHeaders
-            << QByteArray(R"({"name":"アリス"})");
+        QTest::newRow("checkCharacterName") << Call([](GameApiClient &c, QObject *x) {
+            c.checkCharacterName(u"アリス"_s, u"tok-1"_s, x, {});
+        }) << QByteArray("POST") << QByteArray("/api/v1/character-name-check")
+                                            << kBearerHeaders << QByteArray(R"({"name":"アリス"})");
         QTest::newRow("fetchCharacterOptions")
             << Call([](GameApiClient &c, QObject *x) { c.fetchCharacterOptions(x, {}); })
             << QByteArray("GET") << QByteArray("/api/v1/character-options") << xcvOnly
@@ -241,20 +239,19 @@ private Q_SLOTS:
                           R"("icon_image_id":"icon-1","icon_background_color":"#263238",)"
                           R"("strength":5,"agility":4,"intelligence":3,"dexterity":3,)"
                           R"("start_location_id":"harbor-town"})");
-        QTest::newRow("createGoldCheckoutSession")
-            << Call([](GameApiClient &c, QObject *x) {
-                   c.createGoldCheckoutSession(1200, u"tok-1"_s, x, {});
-               })
-            << QByteArray("POST") << QByteArray("/api/v1/payments/stripe/checkout-session")
-            << kBearerHeaders << QByteArray(R"({"gold_amount":1200})");
-        QTest::newRow("selectCharacter")
-            << Call([](GameApiClient &c, QObject *x) { c.selectCharacter(u"c1"_s, u"tok-1"_s, x, {}); })
-            << QByteArray("POST") << QByteArray("/api/v1/characters/c1/select") << kBearerHeaders
-            << QByteArray();
-        QTest::newRow("deleteCharacter")
-            << Call([](GameApiClient &c, QObject *x) { c.deleteCharacter(u"c1"_s, u"tok-1"_s, x, {}); })
-            << QByteArray("DELETE") << QByteArray("/api/v1/characters/c1") << kBearerHeaders
-            << QByteArray();
+        QTest::newRow("createGoldCheckoutSession") << Call([](GameApiClient &c, QObject *x) {
+            c.createGoldCheckoutSession(1200, u"tok-1"_s, x, {});
+        }) << QByteArray("POST") << QByteArray("/api/v1/payments/stripe/checkout-session")
+                                                   << kBearerHeaders
+                                                   << QByteArray(R"({"gold_amount":1200})");
+        QTest::newRow("selectCharacter") << Call([](GameApiClient &c, QObject *x) {
+            c.selectCharacter(u"c1"_s, u"tok-1"_s, x, {});
+        }) << QByteArray("POST") << QByteArray("/api/v1/characters/c1/select")
+                                         << kBearerHeaders << QByteArray();
+        QTest::newRow("deleteCharacter") << Call([](GameApiClient &c, QObject *x) {
+            c.deleteCharacter(u"c1"_s, u"tok-1"_s, x, {});
+        }) << QByteArray("DELETE") << QByteArray("/api/v1/characters/c1")
+                                         << kBearerHeaders << QByteArray();
         QTest::newRow("fetchLocations")
             << Call([](GameApiClient &c, QObject *x) { c.fetchLocations(x, {}); })
             << QByteArray("GET") << QByteArray("/api/v1/locations") << xcvOnly << QByteArray();
@@ -273,34 +270,29 @@ private Q_SLOTS:
         QTest::newRow("fetchReport")
             << Call([](GameApiClient &c, QObject *x) { c.fetchReport(u"r1"_s, u"tok-1"_s, x, {}); })
             << QByteArray("GET") << QByteArray("/api/v1/reports/r1") << tokenOnly << QByteArray();
-        QTest::newRow("addReportMessage")
-            << Call([](GameApiClient &c, QObject *x) {
-                   c.addReportMessage(u"r1"_s, u"追記"_s, u"tok-1"_s, x, {});
-               })
-            << QByteArray("POST") << QByteArray("/api/v1/reports/r1/messages") << kBearerHeaders
-            << QByteArray(R"({"text":"追記"})");
-        QTest::newRow("fetchContactInquiries")
-            << Call([](GameApiClient &c, QObject *x) { c.fetchContactInquiries(u"tok-1"_s, x, {}); })
-            << QByteArray("GET") << QByteArray("/api/v1/contact-inquiries") << tokenOnly
-            << QByteArray();
+        QTest::newRow("addReportMessage") << Call([](GameApiClient &c, QObject *x) {
+            c.addReportMessage(u"r1"_s, u"追記"_s, u"tok-1"_s, x, {});
+        }) << QByteArray("POST") << QByteArray("/api/v1/reports/r1/messages")
+                                          << kBearerHeaders << QByteArray(R"({"text":"追記"})");
+        QTest::newRow("fetchContactInquiries") << Call([](GameApiClient &c, QObject *x) {
+            c.fetchContactInquiries(u"tok-1"_s, x, {});
+        }) << QByteArray("GET") << QByteArray("/api/v1/contact-inquiries")
+                                               << tokenOnly << QByteArray();
         QTest::newRow("createContactInquiry")
             << Call([](GameApiClient &c, QObject *x) {
                    c.createContactInquiry(u"bug"_s, u"件名"_s, u"本文\n2行目"_s, u"tok-1"_s, x, {});
                })
             << QByteArray("POST") << QByteArray("/api/v1/contact-inquiries") << kBearerHeaders
             << QByteArray(R"({"category":"bug","subject":"件名","body":"本文\n2行目"})");
-        QTest::newRow("fetchContactInquiry")
-            << Call([](GameApiClient &c, QObject *x) {
-                   c.fetchContactInquiry(u"i1"_s, u"tok-1"_s, x, {});
-               })
-            << QByteArray("GET") << QByteArray("/api/v1/contact-inquiries/i1") << tokenOnly
-            << QByteArray();
-        QTest::newRow("addContactInquiryMessage")
-            << Call([](GameApiClient &c, QObject *x) {
-                   c.addContactInquiryMessage(u"i1"_s, u"返信"_s, u"tok-1"_s, x, {});
-               })
-            << QByteArray("POST") << QByteArray("/api/v1/contact-inquiries/i1/messages")
-            << kBearerHeaders << QByteArray(R"({"text":"返信"})");
+        QTest::newRow("fetchContactInquiry") << Call([](GameApiClient &c, QObject *x) {
+            c.fetchContactInquiry(u"i1"_s, u"tok-1"_s, x, {});
+        }) << QByteArray("GET") << QByteArray("/api/v1/contact-inquiries/i1")
+                                             << tokenOnly << QByteArray();
+        QTest::newRow("addContactInquiryMessage") << Call([](GameApiClient &c, QObject *x) {
+            c.addContactInquiryMessage(u"i1"_s, u"返信"_s, u"tok-1"_s, x, {});
+        }) << QByteArray("POST") << QByteArray("/api/v1/contact-inquiries/i1/messages")
+                                                  << kBearerHeaders
+                                                  << QByteArray(R"({"text":"返信"})");
     }
 
     void requestShapes()
@@ -332,10 +324,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QByteArray>("target");
         QTest::newRow("slash") << u"a/b"_s << QByteArray("/api/v1/characters/a%2Fb/select");
-        QTest::newRow("dot segments") << u"../../auth/account"_s
-                                      << QByteArray("/api/v1/characters/..%2F..%2Fauth%2Faccount/select");
-        QTest::newRow("query and fragment") << u"a?b#c"_s
-                                            << QByteArray("/api/v1/characters/a%3Fb%23c/select");
+        QTest::newRow("dot segments")
+            << u"../../auth/account"_s
+            << QByteArray("/api/v1/characters/..%2F..%2Fauth%2Faccount/select");
+        QTest::newRow("query and fragment")
+            << u"a?b#c"_s << QByteArray("/api/v1/characters/a%3Fb%23c/select");
         QTest::newRow("escape") << u"%2F"_s << QByteArray("/api/v1/characters/%252F/select");
         QTest::newRow("japanese") << u"勇者"_s
                                   << QByteArray("/api/v1/characters/%E5%8B%87%E8%80%85/select");
@@ -356,9 +349,10 @@ private Q_SLOTS:
     void unusableIds_data()
     {
         QTest::addColumn<ObservedCall>("call");
-        QTest::newRow("select, empty") << ObservedCall([](GameApiClient &c, QObject *x, Observed *o) {
-            c.selectCharacter(QString(), u"t"_s, x, observe<AccountSession>(o));
-        });
+        QTest::newRow("select, empty")
+            << ObservedCall([](GameApiClient &c, QObject *x, Observed *o) {
+                   c.selectCharacter(QString(), u"t"_s, x, observe<AccountSession>(o));
+               });
         QTest::newRow("select, dot") << ObservedCall([](GameApiClient &c, QObject *x, Observed *o) {
             c.selectCharacter(u"."_s, u"t"_s, x, observe<AccountSession>(o));
         });
@@ -366,9 +360,10 @@ private Q_SLOTS:
             << ObservedCall([](GameApiClient &c, QObject *x, Observed *o) {
                    c.deleteCharacter(u".."_s, u"t"_s, x, observe<AccountSession>(o));
                });
-        QTest::newRow("report, dot-dot") << ObservedCall([](GameApiClient &c, QObject *x, Observed *o) {
-            c.fetchReport(u".."_s, u"t"_s, x, observe<ReportModel>(o));
-        });
+        QTest::newRow("report, dot-dot")
+            << ObservedCall([](GameApiClient &c, QObject *x, Observed *o) {
+                   c.fetchReport(u".."_s, u"t"_s, x, observe<ReportModel>(o));
+               });
         QTest::newRow("report message, dot")
             << ObservedCall([](GameApiClient &c, QObject *x, Observed *o) {
                    c.addReportMessage(u"."_s, u"x"_s, u"t"_s, x, observe<ReportMessageModel>(o));
@@ -405,7 +400,8 @@ private Q_SLOTS:
         Harness h;
         QVERIFY(h.start());
         ScriptedAnswer answer = ScriptedAnswer::json(200, kResetAnswer);
-        answer.headers.append(std::pair<QByteArray, QByteArray>("Set-Cookie", "session=abc; Path=/"));
+        answer.headers.append(
+            std::pair<QByteArray, QByteArray>("Set-Cookie", "session=abc; Path=/"));
         h.server.scriptOthers(answer);
         Outcome<PasswordResetRequest> first;
         h.client->startPasswordReset(u"a@b.test"_s, &h.context, first.sink());
@@ -438,8 +434,8 @@ private Q_SLOTS:
             c.fetchReport(u"r1"_s, u"t"_s, x, observe<ReportModel>(o));
         };
         const ObservedCall createdReport = [](GameApiClient &c, QObject *x, Observed *o) {
-            c.createReport(QDateTime::currentDateTime(), u"l"_s, u"m"_s, u"o"_s, u"v"_s, u"t"_s,
-                           x, observe<ReportModel>(o));
+            c.createReport(QDateTime::currentDateTime(), u"l"_s, u"m"_s, u"o"_s, u"v"_s, u"t"_s, x,
+                           observe<ReportModel>(o));
         };
         const ObservedCall reportMessage = [](GameApiClient &c, QObject *x, Observed *o) {
             c.addReportMessage(u"r1"_s, u"x"_s, u"t"_s, x, observe<ReportMessageModel>(o));
@@ -470,8 +466,8 @@ private Q_SLOTS:
             QByteArray::fromStdString(testDataJson(u"locations.json"_s).dump());
 
         // Lists: absent gives none, another type fails; only locations fail on a non-object.
-        QTest::newRow("locations sample") << locations << locationsSample << true
-                                          << u"harbor-town,cave-b2"_s;
+        QTest::newRow("locations sample")
+            << locations << locationsSample << true << u"harbor-town,cave-b2"_s;
         QTest::newRow("locations with a number")
             << locations << QByteArray(R"({"locations":[{"id":"a","name":"A"},1]})") << false
             << QString();
@@ -480,53 +476,52 @@ private Q_SLOTS:
             << reports << QByteArray(R"({"reports":[{"id":"r1"},1,{"id":"r2"}]})") << true
             << u"r1,r2"_s;
         QTest::newRow("reports missing") << reports << QByteArray("{}") << true << QString();
-        QTest::newRow("reports a text") << reports << QByteArray(R"({"reports":"r1"})") << false
-                                        << QString();
+        QTest::newRow("reports a text")
+            << reports << QByteArray(R"({"reports":"r1"})") << false << QString();
         QTest::newRow("inquiries with a text")
             << inquiries << QByteArray(R"({"inquiries":["x",{"id":"i1"}]})") << true << u"i1"_s;
-        QTest::newRow("inquiries an object") << inquiries << QByteArray(R"({"inquiries":{}})")
-                                             << false << QString();
+        QTest::newRow("inquiries an object")
+            << inquiries << QByteArray(R"({"inquiries":{}})") << false << QString();
 
         // Objects under a required key.
         QTest::newRow("report") << report << QByteArray(R"({"report":{"id":"r1"}})") << true
                                 << u"r1"_s;
-        QTest::newRow("report missing") << report << QByteArray(R"({"id":"r1"})") << false
-                                        << QString();
-        QTest::newRow("created report a list") << createdReport << QByteArray(R"({"report":[]})")
-                                               << false << QString();
+        QTest::newRow("report missing")
+            << report << QByteArray(R"({"id":"r1"})") << false << QString();
+        QTest::newRow("created report a list")
+            << createdReport << QByteArray(R"({"report":[]})") << false << QString();
         QTest::newRow("report message")
             << reportMessage << QByteArray(R"({"message":{"id":"m1","text":"x"}})") << true
             << u"m1"_s;
-        QTest::newRow("report message null") << reportMessage << QByteArray(R"({"message":null})")
-                                             << false << QString();
+        QTest::newRow("report message null")
+            << reportMessage << QByteArray(R"({"message":null})") << false << QString();
         QTest::newRow("inquiry") << inquiry << QByteArray(R"({"inquiry":{"id":"i1"}})") << true
                                  << u"i1"_s;
-        QTest::newRow("inquiry a text") << inquiry << QByteArray(R"({"inquiry":"i1"})") << false
-                                        << QString();
-        QTest::newRow("inquiry message missing") << inquiryMessage << QByteArray("{}") << false
-                                                 << QString();
+        QTest::newRow("inquiry a text")
+            << inquiry << QByteArray(R"({"inquiry":"i1"})") << false << QString();
+        QTest::newRow("inquiry message missing")
+            << inquiryMessage << QByteArray("{}") << false << QString();
 
         // Single values.
-        QTest::newRow("new email") << emailChanged << QByteArray(R"({"email":"n@b.test"})")
-                                   << true << u"n@b.test"_s;
-        QTest::newRow("new email a number") << emailChanged << QByteArray(R"({"email":1})")
-                                            << false << QString();
-        QTest::newRow("new email missing") << emailChanged << QByteArray("{}") << false
-                                           << QString();
-        QTest::newRow("name forbidden") << nameChecked << QByteArray(R"({"forbidden":true})")
-                                        << true << u"true"_s;
-        QTest::newRow("name allowed") << nameChecked << QByteArray(R"({"forbidden":false})")
-                                      << true << u"false"_s;
+        QTest::newRow("new email")
+            << emailChanged << QByteArray(R"({"email":"n@b.test"})") << true << u"n@b.test"_s;
+        QTest::newRow("new email a number")
+            << emailChanged << QByteArray(R"({"email":1})") << false << QString();
+        QTest::newRow("new email missing")
+            << emailChanged << QByteArray("{}") << false << QString();
+        QTest::newRow("name forbidden")
+            << nameChecked << QByteArray(R"({"forbidden":true})") << true << u"true"_s;
+        QTest::newRow("name allowed")
+            << nameChecked << QByteArray(R"({"forbidden":false})") << true << u"false"_s;
         QTest::newRow("forbidden the text false")
             << nameChecked << QByteArray(R"({"forbidden":"false"})") << false << QString();
-        QTest::newRow("forbidden null") << nameChecked << QByteArray(R"({"forbidden":null})")
-                                        << false << QString();
+        QTest::newRow("forbidden null")
+            << nameChecked << QByteArray(R"({"forbidden":null})") << false << QString();
         QTest::newRow("forbidden missing") << nameChecked << QByteArray("{}") << false << QString();
 
         // The new character, and the account after selecting a character.
         QTest::newRow("created character")
-            << created
-            << QByteArray(R"({"character":{"id":"c3","player_id":"p3","name":"C"},
+            << created << QByteArray(R"({"character":{"id":"c3","player_id":"p3","name":"C"},
                  "start_location_id":"harbor-town"})")
             << true << u"c3"_s;
         QTest::newRow("selected character")
@@ -569,30 +564,32 @@ private Q_SLOTS:
         const int api = int(GameApiError::Kind::Api);
         const int read = int(GameApiError::Kind::Read);
         const QString invalid = u"決済ページのURLが不正です"_s;
-        QTest::newRow("https") << QByteArray("{\"checkout_url\":\"https://pay.test/c/s1?x=1\",\"gold_amount\":500}")
+        QTest::newRow("https") << QByteArray(
+            "{\"checkout_url\":\"https://pay.test/c/s1?x=1\",\"gold_amount\":500}")
                                << kSuccess << u"https://pay.test/c/s1?x=1"_s;
         QTest::newRow("gold amount a real number")
             << QByteArray("{\"checkout_url\":\"https://pay.test/c\",\"gold_amount\":500.0}")
             << kSuccess << u"https://pay.test/c"_s;
-        QTest::newRow("upper-case scheme") << QByteArray("{\"checkout_url\":\"HTTPS://pay.test/c\"}")
-                                           << kSuccess << u"https://pay.test/c"_s;
+        QTest::newRow("upper-case scheme")
+            << QByteArray("{\"checkout_url\":\"HTTPS://pay.test/c\"}") << kSuccess
+            << u"https://pay.test/c"_s;
         QTest::newRow("http") << QByteArray("{\"checkout_url\":\"http://pay.test/c\"}") << api
                               << invalid;
-        QTest::newRow("javascript") << QByteArray("{\"checkout_url\":\"javascript:void 0\"}")
-                                    << api << invalid;
+        QTest::newRow("javascript")
+            << QByteArray("{\"checkout_url\":\"javascript:void 0\"}") << api << invalid;
         QTest::newRow("file") << QByteArray("{\"checkout_url\":\"file:///etc/passwd\"}") << api
                               << invalid;
-        QTest::newRow("no scheme") << QByteArray("{\"checkout_url\":\"pay.test/c\"}") << api
-                                   << invalid;
-        QTest::newRow("unparsable") << QByteArray("{\"checkout_url\":\"https://[::1\"}") << api
-                                    << invalid;
+        QTest::newRow("no scheme")
+            << QByteArray("{\"checkout_url\":\"pay.test/c\"}") << api << invalid;
+        QTest::newRow("unparsable")
+            << QByteArray("{\"checkout_url\":\"https://[::1\"}") << api << invalid;
         QTest::newRow("empty") << QByteArray("{\"checkout_url\":\"\"}") << api << invalid;
         QTest::newRow("missing") << QByteArray("{\"gold_amount\":500}") << api << invalid;
-        QTest::newRow("not a text") << QByteArray("{\"checkout_url\":5}") << read
-                                    << u"サーバー応答の内容が不正です"_s;
+        QTest::newRow("not a text")
+            << QByteArray("{\"checkout_url\":5}") << read << u"サーバー応答の内容が不正です"_s;
         QTest::newRow("gold amount a text")
-            << QByteArray("{\"checkout_url\":\"https://pay.test/c\",\"gold_amount\":\"500\"}") << read
-            << u"サーバー応答の内容が不正です"_s;
+            << QByteArray("{\"checkout_url\":\"https://pay.test/c\",\"gold_amount\":\"500\"}")
+            << read << u"サーバー応答の内容が不正です"_s;
     }
 
     void checkoutAddress()
@@ -655,25 +652,24 @@ private Q_SLOTS:
         QTest::newRow("422 with message")
             << true << 422 << json << QByteArray(R"({"message":"そのIDは使われています"})") << api
             << u"そのIDは使われています"_s;
-        QTest::newRow("400 with message") << true << 400 << json
-                                          << QByteArray(R"({"message":"入力が不正です"})") << api
-                                          << u"入力が不正です"_s;
+        QTest::newRow("400 with message")
+            << true << 400 << json << QByteArray(R"({"message":"入力が不正です"})") << api
+            << u"入力が不正です"_s;
         QTest::newRow("401 with message")
             << false << 401 << json << QByteArray(R"({"message":"ログインしてください"})") << api
             << u"ログインしてください"_s;
-        QTest::newRow("422 empty message") << true << 422 << json
-                                           << QByteArray(R"({"message":""})") << api
-                                           << u"サーバー応答エラー（422）"_s;
-        QTest::newRow("422 message not text") << true << 422 << json
-                                              << QByteArray(R"({"message":5})") << api
-                                              << u"サーバー応答エラー（422）"_s;
+        QTest::newRow("422 empty message") << true << 422 << json << QByteArray(R"({"message":""})")
+                                           << api << u"サーバー応答エラー（422）"_s;
+        QTest::newRow("422 message not text")
+            << true << 422 << json << QByteArray(R"({"message":5})") << api
+            << u"サーバー応答エラー（422）"_s;
         QTest::newRow("422 html") << true << 422 << QByteArray("text/html")
                                   << QByteArray("<html><body>error</body></html>") << api
                                   << u"サーバー応答エラー（422）"_s;
         QTest::newRow("422 list") << true << 422 << json << QByteArray("[1,2]") << api << malformed;
-        QTest::newRow("422 not utf-8") << true << 422 << json
-                                       << QByteArray("{\"message\":\"\xff\"}") << api
-                                       << u"サーバー応答エラー（422）"_s;
+        QTest::newRow("422 not utf-8")
+            << true << 422 << json << QByteArray("{\"message\":\"\xff\"}") << api
+            << u"サーバー応答エラー（422）"_s;
         QTest::newRow("500 empty") << false << 500 << QByteArray() << QByteArray() << api
                                    << u"サーバー応答エラー（500）"_s;
 
@@ -695,37 +691,36 @@ private Q_SLOTS:
         // Charsets.
         QTest::newRow("json is utf-8 by default")
             << true << 200 << json << withEmail("勇者@b.test") << kSuccess << u"勇者@b.test"_s;
-        QTest::newRow("declared utf-8") << true << 200 << QByteArray("application/json; charset=UTF-8")
-                                        << withEmail("勇者") << kSuccess << u"勇者"_s;
+        QTest::newRow("declared utf-8")
+            << true << 200 << QByteArray("application/json; charset=UTF-8") << withEmail("勇者")
+            << kSuccess << u"勇者"_s;
         QTest::newRow("quoted charset")
-            << true << 200 << QByteArray("application/json;charset=\"utf-8\"")
-            << withEmail("勇者") << kSuccess << u"勇者"_s;
+            << true << 200 << QByteArray("application/json;charset=\"utf-8\"") << withEmail("勇者")
+            << kSuccess << u"勇者"_s;
         QTest::newRow("declared latin-1")
             << true << 200 << QByteArray("application/json; charset=ISO-8859-1")
             << withEmail("caf\xe9") << kSuccess << u"café"_s;
-        QTest::newRow("other type is latin-1") << true << 200 << QByteArray("text/plain")
-                                               << withEmail("caf\xc3\xa9") << kSuccess
-                                               << u"cafÃ©"_s;
-        QTest::newRow("no type is latin-1") << true << 200 << QByteArray()
-                                            << withEmail("caf\xc3\xa9") << kSuccess << u"cafÃ©"_s;
-        QTest::newRow("utf-16le")
-            << true << 200 << QByteArray("application/json; charset=utf-16le")
-            << QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(
-                   QString::fromUtf8(withEmail("勇者"))))
-            << kSuccess << u"勇者"_s;
+        QTest::newRow("other type is latin-1")
+            << true << 200 << QByteArray("text/plain") << withEmail("caf\xc3\xa9") << kSuccess
+            << u"cafÃ©"_s;
+        QTest::newRow("no type is latin-1")
+            << true << 200 << QByteArray() << withEmail("caf\xc3\xa9") << kSuccess << u"cafÃ©"_s;
+        QTest::newRow("utf-16le") << true << 200 << QByteArray("application/json; charset=utf-16le")
+                                  << QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(
+                                         QString::fromUtf8(withEmail("勇者"))))
+                                  << kSuccess << u"勇者"_s;
         QTest::newRow("invalid utf-8") << true << 200 << json << withEmail("\xff") << format
                                        << u"サーバー応答を読み取れませんでした"_s;
-        QTest::newRow("unknown charset") << true << 200
-                                         << QByteArray("application/json; charset=x-unknown")
-                                         << withEmail("a") << format
-                                         << u"サーバー応答を読み取れませんでした"_s;
+        QTest::newRow("unknown charset")
+            << true << 200 << QByteArray("application/json; charset=x-unknown") << withEmail("a")
+            << format << u"サーバー応答を読み取れませんでした"_s;
         QTest::newRow("ascii with a high byte")
             << true << 200 << QByteArray("application/json; charset=us-ascii")
             << withEmail("caf\xe9") << format << u"サーバー応答を読み取れませんでした"_s;
 
         // Operations that do not read a successful answer.
-        QTest::newRow("204 completes") << false << 204 << QByteArray() << QByteArray() << kSuccess
-                                       << QString();
+        QTest::newRow("204 completes")
+            << false << 204 << QByteArray() << QByteArray() << kSuccess << QString();
         QTest::newRow("200 text completes") << false << 200 << QByteArray("text/plain")
                                             << QByteArray("ok") << kSuccess << QString();
     }
@@ -841,8 +836,9 @@ private Q_SLOTS:
         h.server.scriptOthers(ScriptedAnswer::json(200, kResetAnswer));
         bool called = false;
         auto context = std::make_unique<QObject>();
-        h.client->startPasswordReset(u"a@b.test"_s, context.get(),
-                                     [&](const ApiResult<PasswordResetRequest> &) { called = true; });
+        h.client->startPasswordReset(
+            u"a@b.test"_s, context.get(),
+            [&](const ApiResult<PasswordResetRequest> &) { called = true; });
         QCOMPARE(h.timers.pendingCount(), 1);
         context.reset();
         QTRY_COMPARE(h.timers.pendingCount(), 0);  // the answer has arrived

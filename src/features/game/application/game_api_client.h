@@ -71,7 +71,8 @@ private:
 // Why an operation failed. `message` is the text to show, unchanged, for every kind.
 struct GameApiError
 {
-    enum class Kind {
+    enum class Kind
+    {
         Api,        // a GameApiException: the server's message, a status text, a malformed
                     // answer shape, or a request refused before sending (an unusable id)
         Format,     // the answer is not JSON, or not valid text in its charset
@@ -94,8 +95,8 @@ template <typename T>
 class ApiResult
 {
 public:
-    ApiResult(T value) : m_state(std::move(value)) {}                 // NOLINT: implicit
-    ApiResult(GameApiError error) : m_state(std::move(error)) {}      // NOLINT: implicit
+    ApiResult(T value) : m_state(std::move(value)) {}             // NOLINT: implicit
+    ApiResult(GameApiError error) : m_state(std::move(error)) {}  // NOLINT: implicit
 
     bool ok() const { return std::holds_alternative<T>(m_state); }
     // Only when ok().
@@ -201,12 +202,11 @@ public:
 
     void fetchLocations(QObject *context, ApiCallback<QList<LocationModel>> done);
 
-    void fetchReports(const QString &token, QObject *context,
-                      ApiCallback<QList<ReportModel>> done);
+    void fetchReports(const QString &token, QObject *context, ApiCallback<QList<ReportModel>> done);
     // `incidentAt` is sent in UTC with milliseconds ("2026-01-02T00:30:00.000Z").
-    void createReport(const QDateTime &incidentAt, const QString &location,
-                      const QString &method, const QString &offender, const QString &violation,
-                      const QString &token, QObject *context, ApiCallback<ReportModel> done);
+    void createReport(const QDateTime &incidentAt, const QString &location, const QString &method,
+                      const QString &offender, const QString &violation, const QString &token,
+                      QObject *context, ApiCallback<ReportModel> done);
     void fetchReport(const QString &reportId, const QString &token, QObject *context,
                      ApiCallback<ReportModel> done);
     void addReportMessage(const QString &reportId, const QString &text, const QString &token,
@@ -214,8 +214,8 @@ public:
 
     void fetchContactInquiries(const QString &token, QObject *context,
                                ApiCallback<QList<ContactInquiryModel>> done);
-    void createContactInquiry(const QString &category, const QString &subject,
-                              const QString &body, const QString &token, QObject *context,
+    void createContactInquiry(const QString &category, const QString &subject, const QString &body,
+                              const QString &token, QObject *context,
                               ApiCallback<ContactInquiryModel> done);
     void fetchContactInquiry(const QString &inquiryId, const QString &token, QObject *context,
                              ApiCallback<ContactInquiryModel> done);

@@ -4,7 +4,7 @@
 // decoded. Only game_api_client.cpp and game_api_transport.cpp include this header.
 
 #include "core/timing/timer_source.h"
-#include "features/game/data/game_api_client.h"
+#include "features/game/application/game_api_client.h"
 #include "features/game/data/json_read.h"
 
 #include <QByteArray>
@@ -23,14 +23,25 @@ class QNetworkAccessManager;
 
 namespace gameapi {
 
-enum class Method { Get, Post, Delete };
+enum class Method
+{
+    Get,
+    Post,
+    Delete
+};
 
 // The header sets of the API (X-Client-Version is added to every one of them):
 //   None    nothing more;
 //   Json    Content-Type and Accept "application/json", in that order;
 //   Bearer  the JSON headers followed by Authorization "Bearer " + token;
 //   Token   Authorization "Bearer " + token and nothing else.
-enum class HeaderSet { None, Json, Bearer, Token };
+enum class HeaderSet
+{
+    None,
+    Json,
+    Bearer,
+    Token
+};
 
 struct Request
 {

@@ -1,4 +1,4 @@
-#include "features/game/data/text_utils.h"
+#include "core/text/text_utils.h"
 
 #include <QTest>
 
@@ -36,8 +36,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString() << qsizetype(0) << QString();
         QTest::newRow("japanese") << u"勇者さま"_s << qsizetype(4) << u"勇者"_s;
         QTest::newRow("astral") << u"𠮷野家"_s << qsizetype(3) << u"𠮷野"_s;
-        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + u"a"_s << qsizetype(2)
-                                        << QString(QChar(0xD800)) + u"a"_s;
+        QTest::newRow("lone surrogate")
+            << QString(QChar(0xD800)) + u"a"_s << qsizetype(2) << QString(QChar(0xD800)) + u"a"_s;
     }
 
     void codePoints()

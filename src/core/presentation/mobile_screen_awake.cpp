@@ -1,4 +1,4 @@
-#include "core/config/mobile_screen_awake.h"
+#include "core/presentation/mobile_screen_awake.h"
 
 #include "platform/services.h"
 
@@ -16,8 +16,9 @@ QFuture<void> MobileScreenAwakeController::update(std::optional<platform::AppLif
         return m_chain.tail();
     }
     using platform::AppLifecycleState;
-    const bool wanted = m_enabled && (!state || *state == AppLifecycleState::Resumed ||
-                                      *state == AppLifecycleState::Inactive);
+    const bool wanted = m_enabled
+                        && (!state || *state == AppLifecycleState::Resumed
+                            || *state == AppLifecycleState::Inactive);
     setAwake(wanted);
     return m_chain.tail();
 }

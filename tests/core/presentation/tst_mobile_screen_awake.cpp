@@ -1,4 +1,4 @@
-#include "core/config/mobile_screen_awake.h"
+#include "core/presentation/mobile_screen_awake.h"
 #include "support/fake_platform.h"
 #include "support/future_outcome.h"
 
@@ -17,12 +17,10 @@ private Q_SLOTS:
     void disabledNeverTouchesTheDisplay_data()
     {
         QTest::addColumn<States>("states");
-        QTest::newRow("unknown, then resumed")
-            << States{std::nullopt, AppLifecycleState::Resumed};
-        QTest::newRow("through the background")
-            << States{AppLifecycleState::Resumed, AppLifecycleState::Hidden,
-                      AppLifecycleState::Paused, AppLifecycleState::Inactive,
-                      AppLifecycleState::Resumed, AppLifecycleState::Detached};
+        QTest::newRow("unknown, then resumed") << States{std::nullopt, AppLifecycleState::Resumed};
+        QTest::newRow("through the background") << States{
+            AppLifecycleState::Resumed,  AppLifecycleState::Hidden,  AppLifecycleState::Paused,
+            AppLifecycleState::Inactive, AppLifecycleState::Resumed, AppLifecycleState::Detached};
     }
 
     void disabledNeverTouchesTheDisplay()

@@ -1,7 +1,7 @@
-#include "features/game/data/game_api_client.h"
+#include "features/game/application/game_api_client.h"
 
 #include "core/config/app_config.h"
-#include "features/game/data/game_api_transport.h"
+#include "features/game/application/game_api_transport.h"
 
 using namespace Qt::StringLiterals;
 using namespace gameapi;
@@ -82,9 +82,9 @@ GameApiClient::GameApiClient(const QString &clientVersion, QObject *parent)
 GameApiClient::GameApiClient(Options options, QObject *parent)
     : QObject(parent),
       m_clientVersion(options.clientVersion),
-      m_transport(std::make_unique<Transport>(
-          options.clientVersion, options.network,
-          options.timers ? *options.timers : TimerSource::system()))
+      m_transport(
+          std::make_unique<Transport>(options.clientVersion, options.network,
+                                      options.timers ? *options.timers : TimerSource::system()))
 {
 }
 
@@ -97,8 +97,8 @@ void GameApiClient::close()
 
 // --- Account operations ----------------------------------------------------------------------
 
-void GameApiClient::loginAccount(const QString &loginId, const QString &password,
-                                 QObject *context, ApiCallback<AccountSession> done)
+void GameApiClient::loginAccount(const QString &loginId, const QString &password, QObject *context,
+                                 ApiCallback<AccountSession> done)
 {
     const Json body = {{"login_id", toJsonText(loginId)}, {"password", toJsonText(password)}};
     m_transport->send(post(AppConfig::accountLoginUri(), HeaderSet::Json, body), context,
@@ -112,9 +112,9 @@ void GameApiClient::startAccountRegistration(const QString &email, const QString
     const Json body = {{"login_id", toJsonText(loginId)},
                        {"email", toJsonText(email)},
                        {"password", toJsonText(password)}};
-    m_transport->send(post(AppConfig::accountRegisterUri(), HeaderSet::Json, body), context,
-                      reading<EmailVerificationRequest>(std::move(done),
-                                                        &EmailVerificationRequest::fromJson));
+    m_transport->send(
+        post(AppConfig::accountRegisterUri(), HeaderSet::Json, body), context,
+        reading<EmailVerificationRequest>(std::move(done), &EmailVerificationRequest::fromJson));
 }
 
 void GameApiClient::verifyAccountRegistration(const QString &code, const QString &verificationId,
@@ -129,9 +129,9 @@ void GameApiClient::startPasswordReset(const QString &email, QObject *context,
                                        ApiCallback<PasswordResetRequest> done)
 {
     const Json body = {{"email", toJsonText(email)}};
-    m_transport->send(post(AppConfig::passwordResetUri(), HeaderSet::Json, body), context,
-                      reading<PasswordResetRequest>(std::move(done),
-                                                    &PasswordResetRequest::fromJson));
+    m_transport->send(
+        post(AppConfig::passwordResetUri(), HeaderSet::Json, body), context,
+        reading<PasswordResetRequest>(std::move(done), &PasswordResetRequest::fromJson));
 }
 
 void GameApiClient::completePasswordReset(const QString &code, const QString &newPassword,
@@ -151,8 +151,8 @@ void GameApiClient::changeAccountPassword(const QString &currentPassword,
 {
     const Json body = {{"current_password", toJsonText(currentPassword)},
                        {"new_password", toJsonText(newPassword)}};
-    m_transport->send(post(AppConfig::passwordChangeUri(), HeaderSet::Bearer, body, token),
-                      context, succeeding(std::move(done)));
+    m_transport->send(post(AppConfig::passwordChangeUri(), HeaderSet::Bearer, body, token), context,
+                      succeeding(std::move(done)));
 }
 
 void GameApiClient::startEmailAddressChange(const QString &email, const QString &token,
@@ -160,18 +160,16 @@ void GameApiClient::startEmailAddressChange(const QString &email, const QString 
                                             ApiCallback<EmailAddressChangeRequest> done)
 {
     const Json body = {{"email", toJsonText(email)}};
-    m_transport->send(post(AppConfig::emailAddressChangeUri(), HeaderSet::Bearer, body, token),
-                      context,
-                      reading<EmailAddressChangeRequest>(std::move(done),
-                                                         &EmailAddressChangeRequest::fromJson));
+    m_transport->send(
+        post(AppConfig::emailAddressChangeUri(), HeaderSet::Bearer, body, token), context,
+        reading<EmailAddressChangeRequest>(std::move(done), &EmailAddressChangeRequest::fromJson));
 }
 
 void GameApiClient::completeEmailAddressChange(const QString &code, const QString &token,
                                                const QString &verificationId, QObject *context,
                                                ApiCallback<QString> done)
 {
-    const Json body = {{"verification_id", toJsonText(verificationId)},
-                       {"code", toJsonText(code)}};
+    const Json body = {{"verification_id", toJsonText(verificationId)}, {"code", toJsonText(code)}};
     m_transport->send(
         post(AppConfig::emailAddressChangeVerifyUri(), HeaderSet::Bearer, body, token), context,
         reading<QString>(std::move(done),
@@ -194,8 +192,8 @@ void GameApiClient::fetchCharacterOptions(QObject *context,
                           std::move(done), &CharacterCreationOptionsModel::fromJson));
 }
 
-void GameApiClient::checkCharacterName(const QString &name, const QString &token,
-                                       QObject *context, ApiCallback<bool> done)
+void GameApiClient::checkCharacterName(const QString &name, const QString &token, QObject *context,
+                                       ApiCallback<bool> done)
 {
     const Json body = {{"name", toJsonText(name)}};
     m_transport->send(post(AppConfig::characterNameCheckUri(), HeaderSet::Bearer, body, token),
@@ -267,8 +265,8 @@ void GameApiClient::fetchReports(const QString &token, QObject *context,
 
 void GameApiClient::createReport(const QDateTime &incidentAt, const QString &location,
                                  const QString &method, const QString &offender,
-                                 const QString &violation, const QString &token,
-                                 QObject *context, ApiCallback<ReportModel> done)
+                                 const QString &violation, const QString &token, QObject *context,
+                                 ApiCallback<ReportModel> done)
 {
     const Json body = {{"incident_at", toJsonText(incidentAt.toUTC().toString(Qt::ISODateWithMs))},
                        {"location", toJsonText(location)},
@@ -320,7 +318,8 @@ void GameApiClient::createContactInquiry(const QString &category, const QString 
                        {"subject", toJsonText(subject)},
                        {"body", toJsonText(body)}};
     m_transport->send(post(AppConfig::contactInquiriesUri(), HeaderSet::Bearer, json, token),
-                      context, reading<ContactInquiryModel>(std::move(done), [](const Json &object) {
+                      context,
+                      reading<ContactInquiryModel>(std::move(done), [](const Json &object) {
                           return reader::requiredNested<ContactInquiryModel>(object, "inquiry");
                       }));
 }
@@ -329,7 +328,8 @@ void GameApiClient::fetchContactInquiry(const QString &inquiryId, const QString 
                                         QObject *context, ApiCallback<ContactInquiryModel> done)
 {
     m_transport->send(get(AppConfig::contactInquiryUri(inquiryId), HeaderSet::Token, token),
-                      context, reading<ContactInquiryModel>(std::move(done), [](const Json &object) {
+                      context,
+                      reading<ContactInquiryModel>(std::move(done), [](const Json &object) {
                           return reader::requiredNested<ContactInquiryModel>(object, "inquiry");
                       }));
 }
@@ -354,5 +354,6 @@ void GameApiClient::createGoldCheckoutSession(qint64 goldAmount, const QString &
 {
     const Json body = {{"gold_amount", goldAmount}};
     m_transport->send(post(AppConfig::stripeCheckoutSessionUri(), HeaderSet::Bearer, body, token),
-                      context, reading<GoldCheckoutSessionModel>(std::move(done), &readCheckoutSession));
+                      context,
+                      reading<GoldCheckoutSessionModel>(std::move(done), &readCheckoutSession));
 }

@@ -1,0 +1,1 @@
+#include "features/game/data/record.h"
