@@ -6,9 +6,11 @@
 #include "features/game/presentation/haptics.h"
 #include "platform/platform_registry.h"
 #include "toolkit/navigator.h"
+#include "toolkit/theme.h"
 
 #include <QApplication>
 #include <QLayout>
+#include <QStyleFactory>
 #include <QVBoxLayout>
 
 namespace app {
@@ -18,6 +20,10 @@ void appMain(QWidget *view, platform::PlatformRegistry &platform)
     fonts::registerApplicationFonts();
     QFont font(fonts::textFamily());
     QApplication::setFont(font);
+    // One fixed look on the canvas, whatever the desktop's theme: the stock widgets that
+    // remain (the text fields' line edits, tooltips) take the theme's colours.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(theme::applicationPalette());
 
     setHapticsService(platform.haptics());
 

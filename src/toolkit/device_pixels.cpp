@@ -70,3 +70,39 @@ QPixmap renderToDevicePixels(QWidget *widget, const QTransform &deviceTransform,
 }
 
 }  // namespace toolkit
+
+namespace toolkit {
+
+void DevicePicture::setImage(const QImage &image)
+{
+    if (image.cacheKey() == m_image.cacheKey() && !image.isNull()) {
+        return;
+    }
+    m_image = image;
+    m_scaled = QPixmap();
+}
+
+void DevicePicture::draw(QPainter &painter, const QRectF &target)
+{
+    if (m_image.isNull() || target.isEmpty()) {
+        return;
+    }
+    if (painter.deviceTransform().type() > QTransform::TxScale) {
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, m_image);
+        painter.restore();
+        return;
+    }
+    const QSize device = deviceSize(painter, target);
+    if (device.isEmpty()) {
+        return;
+    }
+    if (m_scaled.size() != device) {
+        m_scaled = QPixmap::fromImage(
+            m_image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    drawDevicePixmap(painter, target.topLeft(), m_scaled);
+}
+
+}  // namespace toolkit

@@ -5,6 +5,7 @@
 // draw a pixmap that is already scaled to device pixels one to one instead.
 
 #include <QColor>
+#include <QImage>
 #include <QPixmap>
 #include <QRectF>
 #include <QTransform>
@@ -29,5 +30,27 @@ std::optional<QTransform> canvasDeviceTransform(const QWidget *widget);
 // device pixels. An opaque underlay gives an opaque pixmap, which is cheaper to draw.
 QPixmap renderToDevicePixels(QWidget *widget, const QTransform &deviceTransform,
                              const QColor &underlay = Qt::transparent);
+
+}  // namespace toolkit
+
+namespace toolkit {
+
+// A picture drawn at a size that may change: it is scaled once to the device pixels its
+// target covers and kept, so that a frame only copies pixels (no resampling through the
+// canvas scale). Setting the picture it already holds keeps the scaled copy.
+class DevicePicture
+{
+public:
+    void setImage(const QImage &image);
+    const QImage &image() const { return m_image; }
+    bool isNull() const { return m_image.isNull(); }
+
+    // Draws the picture stretched over `target` (the painter's coordinates).
+    void draw(QPainter &painter, const QRectF &target);
+
+private:
+    QImage m_image;
+    QPixmap m_scaled;
+};
 
 }  // namespace toolkit

@@ -1,6 +1,9 @@
 #include "toolkit/navigator.h"
 
+#include "toolkit/button.h"
+
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -14,6 +17,7 @@ class RouteLayer final : public QWidget
 public:
     RouteLayer(Route *route, QWidget *parent) : QWidget(parent), m_route(route)
     {
+        setFocusPolicy(Qt::ClickFocus);
         if (route->isModal()) {
             auto *grid = new QGridLayout(this);
             grid->setContentsMargins(0, 0, 0, 0);
@@ -31,7 +35,84 @@ public:
 
     Route *route() const { return m_route; }
 
+    // The widgets of this route that Tab reaches, in focus-chain order.
+    QList<QWidget *> tabStops() const
+    {
+        QList<QWidget *> stops;
+        for (QWidget *w = nextInFocusChain(); w != nullptr && w != this;
+             w = w->nextInFocusChain()) {
+            if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this)
+                && w->isEnabled() && w->focusProxy() == nullptr) {
+                stops.append(w);
+            }
+        }
+        return stops;
+    }
+
+    // Gives the focus to the first widget of the route that Tab reaches; false when none.
+    bool focusFirst()
+    {
+        const QList<QWidget *> stops = tabStops();
+        if (stops.isEmpty()) {
+            return false;
+        }
+        stops.constFirst()->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+
 protected:
+    // Tab and Shift+Tab cycle through the controls of this route only: the keyboard never
+    // leaves a dialog for the page beneath it.
+    bool focusNextPrevChild(bool next) override
+    {
+        const QList<QWidget *> stops = tabStops();
+        if (stops.isEmpty()) {
+            return true;
+        }
+        const QWidget *current = window()->focusWidget();
+        qsizetype index = -1;
+        for (qsizetype i = 0; i < stops.size(); ++i) {
+            if (stops.at(i) == current
+                || (current != nullptr && stops.at(i)->isAncestorOf(current))) {
+                index = i;
+                break;
+            }
+        }
+        const qsizetype count = stops.size();
+        const qsizetype target =
+            index < 0 ? (next ? 0 : count - 1) : (index + (next ? 1 : count - 1)) % count;
+        stops.at(target)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+
+    // Keys the focused control leaves unused: Escape closes a dismissible dialog, Enter
+    // presses the route's default button.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!m_route || !m_route->isCurrent()) {
+            event->ignore();
+            return;
+        }
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            event->accept();
+            if (m_route->isModal() && m_route->m_options.barrierDismissible) {
+                m_route->navigator()->pop();
+            }
+            return;
+        }
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            && !event->isAutoRepeat()) {
+            for (Button *button : findChildren<Button *>()) {
+                if (button->isDefault() && button->isEnabled() && button->isVisibleTo(this)) {
+                    event->accept();
+                    button->click();
+                    return;
+                }
+            }
+        }
+        event->ignore();
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         if (!m_route || !m_route->isModal() || m_route->m_transition == nullptr) {
@@ -224,8 +305,14 @@ void Navigator::focusTop()
     }
     if (top->m_savedFocus && top->m_savedFocus->isVisible()) {
         top->m_savedFocus->setFocus(Qt::OtherFocusReason);
-    } else if (top->m_content) {
+    } else if (top->m_content && top->m_content->focusPolicy() != Qt::NoFocus) {
         top->m_content->setFocus(Qt::OtherFocusReason);
+    } else if (top->m_layer == nullptr || !top->m_layer->focusFirst()) {
+        // Nothing to type into or press: the route's layer holds the focus, so keys reach
+        // it and nothing beneath.
+        if (top->m_layer != nullptr) {
+            top->m_layer->setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 

@@ -1,13 +1,22 @@
+#include "app/fixed_aspect_ratio_viewport.h"
 #include "support/manual_ticker.h"
+#include "toolkit/button.h"
 #include "toolkit/navigator.h"
+#include "toolkit/text_field.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
 using toolkit::Animator;
+using toolkit::Button;
 using toolkit::Navigator;
 using toolkit::Route;
+using toolkit::TextField;
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -168,5 +177,141 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestNavigator)
+// A page with two buttons under a dialog with a text field and two buttons, on the scaled
+// canvas, with keys delivered to the view as the window system delivers them.
+struct KeyboardScene
+{
+    ManualTicker ticker;
+    FixedAspectRatioViewport viewport{ticker};
+    Navigator *navigator = new Navigator(ticker);
+    QStringList pressed;
+    Button *pageFirst = nullptr;
+    Button *pageSecond = nullptr;
+    TextField *field = nullptr;
+    Button *cancel = nullptr;
+    Button *confirm = nullptr;
+    Route *dialog = nullptr;
+
+    explicit KeyboardScene(bool dismissible = false)
+    {
+        viewport.setChild(navigator);
+        viewport.resize(1280, 720);
+        viewport.show();
+        viewport.activateWindow();
+
+        auto *page = new QWidget;
+        pageFirst = button(u"page-first"_s, page, {0, 0});
+        pageSecond = button(u"page-second"_s, page, {0, 60});
+        navigator->push(Route::page(page));
+
+        auto *content = new QWidget;
+        content->resize(400, 200);
+        content->setMinimumSize(400, 200);
+        field = new TextField(theme::textFieldStyle(), content);
+        field->setObjectName(u"name-field"_s);
+        field->setGeometry(10, 10, 300, 60);
+        cancel = button(u"cancel"_s, content, {10, 100});
+        confirm = button(u"confirm"_s, content, {200, 100});
+        confirm->setDefault(true);
+        dialog = navigator->push(Route::dialog(content, {.barrierDismissible = dismissible}));
+    }
+
+    Button *button(const QString &name, QWidget *parent, QPoint at)
+    {
+        auto *b = new Button(name, theme::filledButtonStyle(), parent);
+        b->setObjectName(name);
+        b->move(at);
+        b->resize(b->sizeHint());
+        QObject::connect(b, &Button::clicked, [this, name] { pressed << name; });
+        return b;
+    }
+
+    QString focused() const
+    {
+        for (QWidget *w = navigator->window()->focusWidget(); w != nullptr; w = w->parentWidget()) {
+            if (!w->objectName().isEmpty()) {
+                return w->objectName();
+            }
+        }
+        return QString();
+    }
+
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(&viewport, key, modifiers);
+    }
+};
+
+class TestNavigatorKeyboard : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tabStaysInsideTheDialog()
+    {
+        KeyboardScene scene;
+        QVERIFY(QTest::qWaitForWindowActive(&scene.viewport));
+        // The dialog takes the focus when it opens: its first control.
+        QCOMPARE(scene.focused(), u"name-field"_s);
+        QStringList forward;
+        for (int i = 0; i < 4; ++i) {
+            scene.key(Qt::Key_Tab);
+            forward << scene.focused();
+        }
+        QCOMPARE(forward, (QStringList{u"cancel"_s, u"confirm"_s, u"name-field"_s, u"cancel"_s}));
+        scene.key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(scene.focused(), u"name-field"_s);
+        scene.key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(scene.focused(), u"confirm"_s);
+        // Space presses the dialog's focused button, never one of the page beneath.
+        scene.key(Qt::Key_Space);
+        QCOMPARE(scene.pressed, QStringList{u"confirm"_s});
+    }
+
+    void escapeClosesOnlyADismissibleDialog_data()
+    {
+        QTest::addColumn<bool>("dismissible");
+        QTest::newRow("dismissible") << true;
+        QTest::newRow("not dismissible") << false;
+    }
+
+    void escapeClosesOnlyADismissibleDialog()
+    {
+        QFETCH(bool, dismissible);
+        KeyboardScene scene(dismissible);
+        QVERIFY(QTest::qWaitForWindowActive(&scene.viewport));
+        scene.key(Qt::Key_Escape);
+        QCOMPARE(scene.dialog->isActive(), !dismissible);
+        QVERIFY(scene.pressed.isEmpty());
+    }
+
+    void enterInAFieldPressesTheDefaultButton()
+    {
+        KeyboardScene scene;
+        QVERIFY(QTest::qWaitForWindowActive(&scene.viewport));
+        QTest::keyClicks(&scene.viewport, u"abc"_s);
+        QCOMPARE(scene.field->text(), u"abc"_s);
+        scene.key(Qt::Key_Return);
+        QCOMPARE(scene.pressed, QStringList{u"confirm"_s});
+        // Enter on a focused button presses that button.
+        scene.key(Qt::Key_Tab);
+        scene.key(Qt::Key_Return);
+        QCOMPARE(scene.pressed, (QStringList{u"confirm"_s, u"cancel"_s}));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    int status = 0;
+    {
+        TestNavigator test;
+        status |= QTest::qExec(&test, argc, argv);
+    }
+    {
+        TestNavigatorKeyboard test;
+        status |= QTest::qExec(&test, argc, argv);
+    }
+    return status;
+}
 #include "tst_navigator.moc"

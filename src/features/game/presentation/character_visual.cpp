@@ -6,6 +6,7 @@
 #include "features/game/data/character_model.h"
 #include "toolkit/device_pixels.h"
 #include "toolkit/text_label.h"
+#include "toolkit/theme.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -27,14 +28,15 @@ const QString kIconCategory = u"character_icons"_s;
 constexpr int kImageTilePadding = 8;
 constexpr int kIconTilePadding = 6;
 
-QColor primaryColor(const QWidget *widget)
+// The picker a tile belongs to.
+const CharacterCarousel *carouselOf(const QWidget *tile)
 {
-    return widget->palette().color(QPalette::Highlight);
-}
-
-QColor outlineColor(const QWidget *widget)
-{
-    return widget->palette().color(QPalette::Mid);
+    for (const QWidget *w = tile; w != nullptr; w = w->parentWidget()) {
+        if (auto *carousel = qobject_cast<const CharacterCarousel *>(w)) {
+            return carousel;
+        }
+    }
+    return nullptr;
 }
 
 // A real number as the key of a size shows it: 68 is "68.0", 68.5 is "68.5".
@@ -374,7 +376,11 @@ void CarouselTile::setSelected(bool selected)
 
 QColor CarouselTile::borderColor() const
 {
-    return m_selected ? primaryColor(this) : outlineColor(this);
+    const CharacterCarousel *carousel = carouselOf(this);
+    if (carousel == nullptr) {
+        return theme::rgba(m_selected ? theme::kAppColors.primary : theme::kAppColors.outline);
+    }
+    return m_selected ? carousel->selectedTileColor() : carousel->unselectedTileColor();
 }
 
 void CarouselTile::paintEvent(QPaintEvent *)
@@ -487,7 +493,11 @@ QString iconTileName(const CharacterIconOptionModel &option)
 
 CharacterCarousel::CharacterCarousel(const QString &selectedId, Selected onSelected, qreal height,
                                      const QString &keyPrefix, QWidget *parent)
-    : QWidget(parent), m_onSelected(std::move(onSelected)), m_keyPrefix(keyPrefix)
+    : QWidget(parent),
+      m_onSelected(std::move(onSelected)),
+      m_keyPrefix(keyPrefix),
+      m_selectedColor(theme::rgba(theme::kAppColors.primary)),
+      m_unselectedColor(theme::rgba(theme::kAppColors.outline))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -511,6 +521,18 @@ QString CharacterCarousel::selectedId() const
 QScrollArea *CharacterCarousel::scrollArea() const
 {
     return m_strip;
+}
+
+void CharacterCarousel::setTileColors(const QColor &selected, const QColor &unselected)
+{
+    if (selected == m_selectedColor && unselected == m_unselectedColor) {
+        return;
+    }
+    m_selectedColor = selected;
+    m_unselectedColor = unselected;
+    for (CarouselTile *tile : m_strip->tiles()) {
+        tile->update();
+    }
 }
 
 bool CharacterCarousel::tilesDifferFrom(const QStringList &ids) const

@@ -164,6 +164,12 @@ public:
     QString selectedId() const;
     QScrollArea *scrollArea() const;
 
+    // The border of the selected tile and of the others; the application theme's primary and
+    // outline colours unless a page with a theme of its own sets them.
+    void setTileColors(const QColor &selected, const QColor &unselected);
+    QColor selectedTileColor() const { return m_selectedColor; }
+    QColor unselectedTileColor() const { return m_unselectedColor; }
+
 protected:
     CharacterCarousel(const QString &selectedId, Selected onSelected, qreal height,
                       const QString &keyPrefix, QWidget *parent);
@@ -178,6 +184,8 @@ private:
     Selected m_onSelected;
     QString m_keyPrefix;
     CarouselStrip *m_strip;
+    QColor m_selectedColor;
+    QColor m_unselectedColor;
 };
 
 // A horizontal picker of character pictures, one tile per option in list order, 10 logical

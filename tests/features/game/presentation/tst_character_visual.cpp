@@ -290,9 +290,8 @@ private Q_SLOTS:
             {{.id = u"wide"_s}, {.id = u"tall"_s}, {.id = u"nobody"_s}}, u"tall"_s,
             [&chosen](const QString &id) { chosen << id; }, itemWidth, u"image-option"_s, &window);
         CharacterImageCarousel &carousel = *carouselOwner;
+        carousel.setTileColors(kRed, kBlue);
         QPalette palette = carousel.palette();
-        palette.setColor(QPalette::Highlight, kRed);
-        palette.setColor(QPalette::Mid, kBlue);
         palette.setColor(QPalette::Window, kGreen);
         carousel.setPalette(palette);
         carousel.resize(1000, carousel.height());
@@ -494,8 +493,6 @@ private Q_SLOTS:
         page->setAutoFillBackground(true);
         QPalette palette = page->palette();
         palette.setColor(QPalette::Window, QColor(0x35, 0x25, 0x1D));
-        palette.setColor(QPalette::Highlight, QColor(0xE0, 0xB7, 0x65));
-        palette.setColor(QPalette::Mid, QColor(0x8B, 0x6A, 0x4D));
         page->setPalette(palette);
         auto *column = new QVBoxLayout(page);
         column->setContentsMargins(24, 24, 24, 24);

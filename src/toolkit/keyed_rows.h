@@ -1,0 +1,93 @@
+#pragma once
+
+// Rows of a list matched to their items by id on every refresh. A screen keeps one row widget
+// per item id: a refresh updates the rows of ids it already shows, makes rows for new ids,
+// moves rows whose items moved and removes rows whose ids are gone. Rows are never made anew
+// for an item that is still there, so text typed into a row, its caret, its focus and the
+// list's scroll position survive a refresh.
+//
+//     KeyedRows<FriendRow> m_rows{m_column};
+//     m_rows.sync(friends, [](const FriendModel &f) { return f.playerId; },
+//                 [this](const FriendModel &) { return new FriendRow(this); },
+//                 [](FriendRow &row, const FriendModel &f) { row.show(f); });
+
+#include <QBoxLayout>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+namespace toolkit {
+
+template <typename Row>
+class KeyedRows
+{
+public:
+    // The rows live in `layout`, from index `firstIndex` on (what lies before it, a heading
+    // say, is left alone).
+    explicit KeyedRows(QBoxLayout *layout, int firstIndex = 0)
+        : m_layout(layout), m_firstIndex(firstIndex)
+    {
+    }
+
+    // Brings the rows in line with `items`, in their order. `keyOf(item)` gives the id;
+    // `make(item)` makes a new row (its parent is set by the layout); `update(row, item)` shows
+    // the item in the row, and runs for every item, new or kept. Items with an id seen earlier
+    // in the same list are skipped.
+    template <typename Items, typename KeyOf, typename Make, typename Update>
+    void sync(const Items &items, KeyOf keyOf, Make make, Update update)
+    {
+        QList<QString> order;
+        QSet<QString> seen;
+        int index = m_firstIndex;
+        for (const auto &item : items) {
+            const QString key = keyOf(item);
+            if (seen.contains(key)) {
+                continue;
+            }
+            seen.insert(key);
+            order.append(key);
+            Row *row = m_rows.value(key);
+            if (row == nullptr) {
+                row = make(item);
+                m_rows.insert(key, row);
+                m_layout->insertWidget(index, row);
+            } else if (m_layout->indexOf(row) != index) {
+                m_layout->removeWidget(row);
+                m_layout->insertWidget(index, row);
+            }
+            update(*row, item);
+            ++index;
+        }
+        for (auto it = m_rows.begin(); it != m_rows.end();) {
+            if (!seen.contains(it.key())) {
+                if (Row *gone = it.value()) {
+                    m_layout->removeWidget(gone);
+                    gone->hide();
+                    gone->deleteLater();
+                }
+                it = m_rows.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        m_order = order;
+    }
+
+    // The row of `key`, or none.
+    Row *row(const QString &key) const { return m_rows.value(key); }
+    // The ids in the order shown.
+    const QList<QString> &keys() const { return m_order; }
+    qsizetype size() const { return m_order.size(); }
+    bool isEmpty() const { return m_order.isEmpty(); }
+
+private:
+    QBoxLayout *m_layout;
+    int m_firstIndex;
+    QHash<QString, QPointer<Row>> m_rows;
+    QList<QString> m_order;
+};
+
+}  // namespace toolkit
