@@ -6,6 +6,8 @@
 // spreads large fills over a thread pool, so the wall time is the figure that counts; the
 // CPU time shows the cost without the machine's other load).
 
+#include "frame_statistics.h"
+
 #include "app/application_fonts.h"
 #include "app/fixed_aspect_ratio_viewport.h"
 #include "support/manual_ticker.h"
@@ -20,8 +22,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -35,26 +35,6 @@ constexpr qint64 kFadeMs = 420;
 constexpr int kShakePixels = 7;
 
 // A busy picture, so that the scaled copy is not trivially compressible.
-// CPU time of this thread, in milliseconds: what the frame costs, whatever else runs.
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double percentile90(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() * 9 / 10];
-}
-
 QImage backgroundPicture(quint32 seed)
 {
     QImage image(1280, 720, QImage::Format_RGB32);
