@@ -55,8 +55,8 @@ ScreenModel initialModel()
 {
     ScreenModel model;
     for (int i = 0; i < kRows; ++i) {
-        model.rows.append({QString::number(i), u"フレンド %1"_s.arg(i),
-                           u"ノル村 Lv.%1"_s.arg(10 + i)});
+        model.rows.append(
+            {QString::number(i), u"フレンド %1"_s.arg(i), u"ノル村 Lv.%1"_s.arg(10 + i)});
     }
     for (int i = 0; i < kLabels; ++i) {
         model.labels.append(u"継戦能力 (CP) %1 / 2000"_s.arg(100 * i));

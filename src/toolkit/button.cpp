@@ -178,8 +178,8 @@ void Button::paintEvent(QPaintEvent *)
     const QFontMetricsF metrics(font);
     const qreal iconSide = m_picture.isNull() ? 0.0 : m_style.iconSize * textScale(this);
     const qreal gap = m_picture.isNull() ? 0.0 : m_style.iconGap;
-    const QString shown = metrics.elidedText(text(), Qt::ElideRight,
-                                             std::max(0.0, content.width() - iconSide - gap));
+    const QString shown =
+        metrics.elidedText(text(), Qt::ElideRight, std::max(0.0, content.width() - iconSide - gap));
     const qreal total = iconSide + gap + metrics.horizontalAdvance(shown);
     qreal x = content.left() + std::max(0.0, (content.width() - total) / 2.0);
     if (iconSide > 0.0) {
@@ -187,8 +187,8 @@ void Button::paintEvent(QPaintEvent *)
         if (!enabled) {
             painter.setOpacity(0.35);
         }
-        m_picture.draw(painter, QRectF(x, content.center().y() - iconSide / 2.0, iconSide,
-                                       iconSide));
+        m_picture.draw(painter,
+                       QRectF(x, content.center().y() - iconSide / 2.0, iconSide, iconSide));
         painter.restore();
         x += iconSide + gap;
     }

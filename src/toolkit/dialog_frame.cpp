@@ -122,8 +122,7 @@ private:
             int x = width() - rowWidth();
             for (QWidget *action : actions) {
                 const QSize hint = action->sizeHint();
-                action->setGeometry(x, (height() - hint.height()) / 2, hint.width(),
-                                    hint.height());
+                action->setGeometry(x, (height() - hint.height()) / 2, hint.width(), hint.height());
                 x += hint.width() + kActionRowSpacing;
             }
             return;
@@ -306,8 +305,8 @@ void DialogFrame::setMaxHeightFactor(qreal factor)
 
 QSize DialogFrame::screenSize() const
 {
-    if (const Navigator *navigator = Navigator::of(this); navigator != nullptr
-                                                          && !navigator->size().isEmpty()) {
+    if (const Navigator *navigator = Navigator::of(this);
+        navigator != nullptr && !navigator->size().isEmpty()) {
         return navigator->size();
     }
     return QSize(theme::canvas::kWidth, theme::canvas::kHeight);

@@ -139,8 +139,8 @@ void drawNineSlice(QPainter &painter, const QRectF &target, const NineSlice &fra
         painter.restore();
         return;
     }
-    const FrameKey key{frame.picture.cacheKey(), frame.centre, frame.scale, frame.tileCentre,
-                       device, target.size()};
+    const FrameKey key{frame.picture.cacheKey(), frame.centre, frame.scale,
+                       frame.tileCentre,         device,       target.size()};
     if (const QPixmap *kept = frameCache().object(key)) {
         drawDevicePixmap(painter, target.topLeft(), *kept);
         painter.restore();

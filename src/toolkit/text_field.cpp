@@ -226,7 +226,8 @@ void TextField::changeEvent(QEvent *event)
 
 bool TextField::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    if (watched == m_edit
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         syncHint();
         update();
     }
@@ -241,7 +242,7 @@ void TextField::paintEvent(QPaintEvent *)
     const bool focused = m_edit->hasFocus();
     const bool floating = isLabelFloating();
     const bool hasError = !m_error.isEmpty();
-    const QColor borderColor = hasError ? m_style.errorBorder
+    const QColor borderColor = hasError  ? m_style.errorBorder
                                : focused ? m_style.focusedBorder
                                          : m_style.border;
     const qreal borderWidth = focused ? m_style.focusedBorderWidth : m_style.borderWidth;
@@ -250,8 +251,8 @@ void TextField::paintEvent(QPaintEvent *)
     }
 
     const QRectF box = boxRect();
-    const QRectF outline = box.adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2,
-                                        -borderWidth / 2);
+    const QRectF outline =
+        box.adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
     if (m_style.fill.alpha() > 0) {
         QPainterPath fill;
         fill.addRoundedRect(outline, m_style.radius, m_style.radius);
@@ -309,10 +310,10 @@ void TextField::paintEvent(QPaintEvent *)
             const qreal counterWidth =
                 m_counter.isEmpty() ? 0.0 : metrics.horizontalAdvance(m_counter) + 8.0;
             painter.setPen(m_style.errorText.color);
-            painter.drawText(line.adjusted(0, 0, -counterWidth, 0),
-                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                             metrics.elidedText(m_error, Qt::ElideRight,
-                                                line.width() - counterWidth));
+            painter.drawText(
+                line.adjusted(0, 0, -counterWidth, 0),
+                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                metrics.elidedText(m_error, Qt::ElideRight, line.width() - counterWidth));
         }
     }
 }

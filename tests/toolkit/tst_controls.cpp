@@ -71,8 +71,8 @@ private Q_SLOTS:
             << QSize(60, 20) << QRect(10, 0, 20, 20) << QRectF(0, 0, 20, 20) << 1.0
             << Patches{{QRectF(0, 0, 10, 20), QRectF(0, 0, 5, 20)},
                        {QRectF(30, 0, 30, 20), QRectF(5, 0, 15, 20)}};
-        QTest::newRow("empty target") << QSize(60, 20) << QRect(10, 0, 20, 20) << QRectF()
-                                      << 1.0 << Patches{};
+        QTest::newRow("empty target")
+            << QSize(60, 20) << QRect(10, 0, 20, 20) << QRectF() << 1.0 << Patches{};
     }
 
     void nineSliceGeometry()
@@ -141,9 +141,8 @@ private Q_SLOTS:
         QTest::newRow("thumb longer than the track")
             << Qt::Vertical << QSizeF(50, 20) << 20.0 << 500.0 << 250.0 << true
             << QRectF(40, 2, 8, 16) << QRectF(40, 2, 8, 16);
-        QTest::newRow("horizontal")
-            << Qt::Horizontal << QSizeF(404, 100) << 400.0 << 400.0 << 400.0 << true
-            << QRectF(2, 90, 400, 8) << QRectF(202, 90, 200, 8);
+        QTest::newRow("horizontal") << Qt::Horizontal << QSizeF(404, 100) << 400.0 << 400.0 << 400.0
+                                    << true << QRectF(2, 90, 400, 8) << QRectF(202, 90, 200, 8);
     }
 
     void scrollIndicator()
