@@ -1,7 +1,8 @@
 #pragma once
 
-// Internal to the REST client: how one request is sent, and how its answer is checked and
-// decoded. Only game_api_client.cpp and game_api_transport.cpp include this header.
+// Internal to the session layer: how one request is sent, and how its answer is checked and
+// decoded. The REST client and the client version check (core/config/client_version.cpp)
+// send through it; nothing outside the session layer includes this header.
 
 #include "core/timing/timer_source.h"
 #include "features/game/application/game_api_client.h"
