@@ -741,7 +741,6 @@ TitlePage::TitlePage(VeraduneApp &app, QWidget *parent) : QWidget(parent), m_app
     m_logo = gameAssetImage(u"assets/images/ui/veraduneLogo.png"_s,
                             toolkit::ImageView::Fit::Contain, {.key = u"title-logo-image"_s}, this);
 
-    const QColor onSurface = theme::rgba(theme::kAppColors.onSurface);
     m_checking = new QWidget(this);
     m_checking->setObjectName(u"title-asset-loading"_s);
     auto *checkingRow = new QHBoxLayout(m_checking);
@@ -794,7 +793,6 @@ TitlePage::TitlePage(VeraduneApp &app, QWidget *parent) : QWidget(parent), m_app
     m_retry = new TitleImageButton(pagetext::kRetry, tt::kMaxButtonWidth, ticker, m_error);
     m_retry->setAction([root = &app] { root->prepareAssetDistribution(true); });
     errorColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
-    Q_UNUSED(onSurface);
 
     m_notice = new toolkit::TextLabel(pagetext::kRightsNotice, this);
     m_notice->setObjectName(u"title-rights-notice"_s);

@@ -164,8 +164,8 @@ public:
     ScreenContext screenContext() const;
     // The page of the current stage.
     QWidget *currentPage() const;
-    toolkit::CrossFadeSwitcher *switcher() const { return m_switcher; }
-    AppErrorToast *toast() const { return m_toast; }
+    toolkit::CrossFadeSwitcher *switcher() const;
+    AppErrorToast *toast() const;
 
     // Replaces the page of `stage` (the pages of later stages plug in here).
     void setPageFactory(AppStage stage, PageFactory factory);
@@ -221,6 +221,18 @@ public:
     void completeAccountEmailAddressChange(const QString &verificationId, const QString &code,
                                            QObject *context, ApiCallback<QString> done);
 
+    // Writes the remembered login to the secure store: the id (when not blank), the password,
+    // the e-mail (when not blank, lower-cased), in this order; the first failure ends it.
+    // `done` runs once, also after a failure.
+    void rememberLoginCredentials(const QString &loginId, const QString &password,
+                                  const std::optional<QString> &email,
+                                  std::function<void()> done = {});
+    // After an e-mail change: the remembered e-mail follows, but only when it is the account's
+    // previous address (another account's remembered login stays). Never fails.
+    void updateRememberedAccountEmail(const QString &newAddress, const QString &loginId,
+                                      const QString &previousAddress,
+                                      std::function<void()> done = {});
+
     // Character id to the name of the location where it stands, for the session's characters
     // (or the client's own character when the session lists none).
     static QHash<QString, QString> loadCharacterSelectLocationNames(
@@ -265,8 +277,8 @@ private:
     Options m_options;
     QPointer<toolkit::Navigator> m_navigator;
     QPointer<QWidget> m_window;
-    toolkit::CrossFadeSwitcher *m_switcher = nullptr;
-    AppErrorToast *m_toast = nullptr;
+    QPointer<toolkit::CrossFadeSwitcher> m_switcher;
+    QPointer<AppErrorToast> m_toast;
     QHash<AppStage, PageFactory> m_pages;
 
     std::unique_ptr<GameApiClient> m_api;

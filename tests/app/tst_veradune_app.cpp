@@ -5,6 +5,7 @@
 #include "core/audio/background_music.h"
 #include "core/audio/battle_sound_effects.h"
 #include "features/game/application/game_client.h"
+#include "support/canvas_grab.h"
 #include "support/fake_game_server.h"
 #include "support/fake_platform.h"
 #include "support/fake_rest_server.h"
@@ -783,6 +784,119 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return r.assets.syncs.size() == 2; }));
         FakeAssets::succeed(r.assets.syncs.last().promise);
         QVERIFY(waitUntil([&] { return r.app->assetSync().ready; }));
+    }
+
+    void accountCallbacksNeedASession()
+    {
+        Root r;
+        QVERIFY(r.start());
+        QObject context;
+        std::optional<QString> failure;
+        r.app->changeAccountPassword(u"old"_s, u"new"_s, &context,
+                                     [&](const ApiResult<void> &result) {
+                                         failure = result.ok() ? u"<ok>"_s : result.error().message;
+                                     });
+        QVERIFY(waitUntil([&] { return failure.has_value(); }));
+        QCOMPARE(*failure, u"ログイン状態を確認できませんでした"_s);
+        QVERIFY(r.rest.requests().isEmpty() || r.versionChecks() == int(r.rest.requests().size()));
+    }
+
+    void passwordChangeRemembersTheNewPassword()
+    {
+        Root r;
+        QVERIFY(r.start());
+        QVERIFY(r.toReadyTitle());
+        AccountSession session = GameSessionHarness::session();
+        session.loginId = u"mina"_s;
+        session.email = u"Mina@Example.org"_s;
+        QVERIFY(r.startGame(session));
+        r.rest.script("POST", "/api/v1/auth/password/change", ScriptedAnswer::json(200, "{}"));
+        QObject context;
+        bool answered = false;
+        r.app->changeAccountPassword(
+            u"old-pass"_s, u"new-pass"_s, &context,
+            [&](const ApiResult<void> &result) { answered = result.ok(); });
+        QVERIFY(waitUntil([&] {
+            r.platform.secureStore->answerAll();
+            return answered;
+        }));
+        QCOMPARE(r.platform.secureStore->entries.value(u"remembered_login_id"_s), u"mina"_s);
+        QCOMPARE(r.platform.secureStore->entries.value(u"remembered_login_password"_s),
+                 u"new-pass"_s);
+        QCOMPARE(r.platform.secureStore->entries.value(u"remembered_login_email"_s),
+                 u"mina@example.org"_s);
+    }
+
+    void emailChangeFollowsOnlyThisAccountsRememberedLogin_data()
+    {
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("this account's address") << u" MINA@example.org "_s << u"new@example.org"_s;
+        QTest::newRow("another account's address")
+            << u"other@example.org"_s << u"other@example.org"_s;
+    }
+    void emailChangeFollowsOnlyThisAccountsRememberedLogin()
+    {
+        QFETCH(QString, remembered);
+        QFETCH(QString, expected);
+        Root r;
+        QVERIFY(r.start());
+        QVERIFY(r.toReadyTitle());
+        AccountSession session = GameSessionHarness::session();
+        session.email = u"mina@example.org"_s;
+        QVERIFY(r.startGame(session));
+        r.platform.secureStore->entries.insert(u"remembered_login_email"_s, remembered);
+        r.rest.script("POST", "/api/v1/auth/email/change/verify",
+                      ScriptedAnswer::json(200, "{\"email\":\"New@example.org\"}"));
+        QObject context;
+        std::optional<QString> address;
+        r.app->completeAccountEmailAddressChange(
+            u"v-1"_s, u"123456"_s, &context, [&](const ApiResult<QString> &result) {
+                address = result.ok() ? result.value() : u"<failed>"_s;
+            });
+        QVERIFY(waitUntil([&] {
+            r.platform.secureStore->answerAll();
+            return address.has_value();
+        }));
+        QCOMPARE(*address, u"New@example.org"_s);
+        QCOMPARE(r.app->accountSession()->email, std::optional(u"New@example.org"_s));
+        QCOMPARE(r.platform.secureStore->entries.value(u"remembered_login_email"_s), expected);
+    }
+
+    // Pictures of each page for checking by eye (test-output/root-*.png).
+    void pictures()
+    {
+        Root r;
+        QVERIFY(r.start());
+        const auto save = [&](const QString &name) {
+            r.ticker.advance(VeraduneApp::kStageFadeMs + 200);
+            QVERIFY(!grabWidgetToPng(r.window, u"root-"_s + name).isEmpty());
+        };
+        r.ticker.advance(1200);
+        QVERIFY(!grabWidgetToPng(r.window, u"root-splash"_s).isEmpty());
+        r.ticker.advance(1500);
+        save(u"title-checking"_s);
+        r.assets.syncs.first().progress({640, 1000});
+        save(u"title-downloading"_s);
+        FakeAssets::fail(r.assets.syncs.first().promise, AssetDistributionException(u"x"_s));
+        QVERIFY(waitUntil([&] { return r.app->assetSync().error.has_value(); }));
+        save(u"title-retry"_s);
+        r.app->prepareAssetDistribution(true);
+        QVERIFY(waitUntil([&] { return r.assets.syncs.size() == 2; }));
+        FakeAssets::succeed(r.assets.syncs.last().promise);
+        QVERIFY(waitUntil([&] { return r.app->assetSync().ready; }));
+        save(u"title-actions"_s);
+        r.platform.lifecycle->setState(platform::AppLifecycleState::Hidden);
+        QVERIFY(r.startGame());
+        r.app->showAppErrorToast(u"ゲームデータの読み込みに失敗しました"_s);
+        save(u"title-inline-error-and-toast"_s);
+        r.app->clearAndRedownloadAssetDistribution();
+        save(u"data-clear-dialog"_s);
+        r.navigator->pop(false);
+        VeraduneAppTestAccess::setStage(*r.app, AppStage::loading);
+        save(u"loading"_s);
+        VeraduneAppTestAccess::setStage(*r.app, AppStage::accountAuth);
+        save(u"stand-in"_s);
     }
 };
 
