@@ -911,7 +911,11 @@ void TitlePage::layoutPage()
     }
     const int shownHeight = shown->layout() ? shown->layout()->heightForWidth(shownWidth) : -1;
     const int height = shownHeight > 0 ? shownHeight : shown->sizeHint().height();
-    const int top = centreTop + (centreBottom - centreTop - height) / 2 - tt::kCentreRaise;
+    // Centred and raised; a column taller than its room (the buttons with an inline error)
+    // moves up rather than run into the rights notice.
+    const int noticeTop = m_notice->geometry().top();
+    const int top = qMin(centreTop + (centreBottom - centreTop - height) / 2 - tt::kCentreRaise,
+                         noticeTop - height);
     shown->setGeometry((w - shownWidth) / 2, top, shownWidth, height);
 
     const QSize version = m_version->sizeHint();
