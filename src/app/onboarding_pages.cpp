@@ -405,15 +405,32 @@ protected:
 
 }  // namespace
 
+QWidget *makeSplashPage(toolkit::Ticker &ticker)
+{
+    return new SplashPage(ticker);
+}
+
+QWidget *makeLoadingPage(toolkit::Ticker &ticker)
+{
+    return new LoadingPage(ticker);
+}
+
+QWidget *makeClientUpdateRequiredPage(const QString &currentVersion, const QString &minimumVersion,
+                                      const std::optional<QUrl> &updateUri,
+                                      platform::UrlOpener *opener)
+{
+    return new ClientUpdateRequiredPage(currentVersion, minimumVersion, updateUri, opener);
+}
+
 QHash<AppStage, VeraduneApp::PageFactory> standardPageFactories()
 {
     return {
-        {AppStage::splash, [](VeraduneApp &app) { return new SplashPage(app.ticker()); }},
+        {AppStage::splash, [](VeraduneApp &app) { return makeSplashPage(app.ticker()); }},
         {AppStage::title, [](VeraduneApp &app) { return new TitlePage(app); }},
-        {AppStage::loading, [](VeraduneApp &app) { return new LoadingPage(app.ticker()); }},
+        {AppStage::loading, [](VeraduneApp &app) { return makeLoadingPage(app.ticker()); }},
         {AppStage::updateRequired,
          [](VeraduneApp &app) {
-             return new ClientUpdateRequiredPage(
+             return makeClientUpdateRequiredPage(
                  app.clientVersion(), app.keptMinimumVersion().value_or(QString()),
                  app.keptUpdateUri(), app.platform() ? app.platform()->urlOpener() : nullptr);
          }},

@@ -18,6 +18,10 @@
 
 class GameAssetImage;
 
+namespace platform {
+class UrlOpener;
+}
+
 namespace toolkit {
 class Animator;
 class Button;
@@ -150,6 +154,13 @@ QHash<AppStage, VeraduneApp::PageFactory> standardPageFactories();
 // A stand-in for a stage whose page is not built yet: the stage's name and the ways on that
 // the root state offers from there.
 QWidget *makeStagePlaceholderPage(VeraduneApp &app);
+
+// The pages of the stages without a form, as the page table builds them.
+QWidget *makeSplashPage(toolkit::Ticker &ticker);
+QWidget *makeLoadingPage(toolkit::Ticker &ticker);
+QWidget *makeClientUpdateRequiredPage(const QString &currentVersion, const QString &minimumVersion,
+                                      const std::optional<QUrl> &updateUri,
+                                      platform::UrlOpener *opener);
 
 // The data-clear question; its route's result is true for "clear".
 QWidget *makeDataClearDialog();
