@@ -863,6 +863,40 @@ private Q_SLOTS:
         QCOMPARE(r.platform.secureStore->entries.value(u"remembered_login_email"_s), expected);
     }
 
+    void titleButtonStates()
+    {
+        ManualTicker ticker;
+        QWidget holder;
+        holder.resize(400, 200);
+        auto *button = new app::TitleImageButton(u"ログイン"_s, 360, ticker, &holder);
+        holder.show();
+        QCOMPARE(button->objectName(), u"title-button-ログイン"_s);
+        QCOMPARE(button->size(), QSize(360, 100));
+        int runs = 0;
+
+        // Disabled: a tap does nothing, hovering does not grow it, pressing still shrinks it.
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(runs, 0);
+        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+        QCoreApplication::sendEvent(button, &enter);
+        QCOMPARE(button->targetScale(), 1.0);
+        QTest::mousePress(button, Qt::LeftButton);
+        QCOMPARE(button->targetScale(), theme::title::kPressedScale);
+        ticker.advance(theme::title::kButtonScaleMs);
+        QCOMPARE(button->currentScale(), theme::title::kPressedScale);
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QCOMPARE(runs, 0);
+
+        // Enabled: hovering grows it and a tap runs the action.
+        button->setAction([&] { ++runs; });
+        QCOMPARE(button->targetScale(), theme::title::kHoverScale);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(runs, 1);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &leave);
+        QCOMPARE(button->targetScale(), 1.0);
+    }
+
     // Pictures of each page for checking by eye (test-output/root-*.png).
     void pictures()
     {
