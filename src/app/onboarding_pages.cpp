@@ -130,6 +130,45 @@ private:
     qreal m_opacity = 1.0;
 };
 
+// A picture of what a part of the page showed before, fading out over the live page.
+class PictureFade : public QWidget
+{
+public:
+    PictureFade(toolkit::Ticker &ticker, qint64 durationMs, QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+        m_fade = new toolkit::Animator(ticker, durationMs, this);
+        connect(m_fade, &toolkit::Animator::valueChanged, this, [this](double value) {
+            if (value >= 1.0) {
+                hide();
+                m_picture = QPixmap();
+            }
+            update();
+        });
+    }
+    void start(const QPixmap &picture, const QRect &area)
+    {
+        m_picture = picture;
+        setGeometry(area);
+        show();
+        raise();
+        m_fade->forward(0.0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(1.0 - m_fade->value());
+        painter.drawPixmap(rect(), m_picture);
+    }
+
+private:
+    toolkit::Animator *m_fade;
+    QPixmap m_picture;
+};
+
 // A vertical gradient over the whole page.
 class Shade : public QWidget
 {
@@ -839,6 +878,8 @@ TitlePage::TitlePage(VeraduneApp &app, QWidget *parent) : QWidget(parent), m_app
     connect(m_dataClear, &QAbstractButton::clicked, this,
             [root = &app] { root->clearAndRedownloadAssetDistribution(); });
 
+    m_centreFade = new PictureFade(ticker, tt::kCentreFadeMs, this);
+    m_centreFade->setObjectName(u"title-centre-fade"_s);
     auto *fade = new FadeCover(theme::rgba(tt::kPageBackground), this);
     fade->setObjectName(u"title-fade-opacity"_s);
     m_fade = fade;
@@ -861,7 +902,12 @@ int TitlePage::contentWidth() const
 void TitlePage::refresh()
 {
     const AssetSyncState &assets = m_app.assetSync();
-    m_centre = titleCentreFor(assets);
+    const TitleCentre centre = titleCentreFor(assets);
+    // A change of the centre's state cross-fades: the picture of the old state fades out over
+    // the new one.
+    if (centre != m_centre && m_centreShown && isVisible() && !m_centreArea.isEmpty())
+        static_cast<PictureFade *>(m_centreFade)->start(grab(m_centreArea), m_centreArea);
+    m_centre = centre;
     m_checking->setVisible(m_centre == TitleCentre::checking);
     m_downloading->setVisible(m_centre == TitleCentre::downloading);
     m_actions->setVisible(m_centre == TitleCentre::actions);
@@ -934,6 +980,9 @@ void TitlePage::layoutPage()
     const int top = qMin(centreTop + (centreBottom - centreTop - height) / 2 - tt::kCentreRaise,
                          noticeTop - height);
     shown->setGeometry((w - shownWidth) / 2, top, shownWidth, height);
+    m_centreArea =
+        QRect(0, qMin(centreTop, top), w, qMax(centreBottom, top + height) - qMin(centreTop, top));
+    m_centreShown = true;
 
     const QSize version = m_version->sizeHint();
     m_version->setGeometry(tt::kVersionMargin, h - tt::kVersionMargin - version.height(),

@@ -287,6 +287,9 @@ private:
     toolkit::TextLabel *m_notice;
     toolkit::TextLabel *m_version;
     toolkit::Button *m_dataClear;
+    QWidget *m_centreFade;
+    QRect m_centreArea;
+    bool m_centreShown = false;
     QWidget *m_fade;
 };
 

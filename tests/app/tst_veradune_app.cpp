@@ -258,6 +258,11 @@ private Q_SLOTS:
         // Progress turns the checking row into the download panel.
         r.assets.syncs.first().progress({512, 1024});
         QCOMPARE(r.titlePage()->centre(), app::TitleCentre::downloading);
+        // The checking row fades out over the download panel.
+        auto *centreFade = r.titlePage()->findChild<QWidget *>(u"title-centre-fade"_s);
+        QVERIFY(centreFade->isVisible());
+        r.ticker.advance(theme::title::kCentreFadeMs + 16);
+        QVERIFY(!centreFade->isVisible());
         auto *status = r.titlePage()->findChild<app::TitleAssetDownloadStatus *>();
         QCOMPARE(status->percentText(), u"50%"_s);
         auto *login = r.titlePage()->findChild<app::TitleImageButton *>(u"title-button-ログイン"_s);
