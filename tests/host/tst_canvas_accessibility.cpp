@@ -145,10 +145,7 @@ class TestCanvasAccessibility : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QAccessible::installUpdateHandler(recordEvent);
-    }
+    void initTestCase() { QAccessible::installUpdateHandler(recordEvent); }
 
     void init() { recordedEvents.clear(); }
 
@@ -264,15 +261,15 @@ private Q_SLOTS:
         QVERIFY(drawn.width() < c.button->width());
 
         const QRect reported = accessible(c.button)->rect();
-        QVERIFY2(within(reported, drawn), qPrintable(u"reported %1,%2 %3x%4, drawn %5,%6 %7x%8"_s
-                                                         .arg(reported.x())
-                                                         .arg(reported.y())
-                                                         .arg(reported.width())
-                                                         .arg(reported.height())
-                                                         .arg(drawn.x())
-                                                         .arg(drawn.y())
-                                                         .arg(drawn.width())
-                                                         .arg(drawn.height())));
+        QVERIFY2(within(reported, drawn),
+                 qPrintable(u"reported %1,%2 %3x%4, drawn %5,%6 %7x%8"_s.arg(reported.x())
+                                .arg(reported.y())
+                                .arg(reported.width())
+                                .arg(reported.height())
+                                .arg(drawn.x())
+                                .arg(drawn.y())
+                                .arg(drawn.width())
+                                .arg(drawn.height())));
         // The canvas root covers the canvas as the view draws it.
         const QRectF canvas =
             c.viewport->canvasRect().translated(c.viewport->viewport()->mapToGlobal(QPointF(0, 0)));
@@ -299,7 +296,8 @@ private Q_SLOTS:
         QVERIFY(c.show());
         c.button->setEnabled(enabled);
         QSignalSpy clicked(c.button, &QAbstractButton::clicked);
-        accessible(c.button)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        accessible(c.button)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
         if (enabled) {
             QVERIFY(waitUntil([&] { return clicked.count() == 1; }));
         } else {
@@ -349,6 +347,12 @@ private Q_SLOTS:
         int end = -1;
         QCOMPARE(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end), shown);
         QVERIFY(within(iface->rect(), c.drawnRect(field->lineEdit())));
+        // Characters are placed on the scaled canvas too, and found again by their place.
+        const QRect third = text->characterRect(3);
+        QVERIFY(iface->rect().contains(third.center()));
+        QVERIFY(third.left() > text->characterRect(2).left());
+        QCOMPARE(text->offsetAtPoint(QPoint(third.left() + third.width() / 4, third.center().y())),
+                 3);
 
         // Typing through the interface goes through the field as typing does.
         iface->editableTextInterface()->insertText(7, u"!"_s);
