@@ -16,7 +16,7 @@
 
 namespace app {
 
-void appMain(QWidget *view, platform::PlatformRegistry &platform)
+void setUpApplicationLook()
 {
     fonts::registerApplicationFonts();
     QFont font(fonts::textFamily());
@@ -25,6 +25,11 @@ void appMain(QWidget *view, platform::PlatformRegistry &platform)
     // remain (the text fields' line edits, tooltips) take the theme's colours.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(theme::applicationPalette());
+}
+
+void appMain(QWidget *view, platform::PlatformRegistry &platform)
+{
+    setUpApplicationLook();
 
     setHapticsService(platform.haptics());
     // Before the first canvas widget is made: Qt keeps the first interface it gives a widget.
