@@ -15,6 +15,7 @@
 
 #include <QAccessible>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -374,7 +375,7 @@ private Q_SLOTS:
     }
 
     // A dialog is announced by its heading; the focus moves into it when it opens, onto its
-    // first control or, without one, onto the dialog itself, and back when it closes.
+    // first control or, without one, onto the dialog itself, and back when Escape closes it.
     void dialogTakesTheFocusWhenItOpens_data()
     {
         QTest::addColumn<bool>("withControl");
@@ -398,7 +399,9 @@ private Q_SLOTS:
             dialog->setActions({yes});
         }
         recordedEvents.clear();
-        c.navigator->push(toolkit::Route::dialog(dialog));
+        toolkit::Route::DialogOptions options;
+        options.barrierDismissible = true;
+        QPointer<toolkit::Route> route = c.navigator->push(toolkit::Route::dialog(dialog, options));
         c.ticker.advance(toolkit::Route::kDialogTransitionMs);
 
         QAccessibleInterface *iface = accessible(dialog);
@@ -411,7 +414,9 @@ private Q_SLOTS:
         QVERIFY(focusEventFor(focused));
         QCOMPARE(accessible(c.viewport)->focusChild()->object(), focused);
 
-        c.navigator->pop();
+        // The keys the focused dialog leaves unused still reach its route: Escape closes it.
+        QTest::keyClick(c.viewport, Qt::Key_Escape);
+        QVERIFY(!route || !route->isActive());
         QVERIFY(accessible(c.button)->state().focused);
     }
 };
