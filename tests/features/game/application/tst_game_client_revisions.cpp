@@ -57,6 +57,91 @@ QString raisedSince(const GameClient &client, const Revisions &before)
     return raised.join(u',');
 }
 
+// What a screen can see of each part without comparing records: the lists (a list that is
+// replaced no longer shares its data with the one held here) and the counters.
+struct Seen
+{
+    QList<LocationModel> locations;
+    QList<MemberModel> locationMembers, subLocationMembers;
+    QList<InventoryItemModel> inventory;
+    qint64 inventoryCapacity;
+    QList<CraftRecipeModel> craftRecipes;
+    qint64 craftResultCounter;
+    QList<SocialPlayerModel> friends, blockedPlayers;
+    QList<FriendRequestModel> friendRequests;
+    QList<LinkStoneModel> linkStones;
+    QList<LinkStoneRequestModel> linkStoneRequests;
+    QList<ChatMessageModel> chatMessages;
+    QList<DirectChatConversationModel> directChats;
+    qsizetype chatHistories, unreadChatKeys;
+    qint64 messageCounter, battleActionCounter, battleCompletedCounter, abilityUsedCounter;
+    qint64 questDialogueCounter, bazaarProceedsCounter, chestTrapCounter;
+    ConnectionStatus connectionStatus;
+
+    explicit Seen(const GameClient &c)
+        : locations(c.locations()),
+          locationMembers(c.locationMembers()),
+          subLocationMembers(c.subLocationMembers()),
+          inventory(c.inventory()),
+          inventoryCapacity(c.inventoryCapacity()),
+          craftRecipes(c.craftRecipes()),
+          craftResultCounter(c.craftResultCounter()),
+          friends(c.friends()),
+          blockedPlayers(c.blockedPlayers()),
+          friendRequests(c.friendRequests()),
+          linkStones(c.linkStones()),
+          linkStoneRequests(c.linkStoneRequests()),
+          chatMessages(c.chatMessages()),
+          directChats(c.directChatConversations()),
+          chatHistories(c.chatHistories().size()),
+          unreadChatKeys(c.unreadChatKeys().size()),
+          messageCounter(c.messageCounter()),
+          battleActionCounter(c.battleActionCounter()),
+          battleCompletedCounter(c.battleCompletedCounter()),
+          abilityUsedCounter(c.abilityUsedCounter()),
+          questDialogueCounter(c.questDialogueCounter()),
+          bazaarProceedsCounter(c.bazaarProceedsCounter()),
+          chestTrapCounter(c.chestTrapCounter()),
+          connectionStatus(c.connectionStatus())
+    {
+    }
+
+    // The parts in which something seen here changed.
+    QStringList changedIn(const GameClient &c) const
+    {
+        QStringList changed;
+        const auto part = [&](const char *name, bool same) {
+            if (!same)
+                changed.append(QLatin1String(name));
+        };
+        part("connection", connectionStatus == c.connectionStatus());
+        part("message", messageCounter == c.messageCounter());
+        part("world",
+             locations.isSharedWith(c.locations()) && chestTrapCounter == c.chestTrapCounter());
+        part("members", locationMembers.isSharedWith(c.locationMembers())
+                            && subLocationMembers.isSharedWith(c.subLocationMembers()));
+        part("quests", questDialogueCounter == c.questDialogueCounter());
+        part("inventory",
+             inventory.isSharedWith(c.inventory()) && inventoryCapacity == c.inventoryCapacity());
+        part("battle", battleActionCounter == c.battleActionCounter()
+                           && battleCompletedCounter == c.battleCompletedCounter()
+                           && abilityUsedCounter == c.abilityUsedCounter());
+        part("crafting", craftRecipes.isSharedWith(c.craftRecipes())
+                             && craftResultCounter == c.craftResultCounter());
+        part("market", bazaarProceedsCounter == c.bazaarProceedsCounter());
+        part("chat", chatMessages.isSharedWith(c.chatMessages())
+                         && directChats.isSharedWith(c.directChatConversations())
+                         && chatHistories == c.chatHistories().size()
+                         && unreadChatKeys == c.unreadChatKeys().size());
+        part("social", friends.isSharedWith(c.friends())
+                           && blockedPlayers.isSharedWith(c.blockedPlayers())
+                           && friendRequests.isSharedWith(c.friendRequests()));
+        part("linkStones", linkStones.isSharedWith(c.linkStones())
+                               && linkStoneRequests.isSharedWith(c.linkStoneRequests()));
+        return changed;
+    }
+};
+
 const QDateTime kChatStart = defaultEventTime();
 
 // A location chat line at "harbor", `seconds` after the chat began there.
@@ -123,13 +208,15 @@ void tst_GameClientRevisions::eventRaises_data()
     QTest::newRow("same location again")
         << eventFrame(u"location.state"_s, {{"location", harbor}}, {}, kChatStart)
         << u"world,members"_s;
+    QTest::newRow("another location") << eventFrame(
+        u"location.state"_s, {{"location", GameSessionHarness::locationJson(u"field"_s)}}, {},
+        kChatStart.addSecs(5)) << u"world,members,chat"_s;
+    QTest::newRow("room left") << eventFrame(u"room.left"_s, {}, wolf) << u"world"_s;
     QTest::newRow("presence here")
-        << eventFrame(u"presence.updated"_s, {{"members", Json::array()}}, wolf)
-        << u"members"_s;
-    QTest::newRow("presence elsewhere")
-        << eventFrame(u"presence.updated"_s, {{"members", Json::array()}},
-                      subLocationScope(u"sl-other"_s))
-        << QString();
+        << eventFrame(u"presence.updated"_s, {{"members", Json::array()}}, wolf) << u"members"_s;
+    QTest::newRow("presence elsewhere") << eventFrame(
+        u"presence.updated"_s, {{"members", Json::array()}}, subLocationScope(u"sl-other"_s))
+                                        << QString();
     QTest::newRow("chest started") << eventFrame(u"chest.started"_s) << u"message,world"_s;
     QTest::newRow("collection point not held")
         << eventFrame(u"collection.updated"_s, {{"id", "cp-9"}}) << QString();
@@ -137,10 +224,12 @@ void tst_GameClientRevisions::eventRaises_data()
                                << u"character"_s;
     QTest::newRow("inventory") << eventFrame(u"inventory.state"_s, {{"items", {item}}})
                                << u"inventory"_s;
-    QTest::newRow("item used")
-        << eventFrame(u"item.used"_s,
-                      {{"character", fixtures::characterJson()}, {"inventory", {item}}})
-        << u"character,inventory"_s;
+    QTest::newRow("item used") << eventFrame(
+        u"item.used"_s, {{"character", fixtures::characterJson()}, {"inventory", {item}}})
+                               << u"character,inventory"_s;
+    QTest::newRow("item deleted") << eventFrame(u"item.deleted"_s,
+                                                {{"instance_id", "i-1"}, {"quantity", 1}})
+                                  << u"inventory"_s;
     QTest::newRow("battle action here")
         << eventFrame(u"battle.action"_s, {{"actor_id", "p-1"}}, wolf) << u"battle"_s;
     QTest::newRow("battle of another room")
@@ -151,6 +240,8 @@ void tst_GameClientRevisions::eventRaises_data()
     QTest::newRow("quest state") << eventFrame(u"quest.state"_s) << u"quests"_s;
     QTest::newRow("recipes") << eventFrame(u"craft.state"_s, {{"recipes", Json::array()}})
                              << u"crafting"_s;
+    QTest::newRow("craft completed") << eventFrame(u"craft.completed"_s, {{"inventory", {item}}})
+                                     << u"message,inventory,crafting"_s;
     QTest::newRow("shop purchase")
         << eventFrame(u"shop.purchased"_s, {{"character", fixtures::characterJson()}})
         << u"message,character"_s;
@@ -158,31 +249,37 @@ void tst_GameClientRevisions::eventRaises_data()
     QTest::newRow("bazaar listed") << eventFrame(u"bazaar.listed"_s) << u"message"_s;
     QTest::newRow("trade opened") << eventFrame(u"trade.opened"_s, {{"trade_id", "t-1"}})
                                   << u"trade"_s;
+    QTest::newRow("trade cancelled, none held")
+        << eventFrame(u"trade.cancelled"_s, {{"trade_id", "t-9"}}) << u"message"_s;
     QTest::newRow("exchange completed, none held")
         << eventFrame(u"item.exchange.completed"_s) << QString();
     QTest::newRow("chat line here") << locationLine(u"m-1"_s) << u"chat"_s;
-    QTest::newRow("chat line elsewhere")
-        << eventFrame(u"chat.message"_s, {{"message_id", "m-1"}}, locationScope(u"cave"_s),
-                      kChatStart.addSecs(1))
+    QTest::newRow("chat line elsewhere") << eventFrame(
+        u"chat.message"_s, {{"message_id", "m-1"}}, locationScope(u"cave"_s), kChatStart.addSecs(1))
+                                         << QString();
+    QTest::newRow("another player's look, no lines of theirs")
+        << eventFrame(u"character.appearance.updated"_s, {{"player_id", "p-9"},
+                                                          {"character_image_id", "a"},
+                                                          {"icon_image_id", "a"},
+                                                          {"icon_background_color", "#fff"}})
         << QString();
+    QTest::newRow("blocked by one without a direct chat")
+        << eventFrame(u"player.blocked_by"_s, {{"player_id", "p-9"}}) << QString();
     QTest::newRow("social state") << eventFrame(u"social.state"_s) << u"social,linkStones"_s;
     QTest::newRow("friend request to the player")
-        << eventFrame(u"friend.requested"_s, {{"id", "fr-1"},
-                                              {"requester_player_id", "p-2"},
-                                              {"target_player_id", "p-1"}})
+        << eventFrame(u"friend.requested"_s,
+                      {{"id", "fr-1"}, {"requester_player_id", "p-2"}, {"target_player_id", "p-1"}})
         << u"social"_s;
     QTest::newRow("friend added") << eventFrame(u"friend.added"_s) << u"message"_s;
     QTest::newRow("stone request to the player")
-        << eventFrame(u"link_stone.requested"_s, {{"id", "lr-1"},
-                                                  {"requester_player_id", "p-2"},
-                                                  {"target_player_id", "p-1"}})
+        << eventFrame(u"link_stone.requested"_s,
+                      {{"id", "lr-1"}, {"requester_player_id", "p-2"}, {"target_player_id", "p-1"}})
         << u"linkStones"_s;
     QTest::newRow("stone membership") << eventFrame(u"link_stone.kicked"_s) << QString();
-    QTest::newRow("session connected in the same room")
-        << eventFrame(u"session.connected"_s,
-                      {{"current_room",
-                        {{"location_id", "harbor"}, {"sub_location_id", "sl-wolf"}}}})
-        << u"connection,chat"_s;
+    QTest::newRow("session connected in the same room") << eventFrame(
+        u"session.connected"_s,
+        {{"current_room", {{"location_id", "harbor"}, {"sub_location_id", "sl-wolf"}}}})
+                                                        << u"connection,chat"_s;
 }
 
 void tst_GameClientRevisions::eventRaises()
@@ -193,11 +290,16 @@ void tst_GameClientRevisions::eventRaises()
     FedClient fed;
     enterRoom(fed);
     const Revisions before = revisionsOf(fed.client);
+    const Seen seen(fed.client);
     const qsizetype changes = fed.changes.count();
     fed.feedFrame(frame);
     // The one notification stays, whatever was raised.
     QCOMPARE(fed.changes.count(), changes + 1);
     QCOMPARE(raisedSince(fed.client, before), raised);
+    // Whatever a screen can see change is in a part that was raised.
+    const QStringList raisedParts = raised.split(u',', Qt::SkipEmptyParts);
+    for (const QString &part : seen.changedIn(fed.client))
+        QVERIFY2(raisedParts.contains(part), qPrintable(part + u" changed unraised"_s));
 }
 
 void tst_GameClientRevisions::connectionAndMessage()
@@ -371,8 +473,7 @@ void tst_GameClientRevisions::chatRevisionWithoutShownChange()
 {
     FedClient fed;
     enterRoom(fed, false);
-    fed.feed(u"social.state"_s,
-             {{"friends", {{{"player_id", "p-2"}, {"display_name", "トモ"}}}}});
+    fed.feed(u"social.state"_s, {{"friends", {{{"player_id", "p-2"}, {"display_name", "トモ"}}}}});
     const quint64 shown = fed.client.revision(GameDomain::chat);
 
     // A friend's line while the location chat is shown: an unread mark, no shown change.
