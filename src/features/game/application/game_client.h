@@ -225,14 +225,13 @@ Q_SIGNALS:
     void changed();
 
 private:
-    friend class GameClientProbe;
+    friend class GameClientProbe;  // tests and benchmarks feed frames through it
 
     // Raises the revision of each part named.
     void touch(GameDomain domain);
     void touch(std::initializer_list<GameDomain> domains);
     // The connection status, raising its revision when it changes.
-    void setConnectionStatus(
-        ConnectionStatus status);  // tests and benchmarks feed frames through it
+    void setConnectionStatus(ConnectionStatus status);
 
     // Connection steps.
     void connectSocket(bool reconnect);
@@ -886,6 +885,8 @@ private:
     // The shown messages become `messages`: a reset for chatChangesSince (nothing when they
     // are the list already shown).
     void setShownChatMessages(QList<ChatMessageModel> messages);
+    // The same, also when the list is the one shown.
+    void replaceShownChatMessages(QList<ChatMessageModel> messages);
     // The shown messages become `messages`, which are those shown with `removed` taken from
     // the front and new ones added at the end.
     void appendShownChatMessages(QList<ChatMessageModel> messages, qsizetype removed);

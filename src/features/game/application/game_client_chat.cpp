@@ -417,14 +417,15 @@ void GameClient::appendChatMessage(const QString &key, ChatMessageModel message)
     const QList<ChatMessageModel> *stored = m_chatHistories.find(key);
     if (!stored) {
         if (selected)
-            setShownChatMessages({});
+            replaceShownChatMessages({});
         return;  // trimmed away at once
     }
     if (selected) {
+        // The shown list was let go of above: it is set again whatever it held.
         if (shownIsHistory && atEnd)
             appendShownChatMessages(*stored, shownBefore + 1 - stored->size());
         else
-            setShownChatMessages(*stored);
+            replaceShownChatMessages(*stored);
         m_unreadChatKeys.remove(key);
     } else if (key.startsWith(kFriendPrefix) || key.startsWith(kLinkStonePrefix)
                || key.startsWith(kDirectPrefix)) {
@@ -529,6 +530,11 @@ void GameClient::setShownChatMessages(QList<ChatMessageModel> messages)
 {
     if (messages.isSharedWith(m_chatMessages) || (messages.isEmpty() && m_chatMessages.isEmpty()))
         return;
+    replaceShownChatMessages(std::move(messages));
+}
+
+void GameClient::replaceShownChatMessages(QList<ChatMessageModel> messages)
+{
     m_chatMessages = std::move(messages);
     touch(GameDomain::chat);
     m_chatShownFirst = 0;
@@ -580,7 +586,9 @@ void GameClient::clearLocationChatHistory()
 void GameClient::clearLinkStoneChatHistory(const QString &linkStoneId)
 {
     const QString key = kLinkStonePrefix + linkStoneId;
-    if (m_chatHistories.remove(key) | m_unreadChatKeys.remove(key))
+    const bool heldHistory = m_chatHistories.remove(key);
+    const bool heldMark = m_unreadChatKeys.remove(key);
+    if (heldHistory || heldMark)
         touch(GameDomain::chat);
     if (m_selectedChatChannel == ChatChannel::linkStone && m_selectedLinkStoneId == linkStoneId)
         setShownChatMessages({});
