@@ -29,6 +29,9 @@ struct RecordedRequest
     QByteArray method;
     // The request target as sent: the path with its escapes, and the query if any.
     QByteArray target;
+    // The protocol of the request line, "HTTP/1.1" for one; a client that negotiated HTTP/2
+    // shows as "HTTP/2.0" (its connection preface).
+    QByteArray version;
     HeaderList headers;
     QByteArray body;
     // The client closed the connection before the answer was sent.

@@ -1032,7 +1032,53 @@ private Q_SLOTS:
         QCOMPARE(h.server.connectionCount(), requests.size());
     }
 
-    // Certificates are always verified: only an authority that the network trusts will do.
+    // A redirect to the request's own origin is followed on a new connection: 307 repeats the
+    // request with its headers and body, 303 turns it into a GET without body.
+    void redirectsOnTheSameOrigin_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArrayList>("headers");
+        QTest::newRow("307") << 307 << QByteArray("POST") << QByteArray(R"({"text":"x"})")
+                             << kBearerHeaders;
+        QTest::newRow("303") << 303 << QByteArray("GET") << QByteArray()
+                             << QByteArrayList{"Accept: application/json",
+                                               "Authorization: Bearer tok-1",
+                                               "X-Client-Version: 2.3.4"};
+    }
+
+    void redirectsOnTheSameOrigin()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArrayList, headers);
+        Harness h;
+        QVERIFY(h.start());
+        ScriptedAnswer redirect;
+        redirect.status = status;
+        redirect.headers = {{"Location", "/api/v1/moved"}};
+        h.server.script("POST", "/api/v1/reports/r1/messages", redirect);
+        h.server.script(method, "/api/v1/moved",
+                        ScriptedAnswer::json(200, R"({"message":{"id":"m1","text":"x"}})"));
+
+        Observed observed;
+        h.client->addReportMessage(u"r1"_s, u"x"_s, u"tok-1"_s, &h.context,
+                                   observeFailure<ReportMessageModel>(&observed));
+        QTRY_VERIFY(observed.done);
+        QVERIFY2(!observed.error, observed.error ? qPrintable(observed.error->message) : "");
+        QCOMPARE(h.server.requests().size(), 2);
+        const RecordedRequest &moved = h.server.requests().last();
+        QCOMPARE(moved.method, method);
+        QCOMPARE(moved.path(), QByteArray("/api/v1/moved"));
+        QCOMPARE(moved.body, body);
+        QCOMPARE(apiHeaders(moved), headers);
+        QCOMPARE(moved.connection, 1);
+    }
+
+    // Certificates are always verified: only an authority that the network trusts will do. The
+    // client speaks HTTP/1.1, also to a server that would speak HTTP/2.
     void tlsVerification_data()
     {
         QTest::addColumn<bool>("trusted");
@@ -1049,7 +1095,10 @@ private Q_SLOTS:
             QFAIL(qPrintable(error));
 
         Harness h;
-        QVERIFY(h.server.listen(certificates->serverConfiguration()));
+        QSslConfiguration tls = certificates->serverConfiguration();
+        tls.setAllowedNextProtocols(
+            {QSslConfiguration::ALPNProtocolHTTP2, QSslConfiguration::NextProtocolHttp1_1});
+        QVERIFY(h.server.listen(tls));
         h.connectTo(h.server.url());
         if (trusted)
             h.network->trustOnly({certificates->authority});
@@ -1061,6 +1110,8 @@ private Q_SLOTS:
         QCOMPARE(outcome.result->ok(), trusted);
         if (!trusted)
             QCOMPARE(outcome.result->error().kind, GameApiError::Kind::Transport);
+        else
+            QCOMPARE(h.server.requests().value(0).version, QByteArray("HTTP/1.1"));
     }
 };
 
