@@ -819,6 +819,20 @@ private Q_SLOTS:
         QCOMPARE(outcome.result->error().message, u"サーバーと通信できませんでした"_s);
     }
 
+    // A token that would end its header line early never reaches the server, where it could
+    // add headers of its own.
+    void lineBreakInTokenIsRefused()
+    {
+        Harness h;
+        QVERIFY(h.start());
+        Outcome<void> outcome;
+        h.client->deleteAccount(u"tok\r\nX-Injected: 1"_s, &h.context, outcome.sink());
+        QTRY_VERIFY(outcome.result);
+        QCOMPARE(outcome.result->error().kind, GameApiError::Kind::Transport);
+        QCOMPARE(h.network->requestedUrls().size(), 0);
+        QCOMPARE(h.server.connectionCount(), 0);
+    }
+
     // close() fails what is in flight; later calls fail too, without reaching the server,
     // and their callbacks still run later rather than inside the call.
     void closedClient()

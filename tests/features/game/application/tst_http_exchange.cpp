@@ -68,8 +68,8 @@ private Q_SLOTS:
         row("switching protocols", "HTTP/1.1 101 Switching Protocols\r\n\r\n", false,
             State::Malformed);
         row("no content", "HTTP/1.1 204 No Content\r\n\r\n", false, State::Complete, 204, "");
-        row("bare line feeds", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", false,
-            State::Complete, 200, "ok");
+        row("bare line feeds", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", false, State::Complete,
+            200, "ok");
         row("status without reason", "HTTP/1.1 500\r\nContent-Length: 0\r\n\r\n", false,
             State::Complete, 500, "");
         row("nothing before the end", "", true, State::Malformed);
@@ -77,8 +77,7 @@ private Q_SLOTS:
         row("not HTTP", "SSH-2.0-server\r\n\r\n", false, State::Malformed);
         row("HTTP/2 status line", "HTTP/2 200\r\n\r\n", false, State::Malformed);
         row("two-digit status", "HTTP/1.1 20 OK\r\n\r\n", false, State::Malformed);
-        row("header without colon", "HTTP/1.1 200 OK\r\nbroken\r\n\r\n", false,
-            State::Malformed);
+        row("header without colon", "HTTP/1.1 200 OK\r\nbroken\r\n\r\n", false, State::Malformed);
         row("lengths that disagree", "HTTP/1.1 200 OK\r\nContent-Length: 1, 2\r\n\r\nab", false,
             State::Malformed);
         row("negative length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", false,
@@ -127,8 +126,9 @@ private Q_SLOTS:
     void headersAreKept()
     {
         AnswerParser parser(kLimit);
-        parser.feed("HTTP/1.1 200 OK\r\ncontent-type:  application/json; charset=utf-8 \r\n"
-                    "Content-Length: 2\r\n\r\n{}");
+        parser.feed(
+            "HTTP/1.1 200 OK\r\ncontent-type:  application/json; charset=utf-8 \r\n"
+            "Content-Length: 2\r\n\r\n{}");
         QCOMPARE(parser.state(), State::Complete);
         QCOMPARE(parser.answer().header("Content-Type"), "application/json; charset=utf-8");
         QCOMPARE(parser.answer().header("Location"), QByteArray());
@@ -144,20 +144,23 @@ private Q_SLOTS:
         QTest::newRow("GET with query, default port")
             << QByteArray("GET") << QUrl(QStringLiteral("https://api.example:443/a%20b?x=1&y"))
             << std::optional<QByteArray>()
-            << QByteArray("GET /a%20b?x=1&y HTTP/1.1\r\nHost: api.example\r\n"
-                          "Accept: application/json\r\nConnection: close\r\n\r\n");
+            << QByteArray(
+                   "GET /a%20b?x=1&y HTTP/1.1\r\nHost: api.example\r\n"
+                   "Accept: application/json\r\nConnection: close\r\n\r\n");
         QTest::newRow("POST with body, own port")
             << QByteArray("POST") << QUrl(QStringLiteral("http://127.0.0.1:8080/p"))
             << std::optional<QByteArray>("{\"a\":1}")
-            << QByteArray("POST /p HTTP/1.1\r\nHost: 127.0.0.1:8080\r\n"
-                          "Accept: application/json\r\nContent-Length: 7\r\n"
-                          "Connection: close\r\n\r\n{\"a\":1}");
+            << QByteArray(
+                   "POST /p HTTP/1.1\r\nHost: 127.0.0.1:8080\r\n"
+                   "Accept: application/json\r\nContent-Length: 7\r\n"
+                   "Connection: close\r\n\r\n{\"a\":1}");
         QTest::newRow("POST without body, IPv6 host, no path")
             << QByteArray("POST") << QUrl(QStringLiteral("https://[::1]:8443"))
             << std::optional<QByteArray>(QByteArray())
-            << QByteArray("POST / HTTP/1.1\r\nHost: [::1]:8443\r\n"
-                          "Accept: application/json\r\nContent-Length: 0\r\n"
-                          "Connection: close\r\n\r\n");
+            << QByteArray(
+                   "POST / HTTP/1.1\r\nHost: [::1]:8443\r\n"
+                   "Accept: application/json\r\nContent-Length: 0\r\n"
+                   "Connection: close\r\n\r\n");
     }
 
     void requests()
