@@ -15,7 +15,7 @@
 
 namespace app {
 
-void appMain(QWidget *view, platform::PlatformRegistry &platform)
+void setUpApplicationLook()
 {
     fonts::registerApplicationFonts();
     QFont font(fonts::textFamily());
@@ -24,6 +24,11 @@ void appMain(QWidget *view, platform::PlatformRegistry &platform)
     // remain (the text fields' line edits, tooltips) take the theme's colours.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(theme::applicationPalette());
+}
+
+void appMain(QWidget *view, platform::PlatformRegistry &platform)
+{
+    setUpApplicationLook();
 
     setHapticsService(platform.haptics());
 
