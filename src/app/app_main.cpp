@@ -5,6 +5,7 @@
 #include "app/placeholder_page.h"
 #include "features/game/presentation/haptics.h"
 #include "platform/platform_registry.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/navigator.h"
 #include "toolkit/theme.h"
 
@@ -31,6 +32,8 @@ void appMain(QWidget *view, platform::PlatformRegistry &platform)
     setUpApplicationLook();
 
     setHapticsService(platform.haptics());
+    // Before the first canvas widget is made: Qt keeps the first interface it gives a widget.
+    toolkit::installCanvasAccessibility();
 
     toolkit::Ticker &ticker = toolkit::SystemTicker::instance();
     auto *viewport = new FixedAspectRatioViewport(ticker);
