@@ -7,60 +7,6 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-namespace {
-
-QByteArray reasonPhrase(int status)
-{
-    switch (status) {
-    case 200:
-        return "OK";
-    case 201:
-        return "Created";
-    case 204:
-        return "No Content";
-    case 302:
-        return "Found";
-    case 400:
-        return "Bad Request";
-    case 401:
-        return "Unauthorized";
-    case 404:
-        return "Not Found";
-    case 422:
-        return "Unprocessable Entity";
-    case 500:
-        return "Internal Server Error";
-    default:
-        return "Status";
-    }
-}
-
-}  // namespace
-
-QByteArray RecordedRequest::path() const
-{
-    const qsizetype query = target.indexOf('?');
-    return query < 0 ? target : target.left(query);
-}
-
-QByteArray RecordedRequest::header(QByteArrayView name) const
-{
-    for (const auto &[key, value] : headers) {
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    }
-    return {};
-}
-
-bool RecordedRequest::hasHeader(QByteArrayView name) const
-{
-    for (const auto &entry : headers) {
-        if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
 ScriptedAnswer ScriptedAnswer::json(int status, const QByteArray &body)
 {
     ScriptedAnswer answer;
@@ -152,31 +98,22 @@ void FakeRestServer::readFrom(QTcpSocket *socket)
     if (it->pendingRequest >= 0)
         return;  // one request per connection; every answer closes it
 
-    const qsizetype headEnd = it->buffer.indexOf("\r\n\r\n");
-    if (headEnd < 0)
-        return;
-    const QList<QByteArray> lines = it->buffer.left(headEnd).split('\n');
     RecordedRequest request;
-    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-    request.method = requestLine.value(0);
-    request.target = requestLine.value(1);
-    qsizetype contentLength = 0;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines.at(i).trimmed();
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0)
-            continue;
-        const QByteArray name = line.left(colon).trimmed();
-        const QByteArray value = line.mid(colon + 1).trimmed();
-        request.headers.append({name, value});
-        if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
-            contentLength = value.toLongLong();
+    serverkit::HttpReadLimits limits;
+    limits.maxBodyBytes = 64 << 20;
+    switch (serverkit::readHttpRequest(it->buffer, &request, limits)) {
+    case serverkit::HttpReadStatus::Incomplete:
+        return;
+    case serverkit::HttpReadStatus::Complete:
+        break;
+    case serverkit::HttpReadStatus::Malformed:
+    case serverkit::HttpReadStatus::TooLarge: {
+        ScriptedAnswer refused;
+        refused.status = 400;
+        respond(socket, refused);
+        return;
     }
-    const qsizetype bodyStart = headEnd + 4;
-    if (it->buffer.size() - bodyStart < contentLength)
-        return;  // wait for the rest of the body
-    request.body = it->buffer.mid(bodyStart, contentLength);
-    it->buffer.remove(0, bodyStart + contentLength);
+    }
 
     ScriptedAnswer answer = m_others;
     for (const auto &entry : std::as_const(m_scripts)) {
@@ -203,17 +140,7 @@ void FakeRestServer::respond(QTcpSocket *socket, const ScriptedAnswer &answer)
         return;
     it->pendingRequest = -1;
 
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' '
-                      + reasonPhrase(answer.status) + "\r\n";
-    bool hasLength = false;
-    for (const auto &[name, value] : answer.headers) {
-        head += name + ": " + value + "\r\n";
-        hasLength = hasLength || name.compare("Content-Length", Qt::CaseInsensitive) == 0;
-    }
-    if (!hasLength)
-        head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
-    head += "Connection: close\r\n\r\n";
-    socket->write(head);
+    socket->write(serverkit::responseHead(answer.status, answer.headers, answer.body.size()));
     socket->write(answer.body);
     if (!answer.keepOpen)
         socket->disconnectFromHost();

@@ -7,6 +7,8 @@
 // target, headers (in arrival order, names as sent) and body. An answer can be delayed, or
 // withheld so that the client's time limit runs out. With a QSslConfiguration it speaks TLS.
 
+#include "server_kit/http_message.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -20,23 +22,14 @@
 class QTcpServer;
 class QTcpSocket;
 
-using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
+using HeaderList = serverkit::HeaderList;
 
-struct RecordedRequest
+// Method, target (path with its escapes, and the query if any), headers in arrival order with
+// their names as sent, and body.
+struct RecordedRequest : serverkit::HttpRequest
 {
-    QByteArray method;
-    // The request target as sent: the path with its escapes, and the query if any.
-    QByteArray target;
-    HeaderList headers;
-    QByteArray body;
     // The client closed the connection before the answer was sent.
     bool abandoned = false;
-
-    // The path part of the target.
-    QByteArray path() const;
-    // The first value of a header, found without regard to case; empty when absent.
-    QByteArray header(QByteArrayView name) const;
-    bool hasHeader(QByteArrayView name) const;
 };
 
 struct ScriptedAnswer
