@@ -3,6 +3,7 @@
 #include "app/application_fonts.h"
 #include "app/fixed_aspect_ratio_viewport.h"
 #include "app/placeholder_page.h"
+#include "core/config/transport_trust.h"
 #include "features/game/presentation/haptics.h"
 #include "platform/platform_registry.h"
 #include "toolkit/navigator.h"
@@ -17,6 +18,9 @@ namespace app {
 
 void appMain(QWidget *view, platform::PlatformRegistry &platform)
 {
+    // Before anything touches the network: a `dev` build also trusts the development
+    // server's authority; every other build changes nothing.
+    transport_trust::applyBuildTrust();
     fonts::registerApplicationFonts();
     QFont font(fonts::textFamily());
     QApplication::setFont(font);
