@@ -6,6 +6,7 @@
 #include "core/config/transport_trust.h"
 #include "features/game/presentation/haptics.h"
 #include "platform/platform_registry.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/navigator.h"
 #include "toolkit/theme.h"
 
@@ -16,11 +17,8 @@
 
 namespace app {
 
-void appMain(QWidget *view, platform::PlatformRegistry &platform)
+void setUpApplicationLook()
 {
-    // Before anything touches the network: a `dev` build also trusts the development
-    // server's authority; every other build changes nothing.
-    transport_trust::applyBuildTrust();
     fonts::registerApplicationFonts();
     QFont font(fonts::textFamily());
     QApplication::setFont(font);
@@ -28,8 +26,18 @@ void appMain(QWidget *view, platform::PlatformRegistry &platform)
     // remain (the text fields' line edits, tooltips) take the theme's colours.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(theme::applicationPalette());
+}
+
+void appMain(QWidget *view, platform::PlatformRegistry &platform)
+{
+    // Before anything touches the network: a `dev` build also trusts the development
+    // server's authority; every other build changes nothing.
+    transport_trust::applyBuildTrust();
+    setUpApplicationLook();
 
     setHapticsService(platform.haptics());
+    // Before the first canvas widget is made: Qt keeps the first interface it gives a widget.
+    toolkit::installCanvasAccessibility();
 
     toolkit::Ticker &ticker = toolkit::SystemTicker::instance();
     auto *viewport = new FixedAspectRatioViewport(ticker);
