@@ -7,6 +7,62 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <sys/socket.h>
+
+namespace {
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 302:
+        return "Found";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 404:
+        return "Not Found";
+    case 422:
+        return "Unprocessable Entity";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
+    }
+}
+
+}  // namespace
+
+QByteArray RecordedRequest::path() const
+{
+    const qsizetype query = target.indexOf('?');
+    return query < 0 ? target : target.left(query);
+}
+
+QByteArray RecordedRequest::header(QByteArrayView name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+bool RecordedRequest::hasHeader(QByteArrayView name) const
+{
+    for (const auto &entry : headers) {
+        if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 ScriptedAnswer ScriptedAnswer::json(int status, const QByteArray &body)
 {
     ScriptedAnswer answer;
@@ -20,6 +76,13 @@ ScriptedAnswer ScriptedAnswer::noAnswer()
 {
     ScriptedAnswer answer;
     answer.withheld = true;
+    return answer;
+}
+
+ScriptedAnswer ScriptedAnswer::resetting(Reset reset)
+{
+    ScriptedAnswer answer = json(200, "{}");
+    answer.reset = reset;
     return answer;
 }
 
@@ -77,7 +140,7 @@ void FakeRestServer::accept()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         socket->setParent(this);
-        m_connections.insert(socket, {});
+        m_connections.insert(socket, Connection{{}, m_accepted++, -1});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             const Connection connection = m_connections.take(socket);
@@ -96,24 +159,35 @@ void FakeRestServer::readFrom(QTcpSocket *socket)
         return;
     it->buffer += socket->readAll();
     if (it->pendingRequest >= 0)
-        return;  // one request per connection; every answer closes it
+        return;  // answered first, then the next request is read (with keep-alive)
 
+    const qsizetype headEnd = it->buffer.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return;
+    const QList<QByteArray> lines = it->buffer.left(headEnd).split('\n');
     RecordedRequest request;
-    serverkit::HttpReadLimits limits;
-    limits.maxBodyBytes = 64 << 20;
-    switch (serverkit::readHttpRequest(it->buffer, &request, limits)) {
-    case serverkit::HttpReadStatus::Incomplete:
-        return;
-    case serverkit::HttpReadStatus::Complete:
-        break;
-    case serverkit::HttpReadStatus::Malformed:
-    case serverkit::HttpReadStatus::TooLarge: {
-        ScriptedAnswer refused;
-        refused.status = 400;
-        respond(socket, refused);
-        return;
+    request.connection = it->index;
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    request.method = requestLine.value(0);
+    request.target = requestLine.value(1);
+    request.version = requestLine.value(2);
+    qsizetype contentLength = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        request.headers.append({name, value});
+        if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
+            contentLength = value.toLongLong();
     }
-    }
+    const qsizetype bodyStart = headEnd + 4;
+    if (it->buffer.size() - bodyStart < contentLength)
+        return;  // wait for the rest of the body
+    request.body = it->buffer.mid(bodyStart, contentLength);
+    it->buffer.remove(0, bodyStart + contentLength);
 
     ScriptedAnswer answer = m_others;
     for (const auto &entry : std::as_const(m_scripts)) {
@@ -124,6 +198,14 @@ void FakeRestServer::readFrom(QTcpSocket *socket)
     it->pendingRequest = m_requests.size() - 1;
     Q_EMIT requestReceived();
 
+    if (answer.reset != ScriptedAnswer::Reset::Never) {
+        const std::pair key(request.method, request.path());
+        if (answer.reset == ScriptedAnswer::Reset::Always || !m_resetDone.contains(key)) {
+            m_resetDone.append(key);
+            reset(socket);
+            return;
+        }
+    }
     if (answer.withheld)
         return;
     if (answer.delay.count() > 0)
@@ -140,8 +222,38 @@ void FakeRestServer::respond(QTcpSocket *socket, const ScriptedAnswer &answer)
         return;
     it->pendingRequest = -1;
 
-    socket->write(serverkit::responseHead(answer.status, answer.headers, answer.body.size()));
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' '
+                      + reasonPhrase(answer.status) + "\r\n";
+    bool hasLength = false;
+    for (const auto &[name, value] : answer.headers) {
+        head += name + ": " + value + "\r\n";
+        hasLength = hasLength || name.compare("Content-Length", Qt::CaseInsensitive) == 0;
+    }
+    if (!hasLength)
+        head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+    head += m_keepAlive ? "\r\n" : "Connection: close\r\n\r\n";
+    socket->write(head);
     socket->write(answer.body);
-    if (!answer.keepOpen)
+    if (m_keepAlive) {
+        if (!it->buffer.isEmpty())  // a request that arrived behind this one
+            QTimer::singleShot(0, socket, [this, socket] { readFrom(socket); });
+    } else if (!answer.keepOpen) {
         socket->disconnectFromHost();
+    }
+}
+
+// Drops the connection with a TCP reset: with lingering on and a time of zero, closing the
+// socket discards what is unsent and answers the peer with RST rather than FIN.
+void FakeRestServer::reset(QTcpSocket *socket)
+{
+    auto it = m_connections.find(socket);
+    if (it != m_connections.end())
+        it->pendingRequest = -1;  // the server hung up; the client did not abandon anything
+    const qintptr descriptor = socket->socketDescriptor();
+    if (descriptor != -1) {
+        const linger abortive{1, 0};
+        ::setsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_LINGER, &abortive,
+                     sizeof abortive);
+    }
+    socket->abort();
 }
