@@ -22,7 +22,10 @@ bool isSuccess(GameMessageSeverity severity)
 
 ClientToastView::ClientToastView(const QString &message, GameMessageSeverity severity,
                                  QWidget *parent)
-    : QWidget(parent), m_message(message), m_severity(severity), m_text(new toolkit::TextLabel(QString(), this))
+    : QWidget(parent),
+      m_message(message),
+      m_severity(severity),
+      m_text(new toolkit::TextLabel(QString(), this))
 {
     setObjectName(QStringLiteral("client-toast"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -98,8 +101,9 @@ void ClientToastView::paintEvent(QPaintEvent *)
     for (int ring = kRings; ring >= 1; --ring) {
         const qreal grow = t::kElevation * ring / kRings / 2.0;
         QPainterPath path;
-        path.addRoundedRect(surface.translated(0, t::kElevation / 4.0).adjusted(-grow / 2, 0, grow, grow),
-                            t::kRadius + grow, t::kRadius + grow);
+        path.addRoundedRect(
+            surface.translated(0, t::kElevation / 4.0).adjusted(-grow / 2, 0, grow, grow),
+            t::kRadius + grow, t::kRadius + grow);
         painter.fillPath(path, QColor(0, 0, 0, 18));
     }
     QPainterPath shape;
@@ -109,8 +113,8 @@ void ClientToastView::paintEvent(QPaintEvent *)
     painter.drawPath(shape);
 }
 
-ClientToast::ClientToast(toolkit::Ticker &ticker, QObject *owner, std::function<QWidget *()> overlay,
-                         std::function<bool()> mounted)
+ClientToast::ClientToast(toolkit::Ticker &ticker, QObject *owner,
+                         std::function<QWidget *()> overlay, std::function<bool()> mounted)
     : m_owner(owner),
       m_overlay(std::move(overlay)),
       m_mounted(std::move(mounted)),

@@ -91,10 +91,10 @@ MessageWindow::MessageWindow(toolkit::Ticker &ticker, MessageWindowFields fields
     auto *speakerLayout = new QHBoxLayout(m_speakerRow);
     speakerLayout->setContentsMargins(0, 0, 0, mw::kSpeakerBelow);
     speakerLayout->setSpacing(mw::kSpeakerGap);
-    speakerLayout->addWidget(new ImageAssetIcon(theme::home::kChatIconAsset.toString(),
-                                                mw::kSpeakerIconSize));
-    m_speaker->setStyle(theme::textStyleAt(theme::TextRole::titleSmall, mw::kSpeakerTextSize,
-                                           onSurface()));
+    speakerLayout->addWidget(
+        new ImageAssetIcon(theme::home::kChatIconAsset.toString(), mw::kSpeakerIconSize));
+    m_speaker->setStyle(
+        theme::textStyleAt(theme::TextRole::titleSmall, mw::kSpeakerTextSize, onSurface()));
     m_speaker->setMaxLines(1);
     speakerLayout->addWidget(m_speaker, 1);
     column->addWidget(m_speakerRow);
@@ -333,7 +333,8 @@ void CompactStatusMeter::paintEvent(QPaintEvent *)
                      metrics.elidedText(m_label, Qt::ElideRight, labelWidth));
     const QRectF bar(0, lineHeight + m::kGap, width(), m::kBarHeight);
     painter.fillRect(bar, theme::withOpacity(m_color, m::kTrackOpacity));
-    painter.fillRect(QRectF(bar.topLeft(), QSizeF(bar.width() * m_fraction, bar.height())), m_color);
+    painter.fillRect(QRectF(bar.topLeft(), QSizeF(bar.width() * m_fraction, bar.height())),
+                     m_color);
 }
 
 namespace {
@@ -377,16 +378,6 @@ void UnreadBadge::setFlag(bool flag)
     m_flag = flag;
     m_dot->setVisible(flag);
     m_dot->raise();
-}
-
-QSize UnreadBadge::sizeHint() const
-{
-    return m_child->sizeHint();
-}
-
-QSize UnreadBadge::minimumSizeHint() const
-{
-    return m_child->minimumSizeHint();
 }
 
 void UnreadBadge::resizeEvent(QResizeEvent *event)
@@ -551,16 +542,17 @@ CharacterProfileCard::CharacterProfileCard(CharacterProfileCardFields fields, QW
         });
         boxLayout->addWidget(m_field, 1);
         right->addWidget(box, 1);
-        m_counter = new toolkit::TextLabel(
-            QStringLiteral("%1/%2").arg(m_fields.profile.comment.size()).arg(pc::kCommentMaxLength));
+        m_counter = new toolkit::TextLabel(QStringLiteral("%1/%2")
+                                               .arg(m_fields.profile.comment.size())
+                                               .arg(pc::kCommentMaxLength));
         m_counter->setStyle(theme::textStyle(theme::TextRole::bodySmall,
                                              theme::rgba(theme::kAppColors.onSurfaceVariant)));
         m_counter->setAlignment(Qt::AlignRight | Qt::AlignTop);
         right->addWidget(m_counter);
         right->addSpacing(pc::kSaveGap);
-        m_save = new RichImageButton(theme::home::kCharacterImageAsset.toString(),
-                                     QStringLiteral("コメントを保存"), [this] { save(); },
-                                     QStringLiteral("chat-character-comment-save"));
+        m_save = new RichImageButton(
+            theme::home::kCharacterImageAsset.toString(), QStringLiteral("コメントを保存"),
+            [this] { save(); }, QStringLiteral("chat-character-comment-save"));
         right->addWidget(m_save, 0, Qt::AlignRight);
     } else {
         m_commentText = new toolkit::TextLabel;

@@ -146,9 +146,6 @@ public:
     bool flag() const { return m_flag; }
     QWidget *dot() const { return m_dot; }
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

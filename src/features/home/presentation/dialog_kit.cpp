@@ -118,7 +118,8 @@ DialogHeading::DialogHeading(const QString &title, const QString &iconAssetPath,
 {
     setObjectName(key);
     auto *label = new toolkit::TextLabel(title);
-    label->setStyle(theme::textStyleAt(theme::TextRole::titleMedium, d::kHeadingFontSize, onSurface()));
+    label->setStyle(
+        theme::textStyleAt(theme::TextRole::titleMedium, d::kHeadingFontSize, onSurface()));
     label->setMaxLines(2);
     build(label, crossAlignment);
 }
@@ -250,11 +251,12 @@ FramedDialog *selectionDialog(const QString &title, const QString &headingIconAs
         addWithStandardCardSpacing(column, cards);
     }
     scroll->setContent(list);
-    limit->setMaximumWidth(twoColumn ? d::kSelectionTwoColumnWidth : d::kSelectionSingleColumnWidth);
+    limit->setMaximumWidth(twoColumn ? d::kSelectionTwoColumnWidth
+                                     : d::kSelectionSingleColumnWidth);
     limit->setMaximumHeight(int(theme::canvas::kHeight * d::kSelectionHeightFactor));
 
-    auto *close = new DialogImageButton(theme::home::kDialogCloseAsset.toString(),
-                                        QStringLiteral("閉じる"));
+    auto *close =
+        new DialogImageButton(theme::home::kDialogCloseAsset.toString(), QStringLiteral("閉じる"));
     auto *dialog = new FramedDialog(new DialogHeading(title, headingIconAssetPath), limit, {close},
                                     FramedDialogOptions{.maxWidth = dialogMaxWidth,
                                                         .actionGap = d::kDefaultActionGap,
@@ -330,8 +332,9 @@ QList<QRect> TwoColumnList::geometryFor(int width, int *totalHeight) const
     const TwoColumnPlan plan = twoColumnPlan(int(m_cards.size()), width, m_keepSingle);
     QList<int> rowHeights(plan.rows, 0);
     auto heightOf = [](const QWidget *card, int cellWidth) {
-        return card->hasHeightForWidth() ? card->heightForWidth(cellWidth)
-                                         : card->sizeHint().height();
+        const int wanted =
+            card->hasHeightForWidth() ? card->heightForWidth(cellWidth) : card->sizeHint().height();
+        return std::max(wanted, card->minimumHeight());
     };
     for (qsizetype i = 0; i < plan.cells.size(); ++i) {
         const auto &cell = plan.cells.at(i);
@@ -453,8 +456,8 @@ protected:
         QWidget::resizeEvent(event);
         if (m_indicator != nullptr) {
             const QSize hint = m_indicator->sizeHint();
-            const QRect inner = rect().adjusted(c::kCardMargin, c::kCardMargin, -c::kCardMargin,
-                                                -c::kCardMargin);
+            const QRect inner =
+                rect().adjusted(c::kCardMargin, c::kCardMargin, -c::kCardMargin, -c::kCardMargin);
             m_indicator->setGeometry(inner.right() - c::kChevronRightPadding - hint.width() + 1,
                                      inner.top() + (inner.height() - hint.height()) / 2,
                                      hint.width(), hint.height());
@@ -478,10 +481,12 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(onSurface(), m_size / 10.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(
+            QPen(onSurface(), m_size / 10.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const qreal unit = m_size / 24.0;
-        painter.drawPolyline(QPolygonF({QPointF(9.5 * unit, 6.5 * unit), QPointF(15 * unit, 12 * unit),
-                                        QPointF(9.5 * unit, 17.5 * unit)}));
+        painter.drawPolyline(
+            QPolygonF({QPointF(9.5 * unit, 6.5 * unit), QPointF(15 * unit, 12 * unit),
+                       QPointF(9.5 * unit, 17.5 * unit)}));
     }
 
 private:
@@ -490,7 +495,8 @@ private:
 
 }  // namespace
 
-ListTile::ListTile(ListTileParts parts, QWidget *parent) : QWidget(parent), m_parts(std::move(parts))
+ListTile::ListTile(ListTileParts parts, QWidget *parent)
+    : QWidget(parent), m_parts(std::move(parts))
 {
     setObjectName(m_parts.key);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -504,7 +510,8 @@ ListTile::ListTile(ListTileParts parts, QWidget *parent) : QWidget(parent), m_pa
     if (m_parts.leading != nullptr) {
         m_parts.leading->setMinimumWidth(
             std::max(m_parts.leading->minimumWidth(), c::kTileMinLeadingWidth));
-        row->addWidget(m_parts.leading, 0, m_parts.alignTop ? Qt::AlignTop : Qt::AlignTop | Qt::AlignHCenter);
+        row->addWidget(m_parts.leading, 0,
+                       m_parts.alignTop ? Qt::AlignTop : Qt::AlignTop | Qt::AlignHCenter);
         row->addSpacing(c::kTileTitleGap);
         colourPart(m_parts.leading, color);
     }
@@ -613,9 +620,7 @@ QSize TrailingChevron::sizeHint() const
     return QSize(c::kChevronSize + c::kChevronRightPadding, c::kChevronSize);
 }
 
-void TrailingChevron::paintEvent(QPaintEvent *)
-{
-}
+void TrailingChevron::paintEvent(QPaintEvent *) {}
 
 // ---------------------------------------------------------------------------------------------
 // Tabs

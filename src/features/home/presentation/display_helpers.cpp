@@ -85,7 +85,8 @@ QColor characterIconColor(const QString &colorText)
     }
     // A 64-bit number of hexadecimal digits only; its low 32 bits are the colour.
     const bool hex = std::all_of(digits.cbegin(), digits.cend(), [](QChar ch) {
-        return (ch >= u'0' && ch <= u'9') || (ch >= u'a' && ch <= u'f') || (ch >= u'A' && ch <= u'F');
+        return (ch >= u'0' && ch <= u'9') || (ch >= u'a' && ch <= u'f')
+               || (ch >= u'A' && ch <= u'F');
     });
     bool ok = false;
     const qulonglong value = hex ? digits.toULongLong(&ok, 16) : 0;
@@ -97,8 +98,8 @@ QColor characterIconColor(const QString &colorText)
 
 toolkit::TextStyle characterTitleTextStyle()
 {
-    toolkit::TextStyle style = theme::textStyle(theme::TextRole::bodySmall,
-                                                theme::rgba(theme::kAppColors.primary));
+    toolkit::TextStyle style =
+        theme::textStyle(theme::TextRole::bodySmall, theme::rgba(theme::kAppColors.primary));
     style.weight = QFont::Bold;
     return style;
 }
@@ -135,8 +136,8 @@ QString abilityPowerLabel(const AbilityModel &ability)
 QStringList equipmentRequirementValues(const EquipmentRequirementsModel &r)
 {
     const QList<std::pair<const char16_t *, qint64>> rows{
-        {u"力", r.strength},           {u"素早さ", r.agility},      {u"知力", r.intelligence},
-        {u"器用さ", r.dexterity},      {u"戦闘Lv", r.battleLevel}, {u"職人Lv", r.craftLevel},
+        {u"力", r.strength},      {u"素早さ", r.agility},     {u"知力", r.intelligence},
+        {u"器用さ", r.dexterity}, {u"戦闘Lv", r.battleLevel}, {u"職人Lv", r.craftLevel},
     };
     QStringList values;
     for (const auto &[label, value] : rows) {
@@ -163,7 +164,8 @@ QString abilityRequirementText(const std::optional<AbilityModel> &ability)
 
 QString qualityDisplayText(qint64 quality)
 {
-    return quality > 0 ? QStringLiteral("+") + QString::number(quality) : QStringLiteral("ノーマル");
+    return quality > 0 ? QStringLiteral("+") + QString::number(quality)
+                       : QStringLiteral("ノーマル");
 }
 
 QString equipmentSummaryText(const EquipmentModel &e)
@@ -320,9 +322,10 @@ QString craftSkillLabel(const CraftRecipeModel &recipe)
 QString craftDisciplineLabel(const QString &discipline)
 {
     static const QList<std::pair<const char16_t *, const char16_t *>> labels{
-        {u"ironworking", u"鉄工"},           {u"goldsmithing", u"金工"}, {u"woodworking", u"木工"},
-        {u"equipment_effect", u"装備効果付与"}, {u"scroll", u"スクロール"}, {u"potion", u"薬"},
-        {u"material", u"素材精製"},           {u"cooking", u"料理"},
+        {u"ironworking", u"鉄工"},  {u"goldsmithing", u"金工"},
+        {u"woodworking", u"木工"},  {u"equipment_effect", u"装備効果付与"},
+        {u"scroll", u"スクロール"}, {u"potion", u"薬"},
+        {u"material", u"素材精製"}, {u"cooking", u"料理"},
     };
     for (const auto &[code, label] : labels) {
         if (discipline == QStringView(code)) {
@@ -360,9 +363,12 @@ QString fashionArmorClassLabel(const QString &armorClass)
 QString shopItemName(const QString &itemId)
 {
     static const QList<std::pair<const char16_t *, const char16_t *>> names{
-        {u"traveler-ration", u"旅人の保存食"},   {u"additional-bag", u"追加カバン"},
-        {u"starter-weapon", u"鉄の短剣"},        {u"starter-armor", u"革鎧"},
-        {u"starter-accessory", u"革紐のお守り"}, {u"starter-guidebook", u"初歩の必殺指南書"},
+        {u"traveler-ration", u"旅人の保存食"},
+        {u"additional-bag", u"追加カバン"},
+        {u"starter-weapon", u"鉄の短剣"},
+        {u"starter-armor", u"革鎧"},
+        {u"starter-accessory", u"革紐のお守り"},
+        {u"starter-guidebook", u"初歩の必殺指南書"},
         {u"starter-spellbook", u"スパークの魔法書"},
     };
     for (const auto &[id, name] : names) {
@@ -438,8 +444,9 @@ int equipmentTypeSortOrder(const QString &itemId, const std::optional<EquipmentM
     }
     const QString text = itemId + u' ' + (equipment ? equipment->name : QString());
     auto holds = [&text](std::initializer_list<const char16_t *> words) {
-        return std::any_of(words.begin(), words.end(),
-                           [&text](const char16_t *word) { return text.contains(QStringView(word)); });
+        return std::any_of(words.begin(), words.end(), [&text](const char16_t *word) {
+            return text.contains(QStringView(word));
+        });
     };
     if (holds({u"sword", u"rapier", u"剣"})) {
         return 0;
@@ -480,7 +487,8 @@ int compareCatalogOrder(const CatalogKey &a, const CatalogKey &b)
         r != 0) {
         return r;
     }
-    if (const int r = order(equipmentSlotSortOrder(a.slot), equipmentSlotSortOrder(b.slot)); r != 0) {
+    if (const int r = order(equipmentSlotSortOrder(a.slot), equipmentSlotSortOrder(b.slot));
+        r != 0) {
         return r;
     }
     if (const int r = order(equipmentTypeSortOrder(a.itemId, a.equipment),

@@ -26,8 +26,8 @@ QColor primary()
 
 // A soft shadow around `box` without a per-frame blur: a few rounded outlines that fade
 // outwards over `blur` pixels.
-void paintGlow(QPainter &painter, const QRectF &box, qreal radius, const QColor &color,
-               qreal blur, qreal spread, qreal strength)
+void paintGlow(QPainter &painter, const QRectF &box, qreal radius, const QColor &color, qreal blur,
+               qreal spread, qreal strength)
 {
     if (strength <= 0.0 || color.alphaF() <= 0.0) {
         return;
@@ -148,8 +148,19 @@ qreal ImageButtonBase::paintedGlow() const
     return m_fromGlow + (m_toGlow - m_fromGlow) * m_animator->value();
 }
 
+void ImageButtonBase::ready()
+{
+    m_ready = true;
+    m_toScale = targetScale();
+    m_toGlow = isGlowing() ? 1.0 : 0.0;
+}
+
 void ImageButtonBase::lookChanged()
 {
+    // The look is virtual: nothing before the button is whole.
+    if (!m_ready) {
+        return;
+    }
     const qreal scale = targetScale();
     const qreal glow = isGlowing() ? 1.0 : 0.0;
     if (scale == m_toScale && glow == m_toGlow) {
@@ -212,6 +223,7 @@ DialogImageButton::DialogImageButton(const QString &assetPath, const QString &la
 {
     setToolTip(label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    ready();
 }
 
 qreal DialogImageButton::targetScale() const
@@ -241,16 +253,17 @@ void DialogImageButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     applyScale(painter);
-    const QRectF box = QRectF(rect()).marginsRemoved(
-        QMarginsF(b::kDialogOuterPadding, b::kDialogOuterPadding, b::kDialogOuterPadding,
-                  b::kDialogOuterPadding));
+    const QRectF box =
+        QRectF(rect()).marginsRemoved(QMarginsF(b::kDialogOuterPadding, b::kDialogOuterPadding,
+                                                b::kDialogOuterPadding, b::kDialogOuterPadding));
     paintGlow(painter, box, b::kRadius, theme::withOpacity(primary(), b::kDialogGlowOpacity),
               b::kGlowBlur, 0.0, paintedGlow());
     if (m_image.isNull()) {
         return;
     }
-    const QRectF inner = box.marginsRemoved(QMarginsF(b::kDialogInnerPadding, b::kDialogInnerPadding,
-                                                      b::kDialogInnerPadding, b::kDialogInnerPadding));
+    const QRectF inner =
+        box.marginsRemoved(QMarginsF(b::kDialogInnerPadding, b::kDialogInnerPadding,
+                                     b::kDialogInnerPadding, b::kDialogInnerPadding));
     QSizeF fitted = QSizeF(m_image.size()).scaled(inner.size(), Qt::KeepAspectRatio);
     QRectF target(QPointF(), fitted);
     target.moveCenter(inner.center());
@@ -271,6 +284,7 @@ RichImageButton::RichImageButton(const QString &assetPath, const QString &label,
       m_image(gameAssetPicture(assetPath))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    ready();
 }
 
 qreal RichImageButton::targetScale() const
@@ -321,10 +335,10 @@ void RichImageButton::paintEvent(QPaintEvent *)
     paintGlow(painter, box, b::kRadius, theme::withOpacity(primary(), b::kRichGlowOpacity),
               b::kGlowBlur, 1.0, paintedGlow());
 
-    const qreal fill = glowing ? b::kRichFillGlowing
+    const qreal fill = glowing   ? b::kRichFillGlowing
                        : enabled ? b::kRichFillEnabled
                                  : b::kRichFillDisabled;
-    const qreal border = glowing ? b::kRichBorderGlowing
+    const qreal border = glowing   ? b::kRichBorderGlowing
                          : enabled ? b::kRichBorderEnabled
                                    : b::kRichBorderDisabled;
     QPainterPath shape;
@@ -336,9 +350,9 @@ void RichImageButton::paintEvent(QPaintEvent *)
     const int iconSize = m_options.iconSize;
     const QFont font = labelFont();
     const QFontMetricsF metrics(font);
-    const qreal labelWidth = std::min<qreal>(
-        metrics.horizontalAdvance(text()),
-        width() - 2 * b::kRichSidePadding - iconSize - b::kRichIconGap);
+    const qreal labelWidth =
+        std::min<qreal>(metrics.horizontalAdvance(text()),
+                        width() - 2 * b::kRichSidePadding - iconSize - b::kRichIconGap);
     const qreal contentWidth = iconSize + b::kRichIconGap + labelWidth;
     qreal x = (width() - contentWidth) / 2.0;
     if (!m_image.isNull()) {
@@ -376,6 +390,7 @@ ActionImageButton::ActionImageButton(const QString &assetPath, const QString &la
     setMouseTracking(true);
     setPressableWithoutAction(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    ready();
 }
 
 QString ActionImageButton::keyFor(const QString &label)
@@ -414,9 +429,9 @@ QSize ActionImageButton::sizeHint() const
     const QFontMetricsF metrics(labelFont());
     const int width =
         std::max<int>(b::kActionIconSize, int(std::ceil(metrics.horizontalAdvance(text()))));
-    return QSize(width + 2 * b::kActionPadding,
-                 b::kActionIconSize + b::kActionLabelGap + int(std::ceil(metrics.height()))
-                     + 2 * b::kActionPadding);
+    return QSize(width + 2 * b::kActionPadding, b::kActionIconSize + b::kActionLabelGap
+                                                    + int(std::ceil(metrics.height()))
+                                                    + 2 * b::kActionPadding);
 }
 
 QRect ActionImageButton::iconRect() const
@@ -443,8 +458,7 @@ const QImage &ActionImageButton::blurredIcon(qreal sigma)
         // A cheap Gaussian-like blur, made once per radius: shrink and grow back smoothly.
         const QSize small(std::max(1, int(b::kActionIconSize / std::max(1.0, sigma / 2.0))),
                           std::max(1, int(b::kActionIconSize / std::max(1.0, sigma / 2.0))));
-        m_blurred = m_image
-                        .scaled(small, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        m_blurred = m_image.scaled(small, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                         .scaled(QSize(b::kActionIconSize, b::kActionIconSize), Qt::KeepAspectRatio,
                                 Qt::SmoothTransformation);
         m_blurredSigma = sigma;

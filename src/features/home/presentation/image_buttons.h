@@ -47,6 +47,8 @@ protected:
     ImageButtonBase(const QString &label, Action action, const QString &key, QWidget *parent);
     // Pressing also counts while the button has no action (the menu icon shrinks then too).
     void setPressableWithoutAction(bool on);
+    // Called by each button at the end of its constructor: from then on the look follows.
+    void ready();
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -65,6 +67,7 @@ private:
     bool m_hovered = false;
     bool m_pressed = false;
     bool m_pressWithoutAction = false;
+    bool m_ready = false;
     qreal m_fromScale = 1.0;
     qreal m_toScale = 1.0;
     qreal m_fromGlow = 0.0;
