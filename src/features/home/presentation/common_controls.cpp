@@ -81,6 +81,7 @@ MessageWindow::MessageWindow(toolkit::Ticker &ticker, MessageWindowFields fields
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     m_band->setFixedHeight(mw::kActionBandHeight);
+    m_band->installEventFilter(this);
     outer->addWidget(m_band);
     outer->addWidget(m_surface, 1);
 
@@ -231,6 +232,14 @@ void MessageWindow::resizeEvent(QResizeEvent *event)
                               inside->height() - m_nextIndicator->height());
         m_nextIndicator->raise();
     }
+}
+
+bool MessageWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_band && event->type() == QEvent::Resize) {
+        placeActions();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MessageWindow::mouseReleaseEvent(QMouseEvent *event)

@@ -8,90 +8,54 @@ namespace home {
 
 // ---- Battle presentation ----------------------------------------------------------------------
 
-void HomePageState::syncBattleActionEffect()
-{
-}
+void HomePageState::syncBattleActionEffect() {}
 
-void HomePageState::syncBattleMusicPresentation()
-{
-}
+void HomePageState::syncBattleMusicPresentation() {}
 
-void HomePageState::syncBattleDurationTimer()
-{
-}
+void HomePageState::syncBattleDurationTimer() {}
 
-void HomePageState::syncBattleFlash()
-{
-}
+void HomePageState::syncBattleFlash() {}
 
-void HomePageState::syncBattleSoundEffects()
-{
-}
+void HomePageState::syncBattleSoundEffects() {}
 
-void HomePageState::syncDeathFlash()
-{
-}
+void HomePageState::syncDeathFlash() {}
 
 void HomePageState::stopBattleDurationTimer()
 {
     m_battleDurationTimer.reset();
 }
 
-void HomePageState::handleBattleFlashStatus(toolkit::Animator::Status)
-{
-}
+void HomePageState::handleBattleFlashStatus(toolkit::Animator::Status) {}
 
-void HomePageState::handleBattleActionEffectStatus(toolkit::Animator::Status)
-{
-}
+void HomePageState::handleBattleActionEffectStatus(toolkit::Animator::Status) {}
 
-void HomePageState::handleBattleMonsterShakeStatus(toolkit::Animator::Status)
-{
-}
+void HomePageState::handleBattleMonsterShakeStatus(toolkit::Animator::Status) {}
 
-void HomePageState::handleBattleScreenShakeStatus(toolkit::Animator::Status)
-{
-}
+void HomePageState::handleBattleScreenShakeStatus(toolkit::Animator::Status) {}
 
-void HomePageState::handleDeathFlashStatus(toolkit::Animator::Status)
-{
-}
+void HomePageState::handleDeathFlashStatus(toolkit::Animator::Status) {}
 
 // ---- Resource points --------------------------------------------------------------------------
 
-void HomePageState::syncChestTrapFeedback()
-{
-}
+void HomePageState::syncChestTrapFeedback() {}
 
 // ---- Character and quest dialogs --------------------------------------------------------------
 
-void HomePageState::syncSceneMessageState()
-{
-}
+void HomePageState::syncSceneMessageState() {}
 
-void HomePageState::maybeReturnToQuestBoardAfterAccept()
-{
-}
+void HomePageState::maybeReturnToQuestBoardAfterAccept() {}
 
-void HomePageState::syncNonCombatAbilityFeedback()
-{
-}
+void HomePageState::syncNonCombatAbilityFeedback() {}
 
 // ---- Market and social dialogs ----------------------------------------------------------------
 
-void HomePageState::scheduleBazaarProceedsDialog()
-{
-}
+void HomePageState::scheduleBazaarProceedsDialog() {}
 
 // ---- Account and support dialogs --------------------------------------------------------------
 
-void HomePageState::refreshMessageNotifications()
-{
-}
+void HomePageState::refreshMessageNotifications() {}
 
-void HomePageState::maybeShowStartupAnnouncementToast()
-{
-}
+void HomePageState::maybeShowStartupAnnouncementToast() {}
 
 // ---- The scene's parts ------------------------------------------------------------------------
 

@@ -87,7 +87,8 @@ void HomePageState::initState()
     m_ownsBackgroundMusicController = false;
     m_ownsBattleSoundEffectsController = false;
     // 3. The connection indicator turns for as long as the screen lives.
-    m_connectionRotationController = new toolkit::Animator(m_ticker, p::kConnectionRotationMs, this);
+    m_connectionRotationController =
+        new toolkit::Animator(m_ticker, p::kConnectionRotationMs, this);
     connect(m_connectionRotationController, &toolkit::Animator::statusChanged, this,
             [this](toolkit::Animator::Status status) {
                 if (status == toolkit::Animator::Status::Completed && !m_disposed) {

@@ -142,19 +142,27 @@ bool HomePageState::isSameBattleTransition(const QString &previous, const QStrin
 // Battle keys and scene predicates
 // ---------------------------------------------------------------------------------------------
 
-std::optional<QString> HomePageState::battleActionKey(const std::optional<BattleActionModel> &action)
+std::optional<QString> HomePageState::battleActionKey(
+    const std::optional<BattleActionModel> &action)
 {
     if (!action) {
         return std::nullopt;
     }
     const qint64 micros = action->occurredAt.toMSecsSinceEpoch() * 1000;
-    return QStringList{action->battleId,   action->actorType,          action->actorId,
-                       action->actionId,   action->targetType,         action->targetId,
-                       QString::number(action->damage), action->element, QString::number(micros)}
+    return QStringList{action->battleId,
+                       action->actorType,
+                       action->actorId,
+                       action->actionId,
+                       action->targetType,
+                       action->targetId,
+                       QString::number(action->damage),
+                       action->element,
+                       QString::number(micros)}
         .join(u'|');
 }
 
-std::optional<QString> HomePageState::battleVictorySoundKey(const std::optional<BattleModel> &battle) const
+std::optional<QString> HomePageState::battleVictorySoundKey(
+    const std::optional<BattleModel> &battle) const
 {
     if (!battle || battlePresentationStatus(*battle) != u"victory") {
         return std::nullopt;
@@ -168,9 +176,9 @@ QString HomePageState::battlePresentationStatus(const BattleModel &battle) const
     if (battle.status == active) {
         return active;
     }
-    const bool effectRunning =
-        m_battleActionVisualActive && m_battleActionEffectController != nullptr
-        && m_battleActionEffectController->isAnimating();
+    const bool effectRunning = m_battleActionVisualActive
+                               && m_battleActionEffectController != nullptr
+                               && m_battleActionEffectController->isAnimating();
     const bool monsterShaking = m_monsterShakeBattleId == battle.battleId
                                 && m_battleMonsterShakeController != nullptr
                                 && m_battleMonsterShakeController->isAnimating();

@@ -55,7 +55,8 @@ class ShownRevisions
 {
 public:
     // Whether any of `domains` moved since it was last marked shown; marks them shown.
-    bool takeChanged(const SessionRevisions &revisions, std::initializer_list<SessionDomain> domains);
+    bool takeChanged(const SessionRevisions &revisions,
+                     std::initializer_list<SessionDomain> domains);
     // Forgets everything: the next take reports every domain.
     void reset() { m_shown.fill(0); }
 

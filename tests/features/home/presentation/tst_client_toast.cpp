@@ -68,9 +68,9 @@ private Q_SLOTS:
 
         QTest::newRow("one message lives 6 s")
             << QStringList{u"0:show:A"_s} << QStringList{u"0:A"_s, u"5999:A"_s, u"6000:-"_s};
-        QTest::newRow("a second message 2 s later: 120 ms of nothing, then 6 s")
-            << QStringList{u"0:show:A"_s, u"2000:show:B"_s}
-            << QStringList{u"1999:A"_s, u"2000:-"_s, u"2119:-"_s, u"2120:B"_s, u"8119:B"_s, u"8120:-"_s};
+        QTest::newRow("a second message 2 s later: 120 ms of nothing, then 6 s") << QStringList{
+            u"0:show:A"_s, u"2000:show:B"_s} << QStringList{u"1999:A"_s, u"2000:-"_s, u"2119:-"_s,
+                                                            u"2120:B"_s, u"8119:B"_s, u"8120:-"_s};
         QTest::newRow("a third within the delay is shown at once, the second never")
             << QStringList{u"0:show:A"_s, u"1000:show:B"_s, u"1050:show:C"_s}
             << QStringList{u"1000:-"_s, u"1050:C"_s, u"1130:C"_s, u"7049:C"_s, u"7050:-"_s};
@@ -132,7 +132,8 @@ private Q_SLOTS:
     {
         ManualTicker ticker;
         QObject owner;
-        ClientToast toast(ticker, &owner, [] { return nullptr; }, [] { return true; });
+        ClientToast toast(
+            ticker, &owner, [] { return nullptr; }, [] { return true; });
         toast.show(QStringLiteral("A"), GameMessageSeverity::error);
         QVERIFY(!toast.visibleToast());
         QVERIFY(!toast.hasRunningTimer());
@@ -144,10 +145,10 @@ private Q_SLOTS:
         QTest::addColumn<QRgb>("fill");
         QTest::addColumn<QRgb>("border");
         QTest::addColumn<QRgb>("text");
-        QTest::newRow("success: pale blue")
-            << GameMessageSeverity::success << QRgb(0xFFDCEAF4) << QRgb(0xFF5B8EAF) << QRgb(0xFF092036);
-        QTest::newRow("error: pale red")
-            << GameMessageSeverity::error << QRgb(0xFFEAD4D4) << QRgb(0xFFB35C5C) << QRgb(0xFF3A0B0B);
+        QTest::newRow("success: pale blue") << GameMessageSeverity::success << QRgb(0xFFDCEAF4)
+                                            << QRgb(0xFF5B8EAF) << QRgb(0xFF092036);
+        QTest::newRow("error: pale red") << GameMessageSeverity::error << QRgb(0xFFEAD4D4)
+                                         << QRgb(0xFFB35C5C) << QRgb(0xFF3A0B0B);
     }
 
     void lookBySeverity()

@@ -56,7 +56,10 @@ class tst_CommonControls : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { BuiltInAssets::setBaseDirectory(QStringLiteral(VERADUNE_SOURCE_ASSETS_BASE)); }
+    void initTestCase()
+    {
+        BuiltInAssets::setBaseDirectory(QStringLiteral(VERADUNE_SOURCE_ASSETS_BASE));
+    }
 
     void buttonLooks_data()
     {
@@ -68,16 +71,26 @@ private Q_SLOTS:
         QTest::addColumn<double>("scale");
         QTest::addColumn<bool>("glowing");
 
-        QTest::newRow("dialog, disabled, hovered") << u"dialog"_s << false << true << true << false << 1.0 << false;
-        QTest::newRow("dialog, hovered") << u"dialog"_s << true << true << true << false << 1.08 << true;
-        QTest::newRow("dialog, pressed") << u"dialog"_s << true << true << true << true << 0.9 << true;
-        QTest::newRow("rich, hovered, no enlargement") << u"rich"_s << true << false << true << false << 1.0 << true;
-        QTest::newRow("rich, hovered") << u"rich"_s << true << true << true << false << 1.02 << true;
-        QTest::newRow("rich, pressed") << u"rich"_s << true << false << false << true << 0.95 << true;
-        QTest::newRow("rich, disabled, pressed") << u"rich"_s << false << true << true << true << 0.95 << false;
-        QTest::newRow("action, disabled, held down") << u"action"_s << false << true << true << true << 0.92 << false;
-        QTest::newRow("action, hovered") << u"action"_s << true << true << true << false << 1.05 << true;
-        QTest::newRow("action, pressed, not hovered") << u"action"_s << true << true << false << true << 0.92 << false;
+        QTest::newRow("dialog, disabled, hovered")
+            << u"dialog"_s << false << true << true << false << 1.0 << false;
+        QTest::newRow("dialog, hovered")
+            << u"dialog"_s << true << true << true << false << 1.08 << true;
+        QTest::newRow("dialog, pressed")
+            << u"dialog"_s << true << true << true << true << 0.9 << true;
+        QTest::newRow("rich, hovered, no enlargement")
+            << u"rich"_s << true << false << true << false << 1.0 << true;
+        QTest::newRow("rich, hovered")
+            << u"rich"_s << true << true << true << false << 1.02 << true;
+        QTest::newRow("rich, pressed")
+            << u"rich"_s << true << false << false << true << 0.95 << true;
+        QTest::newRow("rich, disabled, pressed")
+            << u"rich"_s << false << true << true << true << 0.95 << false;
+        QTest::newRow("action, disabled, held down")
+            << u"action"_s << false << true << true << true << 0.92 << false;
+        QTest::newRow("action, hovered")
+            << u"action"_s << true << true << true << false << 1.05 << true;
+        QTest::newRow("action, pressed, not hovered")
+            << u"action"_s << true << true << false << true << 0.92 << false;
     }
 
     void buttonLooks()
@@ -146,11 +159,12 @@ private Q_SLOTS:
         ManualTicker ticker;
         MessageWindow empty(ticker, {});
         QCOMPARE(empty.shownLines(), QStringList{QStringLiteral("メッセージはありません。")});
-        QCOMPARE(empty.findChild<QWidget *>(QStringLiteral("message-window-surface-"))
-                     ->objectName(),
-                 QStringLiteral("message-window-surface-"));
+        QCOMPARE(
+            empty.findChild<QWidget *>(QStringLiteral("message-window-surface-"))->objectName(),
+            QStringLiteral("message-window-surface-"));
 
-        MessageWindow window(ticker, {.speaker = QStringLiteral("宿屋の主人"), .lines = manyLines(20)});
+        MessageWindow window(ticker,
+                             {.speaker = QStringLiteral("宿屋の主人"), .lines = manyLines(20)});
         window.resize(400, 200);
         window.show();
         QVERIFY(window.findChild<QWidget *>(QStringLiteral("message-window-surface-宿屋の主人")));

@@ -24,14 +24,14 @@ namespace {
 
 DialogImageButton *closeButton(const QString &key = QString())
 {
-    return new DialogImageButton(theme::home::kDialogCloseAsset.toString(), QStringLiteral("閉じる"),
-                                 [] {}, key);
+    return new DialogImageButton(
+        theme::home::kDialogCloseAsset.toString(), QStringLiteral("閉じる"), [] {}, key);
 }
 
 DialogImageButton *cancelButton(const QString &key)
 {
-    return new DialogImageButton(theme::home::kDialogCancelAsset.toString(),
-                                 QStringLiteral("キャンセル"), [] {}, key);
+    return new DialogImageButton(
+        theme::home::kDialogCancelAsset.toString(), QStringLiteral("キャンセル"), [] {}, key);
 }
 
 QWidget *boxOf(const QSize &size, const QString &key = QString())
@@ -48,8 +48,7 @@ FramedDialog *dialogWith(const QList<QWidget *> &actions, FramedDialogOptions op
 {
     return new FramedDialog(new DialogHeading(QStringLiteral("見出し"),
                                               QStringLiteral("assets/images/actions/items.png")),
-                            content != nullptr ? content : boxOf(QSize(200, 80)), actions,
-                            options);
+                            content != nullptr ? content : boxOf(QSize(200, 80)), actions, options);
 }
 
 QStringList keysOf(const QList<QWidget *> &widgets)
@@ -93,27 +92,32 @@ class tst_DialogKit : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { BuiltInAssets::setBaseDirectory(QStringLiteral(VERADUNE_SOURCE_ASSETS_BASE)); }
+    void initTestCase()
+    {
+        BuiltInAssets::setBaseDirectory(QStringLiteral(VERADUNE_SOURCE_ASSETS_BASE));
+    }
 
     void actionsAreSortedIntoTheRowAndTheCorner_data()
     {
-        QTest::addColumn<QStringList>("actions");  // c: close, x: cancel, anything else: a row action
+        QTest::addColumn<QStringList>(
+            "actions");  // c: close, x: cancel, anything else: a row action
         QTest::addColumn<bool>("closable");
         QTest::addColumn<QStringList>("row");
         QTest::addColumn<QString>("close");  // key, "default" or ""
         QTest::addColumn<QString>("cancel");
 
-        QTest::newRow("only a close button: no row") << QStringList{u"c1"_s} << true << QStringList{}
-                                                     << u"c1"_s << u""_s;
-        QTest::newRow("no actions: the default close") << QStringList{} << true << QStringList{}
-                                                       << u"default"_s << u""_s;
+        QTest::newRow("only a close button: no row")
+            << QStringList{u"c1"_s} << true << QStringList{} << u"c1"_s << u""_s;
+        QTest::newRow("no actions: the default close")
+            << QStringList{} << true << QStringList{} << u"default"_s << u""_s;
         QTest::newRow("not closable: no close at all")
             << QStringList{u"c1"_s, u"ok"_s} << false << QStringList{u"ok"_s} << u""_s << u""_s;
         QTest::newRow("two cancels: the first in the corner")
-            << QStringList{u"x1"_s, u"ok"_s, u"x2"_s, u"c1"_s, u"c2"_s} << true << QStringList{u"ok"_s} << u"c1"_s
-            << u"x1"_s;
+            << QStringList{u"x1"_s, u"ok"_s, u"x2"_s, u"c1"_s, u"c2"_s} << true
+            << QStringList{u"ok"_s} << u"c1"_s << u"x1"_s;
         QTest::newRow("cancel whatever the flag says")
-            << QStringList{u"x1"_s, u"a"_s, u"b"_s} << false << QStringList{u"a"_s, u"b"_s} << u""_s << u"x1"_s;
+            << QStringList{u"x1"_s, u"a"_s, u"b"_s} << false << QStringList{u"a"_s, u"b"_s} << u""_s
+            << u"x1"_s;
     }
 
     void actionsAreSortedIntoTheRowAndTheCorner()
@@ -174,9 +178,9 @@ private Q_SLOTS:
 
         QTest::newRow("defaults: 640 wide, 86 % high")
             << FramedDialogOptions{.scroll = true} << QSize(2000, 2000) << 640 << int(720 * 0.86);
-        QTest::newRow("own limits") << FramedDialogOptions{.maxWidth = 900, .maxHeightFactor = 0.5,
-                                                           .scroll = true}
-                                    << QSize(2000, 2000) << 900 << 360;
+        QTest::newRow("own limits")
+            << FramedDialogOptions{.maxWidth = 900, .maxHeightFactor = 0.5, .scroll = true}
+            << QSize(2000, 2000) << 900 << 360;
         QTest::newRow("a fixed width within the limit")
             << FramedDialogOptions{.width = 500} << QSize(100, 100) << 500 << 620;
     }

@@ -72,9 +72,12 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("power");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("label");
-        QTest::newRow("magic attack 1.5") << u"magic"_s << u"attack"_s << 1.5 << qint64(0) << u"1.5"_s << u"理力倍率"_s;
-        QTest::newRow("magic recovery 2.0") << u"magic"_s << u"cp_recovery"_s << 2.0 << qint64(0) << u"2"_s << u"理力倍率"_s;
-        QTest::newRow("another kind") << u"skill"_s << u"attack"_s << 3.0 << qint64(30) << u"30"_s << u"効果量"_s;
+        QTest::newRow("magic attack 1.5")
+            << u"magic"_s << u"attack"_s << 1.5 << qint64(0) << u"1.5"_s << u"理力倍率"_s;
+        QTest::newRow("magic recovery 2.0")
+            << u"magic"_s << u"cp_recovery"_s << 2.0 << qint64(0) << u"2"_s << u"理力倍率"_s;
+        QTest::newRow("another kind")
+            << u"skill"_s << u"attack"_s << 3.0 << qint64(30) << u"30"_s << u"効果量"_s;
     }
 
     void abilityPower()
@@ -85,8 +88,8 @@ private Q_SLOTS:
         QFETCH(qint64, power);
         QFETCH(QString, text);
         QFETCH(QString, label);
-        const AbilityModel ability{.kind = kind, .effectType = effect, .forcePower = force,
-                                   .effectPower = power};
+        const AbilityModel ability{
+            .kind = kind, .effectType = effect, .forcePower = force, .effectPower = power};
         QCOMPARE(formatAbilityPowerValue(ability), text);
         QCOMPARE(abilityPowerLabel(ability), label);
     }
@@ -110,16 +113,18 @@ private Q_SLOTS:
         QCOMPARE(equipmentIconAssetForCategory(QStringLiteral("weapon"),
                                                QStringLiteral("artisan_mining_tool")),
                  QStringLiteral("assets/images/itemIcons/artisanTool.png"));
-        const CraftMaterialModel blankNames{.itemIds = {QStringLiteral("ore"), QStringLiteral("gem")},
-                                            .itemNames = {QStringLiteral(" "), QString()}};
+        const CraftMaterialModel blankNames{
+            .itemIds = {QStringLiteral("ore"), QStringLiteral("gem")},
+            .itemNames = {QStringLiteral(" "), QString()}};
         QCOMPARE(craftMaterialDisplayName(blankNames), QStringLiteral("ore / gem"));
         EquipmentModel sword = piece(QStringLiteral("sword"), QStringLiteral("weapon"),
                                      QStringLiteral("right_hand"), 10);
         sword.quality = 1;
         sword.delayMs = 900;
         QCOMPARE(equipmentSummaryText(sword),
-                 QStringLiteral("品質 +1 · 継戦能力 0 · 攻撃力 10 · 防御力 0 · 理力 0 · 属性 無 · 重さ 0 · "
-                                "遅延 900ms"));
+                 QStringLiteral(
+                     "品質 +1 · 継戦能力 0 · 攻撃力 10 · 防御力 0 · 理力 0 · 属性 無 · 重さ 0 · "
+                     "遅延 900ms"));
     }
 
     void catalogueOrder()
@@ -138,18 +143,21 @@ private Q_SLOTS:
                  piece(QStringLiteral("iron_sword"), QStringLiteral("weapon"),
                        QStringLiteral("right_hand"), 20)),
             item(QStringLiteral("spear"), QStringLiteral("equipment"), QStringLiteral("spear"),
-                 piece(QStringLiteral("spear"), QStringLiteral("weapon"), QStringLiteral("right_hand"), 1)),
+                 piece(QStringLiteral("spear"), QStringLiteral("weapon"),
+                       QStringLiteral("right_hand"), 1)),
             item(QStringLiteral("shield"), QStringLiteral("equipment"), QStringLiteral("buckler"),
-                 piece(QStringLiteral("buckler"), QStringLiteral("shield"), QStringLiteral("left_hand"))),
+                 piece(QStringLiteral("buckler"), QStringLiteral("shield"),
+                       QStringLiteral("left_hand"))),
             item(QStringLiteral("weak-sword"), QStringLiteral("equipment"),
                  QStringLiteral("short_sword"),
                  piece(QStringLiteral("short_sword"), QStringLiteral("weapon"),
                        QStringLiteral("right_hand"), 5)),
             item(QStringLiteral("stamps"), QStringLiteral("chat_stamp_set")),
         };
-        QCOMPARE(idsOf(sortInventoryItems(items)),
-                 (QStringList{u"weak-sword"_s, u"strong-sword"_s, u"spear"_s, u"shield"_s, u"armor"_s, u"tool"_s,
-                              u"potion-b"_s, u"potion-a"_s, u"stamps"_s, u"mystery"_s}));
+        QCOMPARE(
+            idsOf(sortInventoryItems(items)),
+            (QStringList{u"weak-sword"_s, u"strong-sword"_s, u"spear"_s, u"shield"_s, u"armor"_s,
+                         u"tool"_s, u"potion-b"_s, u"potion-a"_s, u"stamps"_s, u"mystery"_s}));
     }
 
     void displayListAddsWornPiecesOnce()
@@ -166,11 +174,13 @@ private Q_SLOTS:
         character.equipment.append(pick);
         character.artisanEquipment = {pick};
         const QList<InventoryItemModel> inventory{
-            item(QStringLiteral("inv-sword"), QStringLiteral("equipment"), QStringLiteral("iron_sword")),
+            item(QStringLiteral("inv-sword"), QStringLiteral("equipment"),
+                 QStringLiteral("iron_sword")),
             item(QStringLiteral("potion"), QStringLiteral("consumable")),
         };
         const QList<InventoryItemModel> shown = inventoryItemsForDisplay(inventory, character);
-        QCOMPARE(idsOf(shown), (QStringList{u"inv-sword"_s, u"potion"_s, u"equipped-mail-body"_s, u"inv-pick"_s}));
+        QCOMPARE(idsOf(shown), (QStringList{u"inv-sword"_s, u"potion"_s, u"equipped-mail-body"_s,
+                                            u"inv-pick"_s}));
         const InventoryItemModel &mail = shown.at(2);
         QCOMPARE(mail.kind, QStringLiteral("equipment"));
         QCOMPARE(mail.equippedSlot, QStringLiteral("body"));

@@ -28,10 +28,10 @@ Json action(qint64 damage)
 
 Json battleJson(const char *status = "active", qint64 enemyCp = 60)
 {
-    return {{"battle_id", "b-1"},       {"sub_location_id", "sl-wolf"},
-            {"target_id", "t-wolf"},    {"enemy_name", "灰色オオカミ"},
-            {"enemy_cp", enemyCp},      {"enemy_max_cp", 60},
-            {"status", status},         {"action_log", {action(3)}}};
+    return {{"battle_id", "b-1"},    {"sub_location_id", "sl-wolf"},
+            {"target_id", "t-wolf"}, {"enemy_name", "灰色オオカミ"},
+            {"enemy_cp", enemyCp},   {"enemy_max_cp", 60},
+            {"status", status},      {"action_log", {action(3)}}};
 }
 
 struct Fixture
@@ -64,7 +64,11 @@ struct Fixture
 
     HomePageState &state() { return page->state(); }
 
-    void enterHarbor() { fed.feed(QStringLiteral("location.state"), {{"location", GameSessionHarness::locationJson(QStringLiteral("harbor"))}}); }
+    void enterHarbor()
+    {
+        fed.feed(QStringLiteral("location.state"),
+                 {{"location", GameSessionHarness::locationJson(QStringLiteral("harbor"))}});
+    }
     void enter(const QString &subLocation, const QString &activity = QStringLiteral("resource"))
     {
         fed.feedFrame(eventFrame(
@@ -99,7 +103,10 @@ class tst_HomePage : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { BuiltInAssets::setBaseDirectory(QStringLiteral(VERADUNE_SOURCE_ASSETS_BASE)); }
+    void initTestCase()
+    {
+        BuiltInAssets::setBaseDirectory(QStringLiteral(VERADUNE_SOURCE_ASSETS_BASE));
+    }
 
     void everyNotificationRunsTheStepsInTheirFixedOrder()
     {
@@ -108,13 +115,14 @@ private Q_SLOTS:
         QStringList steps;
         f.state().setStepObserver([&steps](QStringView step) { steps << step.toString(); });
         f.fed.client.showError(QStringLiteral("所持金が不足しています"));
-        QCOMPARE(steps, (QStringList{
-                            u"syncBattleActionEffect"_s, u"syncBattleMusicPresentation"_s,
-                            u"syncBattleDurationTimer"_s, u"syncSceneTransition"_s, u"syncSceneMessageState"_s,
-                            u"scheduleBazaarProceedsDialog"_s, u"maybeReturnToQuestBoardAfterAccept"_s,
-                            u"syncBattleFlash"_s, u"syncBattleSoundEffects"_s, u"syncChestTrapFeedback"_s,
-                            u"syncNonCombatAbilityFeedback"_s, u"syncDeathFlash"_s, u"trackConnection"_s,
-                            u"handleMessage"_s, u"maybeShowStartupAnnouncementToast"_s, u"requestRebuild"_s}));
+        QCOMPARE(steps, (QStringList{u"syncBattleActionEffect"_s, u"syncBattleMusicPresentation"_s,
+                                     u"syncBattleDurationTimer"_s, u"syncSceneTransition"_s,
+                                     u"syncSceneMessageState"_s, u"scheduleBazaarProceedsDialog"_s,
+                                     u"maybeReturnToQuestBoardAfterAccept"_s, u"syncBattleFlash"_s,
+                                     u"syncBattleSoundEffects"_s, u"syncChestTrapFeedback"_s,
+                                     u"syncNonCombatAbilityFeedback"_s, u"syncDeathFlash"_s,
+                                     u"trackConnection"_s, u"handleMessage"_s,
+                                     u"maybeShowStartupAnnouncementToast"_s, u"requestRebuild"_s}));
     }
 
     void startUpSeedsTheMarkersFromTheClient()
@@ -122,15 +130,19 @@ private Q_SLOTS:
         Fixture f;
         f.enterHarbor();
         f.enter(kWolf, QStringLiteral("battle"));
-        f.fed.feedFrame(eventFrame(QStringLiteral("battle.state"), battleJson(), subLocationScope(kWolf)));
-        f.fed.feedFrame(eventFrame(QStringLiteral("battle.action"), action(12), subLocationScope(kWolf)));
-        f.fed.feedFrame(eventFrame(QStringLiteral("battle.action"), action(7), subLocationScope(kWolf)));
+        f.fed.feedFrame(
+            eventFrame(QStringLiteral("battle.state"), battleJson(), subLocationScope(kWolf)));
+        f.fed.feedFrame(
+            eventFrame(QStringLiteral("battle.action"), action(12), subLocationScope(kWolf)));
+        f.fed.feedFrame(
+            eventFrame(QStringLiteral("battle.action"), action(7), subLocationScope(kWolf)));
         const GameClient &client = f.fed.client;
         QCOMPARE(client.battleActionCounter(), 2);
         f.fed.client.showError(QStringLiteral("held"));
         f.open();
         const HomePageState::Markers markers = f.state().markers();
-        const std::optional<QString> key = HomePageState::battleActionKey(client.lastBattleAction());
+        const std::optional<QString> key =
+            HomePageState::battleActionKey(client.lastBattleAction());
         QVERIFY(key && key->startsWith(QStringLiteral("b-1|character|p-1|slash|monster|m-1|7|")));
         QCOMPARE(markers.lastFlashedBattleActionKey, key);
         QCOMPARE(markers.lastSoundedBattleActionKey, key);
@@ -145,7 +157,8 @@ private Q_SLOTS:
         // The message counter is not seeded: the held message shows with the first notification.
         QCOMPARE(f.state().lastShownMessageCounter(), 0);
         QCOMPARE(f.toast(), QStringLiteral("-"));
-        f.fed.feedFrame(eventFrame(QStringLiteral("battle.action"), action(7), subLocationScope(kWolf)));
+        f.fed.feedFrame(
+            eventFrame(QStringLiteral("battle.action"), action(7), subLocationScope(kWolf)));
         QCOMPARE(f.toast(), QStringLiteral("held"));
         // The first scene did not fade.
         QCOMPARE(f.state().lastSceneTransitionKey(), QStringLiteral("harbor|sl-wolf|b-1|active"));
@@ -194,8 +207,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("next");
         QTest::addColumn<bool>("subLocationExit");
         QTest::addColumn<bool>("sameBattle");
-        QTest::newRow("leaving a sub-location") << u"harbor|sl-herb||"_s << u"harbor|||"_s << true << false;
-        QTest::newRow("entering a sub-location") << u"harbor|||"_s << u"harbor|sl-herb||"_s << false << false;
+        QTest::newRow("leaving a sub-location")
+            << u"harbor|sl-herb||"_s << u"harbor|||"_s << true << false;
+        QTest::newRow("entering a sub-location")
+            << u"harbor|||"_s << u"harbor|sl-herb||"_s << false << false;
         QTest::newRow("another location") << u"harbor|||"_s << u"field|||"_s << false << false;
         QTest::newRow("status within one battle")
             << u"harbor|sl-wolf|b-1|active"_s << u"harbor|sl-wolf|b-1|victory"_s << false << true;
@@ -203,7 +218,8 @@ private Q_SLOTS:
             << u"harbor|sl-wolf|b-1|victory"_s << u"harbor|sl-wolf||"_s << false << false;
         QTest::newRow("the battle and its room go together")
             << u"harbor|sl-wolf|b-1|victory"_s << u"harbor|||"_s << true << false;
-        QTest::newRow("a battle starts") << u"harbor|sl-wolf||"_s << u"harbor|sl-wolf|b-1|active"_s << false << false;
+        QTest::newRow("a battle starts")
+            << u"harbor|sl-wolf||"_s << u"harbor|sl-wolf|b-1|active"_s << false << false;
         QTest::newRow("not four parts") << u"harbor|sl"_s << u"harbor|||"_s << false << false;
     }
 
@@ -270,8 +286,8 @@ private Q_SLOTS:
         QVERIFY(h.setUp());
         ManualTicker ticker;
         toolkit::Navigator navigator(ticker);
-        app::ScreenContext context{.ticker = &ticker, .navigator = &navigator,
-                                   .gameClient = h.client.get()};
+        app::ScreenContext context{
+            .ticker = &ticker, .navigator = &navigator, .gameClient = h.client.get()};
         HomePage page(context, {});
         QVERIFY(!page.state().wasConnected());
         QVERIFY(h.connect());
