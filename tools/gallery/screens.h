@@ -11,5 +11,8 @@ class Gallery;
 void registerControlScreens(Gallery &gallery);
 // The pages of the app layer (the placeholder title page).
 void registerAppScreens(Gallery &gallery);
+// The game screen: the home page with an empty scene, the dialog kit, the common controls,
+// the profile card and the client toast.
+void registerHomeScreens(Gallery &gallery);
 
 }  // namespace gallery

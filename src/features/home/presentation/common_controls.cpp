@@ -102,7 +102,6 @@ MessageWindow::MessageWindow(toolkit::Ticker &ticker, MessageWindowFields fields
     auto *lineColumn = new QVBoxLayout(m_lines);
     lineColumn->setContentsMargins(0, 0, 0, 0);
     lineColumn->setSpacing(mw::kLineSpacing);
-    lineColumn->setAlignment(Qt::AlignTop);
     m_list->setContent(m_lines);
     column->addWidget(m_list, 1);
     m_surface->setChild(inside);
@@ -186,6 +185,7 @@ void MessageWindow::rebuildLines()
         }
         column->addWidget(view);
     }
+    qobject_cast<QVBoxLayout *>(column)->addStretch(1);
 }
 
 void MessageWindow::placeActions()

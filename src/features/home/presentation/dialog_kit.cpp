@@ -455,7 +455,7 @@ protected:
     {
         QWidget::resizeEvent(event);
         if (m_indicator != nullptr) {
-            const QSize hint = m_indicator->sizeHint();
+            const QSize hint = m_indicator->sizeHint().expandedTo(m_indicator->minimumSize());
             const QRect inner =
                 rect().adjusted(c::kCardMargin, c::kCardMargin, -c::kCardMargin, -c::kCardMargin);
             m_indicator->setGeometry(inner.right() - c::kChevronRightPadding - hint.width() + 1,
@@ -475,6 +475,7 @@ class Chevron final : public QWidget
 {
 public:
     explicit Chevron(int size) : m_size(size) { setFixedSize(size, size); }
+    QSize sizeHint() const override { return QSize(m_size, m_size); }
 
 protected:
     void paintEvent(QPaintEvent *) override

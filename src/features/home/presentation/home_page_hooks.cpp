@@ -62,7 +62,7 @@ void HomePageState::maybeShowStartupAnnouncementToast() {}
 void HomePageState::refreshSceneContent()
 {
     // Each part of the scene takes the domains it shows, e.g.
-    //     if (m_shownScene.takeChanged(*m_revisions, {SessionDomain::world})) ...
+    //     if (m_shownScene.takeChanged(*m_client, {GameDomain::world})) ...
 }
 
 }  // namespace home

@@ -118,7 +118,6 @@ void HomePageState::initState()
     seedPresentationMarkers();
     // 11. Listen to the client.
     connect(m_client, &GameClient::changed, this, &HomePageState::onClientChanged);
-    m_revisions = std::make_unique<SessionRevisions>(*m_client, this);
     m_refresh = std::make_unique<toolkit::RefreshScheduler>(m_ticker, this, [this] { refresh(); });
     buildBody();
     m_mounted = true;

@@ -276,7 +276,6 @@ private:
     QWidget *m_deathFlashOverlay = nullptr;
 
     // Refresh once per frame turn, skipping what was shown.
-    std::unique_ptr<SessionRevisions> m_revisions;
     ShownRevisions m_shownScene;
     std::unique_ptr<toolkit::RefreshScheduler> m_refresh;
 };

@@ -280,6 +280,19 @@ private Q_SLOTS:
         delete f.page;
     }
 
+    void aRefreshSkipsTheDomainsItHasShown()
+    {
+        FedClient fed;
+        ShownRevisions shown;
+        QVERIFY(shown.takeChanged(fed.client, {GameDomain::inventory, GameDomain::chat}));
+        QVERIFY(!shown.takeChanged(fed.client, {GameDomain::inventory, GameDomain::chat}));
+        fed.feed(QStringLiteral("inventory.state"), {{"items", Json::array()}});
+        QVERIFY(!shown.takeChanged(fed.client, {GameDomain::chat}));
+        QVERIFY(shown.takeChanged(fed.client, {GameDomain::inventory}));
+        shown.reset();
+        QVERIFY(shown.takeChanged(fed.client, {GameDomain::chat}));
+    }
+
     void reconnectionsAreTracked()
     {
         GameSessionHarness h;
