@@ -56,20 +56,28 @@ QWidget *itemCard(const InventoryItemModel &item, bool enabled = true)
     parts.onTap = [] {};
     parts.enabled = enabled;
     parts.key = u"item-"_s + item.instanceId;
-    return buildInteractiveListCard(new ListTile(parts), enabled,
-                                    {.key = u"item-card-"_s + item.instanceId,
-                                     .centerTrailingChevron = enabled});
+    return buildInteractiveListCard(
+        new ListTile(parts), enabled,
+        {.key = u"item-card-"_s + item.instanceId, .centerTrailingChevron = enabled});
 }
 
 QList<QWidget *> itemCards(int count)
 {
     const QList<InventoryItemModel> items{
         {.instanceId = u"i-1"_s, .kind = u"consumable"_s, .name = u"旅人の保存食"_s, .quantity = 3},
-        {.instanceId = u"i-2"_s, .kind = u"equipment"_s, .name = u"鉄の短剣"_s, .quantity = 1,
+        {.instanceId = u"i-2"_s,
+         .kind = u"equipment"_s,
+         .name = u"鉄の短剣"_s,
+         .quantity = 1,
          .equipment = EquipmentModel{.slot = u"right_hand"_s, .category = u"weapon"_s}},
         {.instanceId = u"i-3"_s, .kind = u"material"_s, .name = u"薬草"_s, .quantity = 12},
-        {.instanceId = u"i-4"_s, .kind = u"guidebook"_s, .name = u"初歩の必殺指南書"_s, .quantity = 1},
-        {.instanceId = u"i-5"_s, .kind = u"link_stone_raw"_s, .name = u"リンクストーン原石"_s,
+        {.instanceId = u"i-4"_s,
+         .kind = u"guidebook"_s,
+         .name = u"初歩の必殺指南書"_s,
+         .quantity = 1},
+        {.instanceId = u"i-5"_s,
+         .kind = u"link_stone_raw"_s,
+         .name = u"リンクストーン原石"_s,
          .quantity = 1},
     };
     QList<QWidget *> cards;
@@ -122,7 +130,8 @@ QWidget *controlsPage(Fixture &f, QList<ImageButtonBase *> *hovered)
     auto *badge = new UnreadBadge(
         true, u"announcement-unread"_s,
         new ActionImageButton(u"assets/images/actions/announcement.png"_s, u"お知らせ"_s, [] {}));
-    for (QWidget *w : std::initializer_list<QWidget *>{items, settings, badge, rich, richDisabled, close}) {
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{items, settings, badge, rich, richDisabled, close}) {
         buttons->addWidget(w, 0, Qt::AlignBottom);
     }
     buttons->addStretch(1);
@@ -144,14 +153,14 @@ QWidget *controlsPage(Fixture &f, QList<ImageButtonBase *> *hovered)
     meters->addLayout(coins);
 
     auto *window = new MessageWindow(
-        f.ticker(), {.speaker = u"宿屋の主人"_s,
-                     .lines = {u"いらっしゃい。"_s, u"一晩 10 S で泊まっていくかい？"_s,
-                               u"長い台詞は二行で切られて、その先は省かれます。"
-                               u"長い台詞は二行で切られて、その先は省かれます。"
-                               u"長い台詞は二行で切られて、その先は省かれます。"_s},
-                     .actions = {new RichImageButton(u"assets/images/actions/quest.png"_s,
-                                                     u"泊まる"_s, [] {})},
-                     .nextLineIndicator = true});
+        f.ticker(),
+        {.speaker = u"宿屋の主人"_s,
+         .lines = {u"いらっしゃい。"_s, u"一晩 10 S で泊まっていくかい？"_s,
+                   u"長い台詞は二行で切られて、その先は省かれます。"
+                   u"長い台詞は二行で切られて、その先は省かれます。"
+                   u"長い台詞は二行で切られて、その先は省かれます。"_s},
+         .actions = {new RichImageButton(u"assets/images/actions/quest.png"_s, u"泊まる"_s, [] {})},
+         .nextLineIndicator = true});
     window->setFixedHeight(kMessageWindowHeight);
 
     column->addLayout(buttons);
@@ -174,14 +183,15 @@ ChatCharacterProfileModel sampleProfile(const QString &comment)
 
 QWidget *profileDialog(bool editable)
 {
-    auto *card = new CharacterProfileCard({.profile = sampleProfile(editable ? u"よろしく"_s : QString()),
-                                           .editable = editable,
-                                           .saveComment = [](const QString &) {},
-                                           .key = u"chat-character-profile"_s});
+    auto *card =
+        new CharacterProfileCard({.profile = sampleProfile(editable ? u"よろしく"_s : QString()),
+                                  .editable = editable,
+                                  .saveComment = [](const QString &) {},
+                                  .key = u"chat-character-profile"_s});
     card->setMinimumHeight(kProfileHeight);
     return new FramedDialog(
-        new DialogHeading(u"プロフィール"_s, u"assets/images/actions/characterImage.png"_s), card, {},
-        {.width = kProfileWidth, .maxWidth = kProfileWidth});
+        new DialogHeading(u"プロフィール"_s, u"assets/images/actions/characterImage.png"_s), card,
+        {}, {.width = kProfileWidth, .maxWidth = kProfileWidth});
 }
 
 }  // namespace
@@ -199,7 +209,8 @@ void registerHomeScreens(Gallery &gallery)
     });
     gallery.add(u"framed-dialog"_s, u"default-close"_s, [](Fixture &f) {
         homePage(f);
-        auto *text = new toolkit::TextLabel(u"閉じるボタンを持たないダイアログには既定の閉じるボタンが付きます。"_s);
+        auto *text = new toolkit::TextLabel(
+            u"閉じるボタンを持たないダイアログには既定の閉じるボタンが付きます。"_s);
         text->setStyle(bodyStyle());
         return f.openDialog(new FramedDialog(
             new DialogHeading(u"お知らせ"_s, u"assets/images/actions/announcement.png"_s), text));
@@ -216,13 +227,14 @@ void registerHomeScreens(Gallery &gallery)
     });
     gallery.add(u"selection-dialog"_s, u"one-column"_s, [](Fixture &f) {
         homePage(f);
-        return f.openDialog(selectionDialog(u"行き先を選ぶ"_s, u"assets/images/actions/subLocationMove.png"_s,
-                                           itemCards(3)));
+        return f.openDialog(selectionDialog(
+            u"行き先を選ぶ"_s, u"assets/images/actions/subLocationMove.png"_s, itemCards(3)));
     });
     gallery.add(u"selection-dialog"_s, u"two-columns"_s, [](Fixture &f) {
         homePage(f);
-        return f.openDialog(selectionDialog(u"行き先を選ぶ"_s, u"assets/images/actions/subLocationMove.png"_s,
-                                           itemCards(5), kWideDialogWidth, true));
+        return f.openDialog(selectionDialog(u"行き先を選ぶ"_s,
+                                            u"assets/images/actions/subLocationMove.png"_s,
+                                            itemCards(5), kWideDialogWidth, true));
     });
     gallery.add(u"common-controls"_s, u"hovered"_s, [](Fixture &f) {
         homePage(f);
@@ -254,8 +266,9 @@ void registerHomeScreens(Gallery &gallery)
     gallery.add(u"client-toast"_s, u"error-three-lines"_s, [](Fixture &f) {
         HomePage *page = homePage(f);
         f.whenShown([page] {
-            page->state().showClientToast(u"所持金が不足しています\n二行目まで表示されます\n三行目は表示されません"_s,
-                                          GameMessageSeverity::error);
+            page->state().showClientToast(
+                u"所持金が不足しています\n二行目まで表示されます\n三行目は表示されません"_s,
+                GameMessageSeverity::error);
         });
         return page;
     });

@@ -181,6 +181,8 @@ private Q_SLOTS:
         QTest::newRow("own limits")
             << FramedDialogOptions{.maxWidth = 900, .maxHeightFactor = 0.5, .scroll = true}
             << QSize(2000, 2000) << 900 << 360;
+        QTest::newRow("text that wraps, without scrolling")
+            << FramedDialogOptions{} << QSize(0, 0) << 640 << int(720 * 0.86);
         QTest::newRow("a fixed width within the limit")
             << FramedDialogOptions{.width = 500} << QSize(100, 100) << 500 << 620;
     }
@@ -192,8 +194,14 @@ private Q_SLOTS:
         QFETCH(int, maxWidth);
         QFETCH(int, maxHeight);
         Fixture f;
-        auto *inner = new QWidget;
-        inner->setMinimumSize(content);
+        QWidget *inner = nullptr;
+        if (content.isEmpty()) {
+            // A long text: its height follows the dialog's width.
+            inner = new toolkit::TextLabel(QString(3000, u'字'));
+        } else {
+            inner = new QWidget;
+            inner->setMinimumSize(content);
+        }
         FramedDialog *dialog = dialogWith({}, options, inner);
         f.open(dialog);
         QVERIFY2(dialog->width() <= maxWidth, qPrintable(QString::number(dialog->width())));
