@@ -368,6 +368,8 @@ void VeraduneApp::scheduleBackgroundMusicSyncAfterFrame()
 
 void VeraduneApp::openAccountAuth(bool registration)
 {
+    if (m_busy)
+        return;
     clearAppErrorToast();
     apply([&] {
         m_registrationMode = registration;
@@ -384,6 +386,8 @@ void VeraduneApp::openAccountAuth(bool registration)
         m_stage = AppStage::accountAuth;
     });
     scheduleBackgroundMusicSyncAfterFrame();
+    if (!registration)
+        readRememberedLogin();
 }
 
 void VeraduneApp::backFromAccountAuth()
