@@ -1,6 +1,24 @@
 #include "app/app_main.h"
 
+#include "app/application_fonts.h"
+#include "toolkit/theme.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QStyleFactory>
+
 namespace app {
+
+void setUpApplicationLook()
+{
+    fonts::registerApplicationFonts();
+    QFont font(fonts::textFamily());
+    QApplication::setFont(font);
+    // One fixed look on the canvas, whatever the desktop's theme: the stock widgets that
+    // remain (the text fields' line edits, tooltips) take the theme's colours.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(theme::applicationPalette());
+}
 
 Startup *appMain(QWidget *view, platform::PlatformRegistry &platform,
                  StartupEnvironment environment)

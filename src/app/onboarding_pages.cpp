@@ -131,6 +131,45 @@ private:
     qreal m_opacity = 1.0;
 };
 
+// A picture of what a part of the page showed before, fading out over the live page.
+class PictureFade : public QWidget
+{
+public:
+    PictureFade(toolkit::Ticker &ticker, qint64 durationMs, QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+        m_fade = new toolkit::Animator(ticker, durationMs, this);
+        connect(m_fade, &toolkit::Animator::valueChanged, this, [this](double value) {
+            if (value >= 1.0) {
+                hide();
+                m_picture = QPixmap();
+            }
+            update();
+        });
+    }
+    void start(const QPixmap &picture, const QRect &area)
+    {
+        m_picture = picture;
+        setGeometry(area);
+        show();
+        raise();
+        m_fade->forward(0.0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(1.0 - m_fade->value());
+        painter.drawPixmap(rect(), m_picture);
+    }
+
+private:
+    toolkit::Animator *m_fade;
+    QPixmap m_picture;
+};
+
 // A vertical gradient over the whole page.
 class Shade : public QWidget
 {
@@ -406,15 +445,32 @@ protected:
 
 }  // namespace
 
+QWidget *makeSplashPage(toolkit::Ticker &ticker)
+{
+    return new SplashPage(ticker);
+}
+
+QWidget *makeLoadingPage(toolkit::Ticker &ticker)
+{
+    return new LoadingPage(ticker);
+}
+
+QWidget *makeClientUpdateRequiredPage(const QString &currentVersion, const QString &minimumVersion,
+                                      const std::optional<QUrl> &updateUri,
+                                      platform::UrlOpener *opener)
+{
+    return new ClientUpdateRequiredPage(currentVersion, minimumVersion, updateUri, opener);
+}
+
 QHash<AppStage, VeraduneApp::PageFactory> standardPageFactories()
 {
     return {
-        {AppStage::splash, [](VeraduneApp &app) { return new SplashPage(app.ticker()); }},
+        {AppStage::splash, [](VeraduneApp &app) { return makeSplashPage(app.ticker()); }},
         {AppStage::title, [](VeraduneApp &app) { return new TitlePage(app); }},
-        {AppStage::loading, [](VeraduneApp &app) { return new LoadingPage(app.ticker()); }},
+        {AppStage::loading, [](VeraduneApp &app) { return makeLoadingPage(app.ticker()); }},
         {AppStage::updateRequired,
          [](VeraduneApp &app) {
-             return new ClientUpdateRequiredPage(
+             return makeClientUpdateRequiredPage(
                  app.clientVersion(), app.keptMinimumVersion().value_or(QString()),
                  app.keptUpdateUri(), app.platform() ? app.platform()->urlOpener() : nullptr);
          }},
@@ -742,7 +798,6 @@ TitlePage::TitlePage(VeraduneApp &app, QWidget *parent) : QWidget(parent), m_app
     m_logo = gameAssetImage(u"assets/images/ui/veraduneLogo.png"_s,
                             toolkit::ImageView::Fit::Contain, {.key = u"title-logo-image"_s}, this);
 
-    const QColor onSurface = theme::rgba(theme::kAppColors.onSurface);
     m_checking = new QWidget(this);
     m_checking->setObjectName(u"title-asset-loading"_s);
     auto *checkingRow = new QHBoxLayout(m_checking);
@@ -795,7 +850,6 @@ TitlePage::TitlePage(VeraduneApp &app, QWidget *parent) : QWidget(parent), m_app
     m_retry = new TitleImageButton(pagetext::kRetry, tt::kMaxButtonWidth, ticker, m_error);
     m_retry->setAction([root = &app] { root->prepareAssetDistribution(true); });
     errorColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
-    Q_UNUSED(onSurface);
 
     m_notice = new toolkit::TextLabel(pagetext::kRightsNotice, this);
     m_notice->setObjectName(u"title-rights-notice"_s);
@@ -825,6 +879,8 @@ TitlePage::TitlePage(VeraduneApp &app, QWidget *parent) : QWidget(parent), m_app
     connect(m_dataClear, &QAbstractButton::clicked, this,
             [root = &app] { root->clearAndRedownloadAssetDistribution(); });
 
+    m_centreFade = new PictureFade(ticker, tt::kCentreFadeMs, this);
+    m_centreFade->setObjectName(u"title-centre-fade"_s);
     auto *fade = new FadeCover(theme::rgba(tt::kPageBackground), this);
     fade->setObjectName(u"title-fade-opacity"_s);
     m_fade = fade;
@@ -847,7 +903,12 @@ int TitlePage::contentWidth() const
 void TitlePage::refresh()
 {
     const AssetSyncState &assets = m_app.assetSync();
-    m_centre = titleCentreFor(assets);
+    const TitleCentre centre = titleCentreFor(assets);
+    // A change of the centre's state cross-fades: the picture of the old state fades out over
+    // the new one.
+    if (centre != m_centre && m_centreShown && isVisible() && !m_centreArea.isEmpty())
+        static_cast<PictureFade *>(m_centreFade)->start(grab(m_centreArea), m_centreArea);
+    m_centre = centre;
     m_checking->setVisible(m_centre == TitleCentre::checking);
     m_downloading->setVisible(m_centre == TitleCentre::downloading);
     m_actions->setVisible(m_centre == TitleCentre::actions);
@@ -914,8 +975,15 @@ void TitlePage::layoutPage()
     }
     const int shownHeight = shown->layout() ? shown->layout()->heightForWidth(shownWidth) : -1;
     const int height = shownHeight > 0 ? shownHeight : shown->sizeHint().height();
-    const int top = centreTop + (centreBottom - centreTop - height) / 2 - tt::kCentreRaise;
+    // Centred and raised; a column taller than its room (the buttons with an inline error)
+    // moves up rather than run into the rights notice.
+    const int noticeTop = m_notice->geometry().top();
+    const int top = qMin(centreTop + (centreBottom - centreTop - height) / 2 - tt::kCentreRaise,
+                         noticeTop - height);
     shown->setGeometry((w - shownWidth) / 2, top, shownWidth, height);
+    m_centreArea =
+        QRect(0, qMin(centreTop, top), w, qMax(centreBottom, top + height) - qMin(centreTop, top));
+    m_centreShown = true;
 
     const QSize version = m_version->sizeHint();
     m_version->setGeometry(tt::kVersionMargin, h - tt::kVersionMargin - version.height(),

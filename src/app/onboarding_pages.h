@@ -18,6 +18,10 @@
 
 class GameAssetImage;
 
+namespace platform {
+class UrlOpener;
+}
+
 namespace toolkit {
 class Animator;
 class Button;
@@ -151,6 +155,13 @@ QHash<AppStage, VeraduneApp::PageFactory> standardPageFactories();
 // the root state offers from there.
 QWidget *makeStagePlaceholderPage(VeraduneApp &app);
 
+// The pages of the stages without a form, as the page table builds them.
+QWidget *makeSplashPage(toolkit::Ticker &ticker);
+QWidget *makeLoadingPage(toolkit::Ticker &ticker);
+QWidget *makeClientUpdateRequiredPage(const QString &currentVersion, const QString &minimumVersion,
+                                      const std::optional<QUrl> &updateUri,
+                                      platform::UrlOpener *opener);
+
 // The data-clear question; its route's result is true for "clear".
 QWidget *makeDataClearDialog();
 
@@ -276,6 +287,9 @@ private:
     toolkit::TextLabel *m_notice;
     toolkit::TextLabel *m_version;
     toolkit::Button *m_dataClear;
+    QWidget *m_centreFade;
+    QRect m_centreArea;
+    bool m_centreShown = false;
     QWidget *m_fade;
 };
 

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 #include "app/future_continuation.h"
 
+#include "app/app_main.h"
 #include "app/application_fonts.h"
 #include "app/fixed_aspect_ratio_viewport.h"
 #include "app/startup_blocked_page.h"
@@ -80,10 +81,7 @@ void Startup::run()
 {
     // The binding: the text family, one fixed look whatever the desktop's theme (the stock
     // widgets that remain take the theme's colours), the platform's haptics, the canvas.
-    fonts::registerApplicationFonts();
-    QApplication::setFont(QFont(fonts::textFamily()));
-    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
-    QApplication::setPalette(theme::applicationPalette());
+    setUpApplicationLook();
     setHapticsService(m_platform.haptics());
     if (QWidget *window = m_view->window())
         window->setWindowTitle(kWindowTitle);

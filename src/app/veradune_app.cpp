@@ -35,6 +35,7 @@ const QString kInsecureManifest = u"リリース版のアセット配布URLに�
 const QString kAssetsFailed = u"ゲームデータを取得できませんでした"_s;
 const QString kGameConnectFailed = u"ゲームへの接続に失敗しました"_s;
 const QString kNotLoggedIn = u"ログイン状態を確認できませんでした"_s;
+const QString kRememberedEmail = u"remembered_login_email"_s;
 
 // The manifest address a synchronisation may use: present and https.
 QUrl checkedManifest(const std::optional<QUrl> &address)
@@ -191,7 +192,7 @@ VeraduneApp::~VeraduneApp()
     }
     if (m_toastTimer != 0)
         m_options.ticker->cancelTimer(m_toastTimer);
-    delete m_toast;
+    delete m_toast.data();
     m_music->dispose();
     m_soundEffects->dispose();
     m_api->close();
@@ -217,7 +218,17 @@ ScreenContext VeraduneApp::screenContext() const
 
 QWidget *VeraduneApp::currentPage() const
 {
-    return m_switcher->page();
+    return m_switcher ? m_switcher->page() : nullptr;
+}
+
+toolkit::CrossFadeSwitcher *VeraduneApp::switcher() const
+{
+    return m_switcher.data();
+}
+
+AppErrorToast *VeraduneApp::toast() const
+{
+    return m_toast.data();
 }
 
 void VeraduneApp::setPageFactory(AppStage stage, PageFactory factory)
@@ -246,7 +257,7 @@ void VeraduneApp::apply(const std::function<void()> &change)
 
 void VeraduneApp::showStagePage()
 {
-    if (m_pageShown && m_shownStage == m_stage)
+    if ((m_pageShown && m_shownStage == m_stage) || !m_switcher)
         return;
     m_shownStage = m_stage;
     m_pageShown = true;
@@ -929,16 +940,26 @@ void VeraduneApp::changeAccountPassword(const QString &currentPassword, const QS
     m_api->changeAccountPassword(
         currentPassword, newPassword, token, context,
         [guard = QPointer<VeraduneApp>(this), newPassword, done](const ApiResult<void> &result) {
-            if (result.ok() && guard) {
-                VeraduneApp &self = *guard;
-                const QString loginId = self.m_session && self.m_session->loginId
-                                            ? *self.m_session->loginId
-                                            : self.m_loginPrefillId;
-                self.m_loginPrefillId = loginId;
-                self.m_loginPrefillPassword = newPassword;
+            if (!result.ok() || !guard) {
+                if (done)
+                    done(result);
+                return;
             }
-            if (done)
-                done(result);
+            VeraduneApp &self = *guard;
+            const QString loginId = self.m_session && self.m_session->loginId
+                                        ? *self.m_session->loginId
+                                        : self.m_loginPrefillId;
+            const std::optional<QString> email =
+                self.m_session ? self.m_session->email : std::nullopt;
+            self.rememberLoginCredentials(loginId, newPassword, email,
+                                          [guard, loginId, newPassword, done, result] {
+                                              if (guard) {
+                                                  guard->m_loginPrefillId = loginId;
+                                                  guard->m_loginPrefillPassword = newPassword;
+                                              }
+                                              if (done)
+                                                  done(result);
+                                          });
         });
 }
 
@@ -961,12 +982,51 @@ void VeraduneApp::completeAccountEmailAddressChange(const QString &verificationI
         code, token, verificationId, context,
         [guard = QPointer<VeraduneApp>(this), token, done](const ApiResult<QString> &result) {
             // Only the session that asked takes the new address: a new login meanwhile keeps
-            // its own.
-            if (result.ok() && guard && guard->m_session && guard->m_session->token == token)
-                guard->m_session = guard->m_session->withEmail(result.value());
-            if (done)
-                done(result);
+            // its own, and so does the remembered login.
+            if (!result.ok() || !guard || !guard->m_session || guard->m_session->token != token) {
+                if (done)
+                    done(result);
+                return;
+            }
+            VeraduneApp &self = *guard;
+            const QString previous = self.m_session->email.value_or(QString());
+            const QString loginId = self.m_session->loginId.value_or(self.m_loginPrefillId);
+            self.m_session = self.m_session->withEmail(result.value());
+            self.updateRememberedAccountEmail(result.value(), loginId, previous, [done, result] {
+                if (done)
+                    done(result);
+            });
         });
+}
+
+void VeraduneApp::updateRememberedAccountEmail(const QString &newAddress, const QString &loginId,
+                                               const QString &previousAddress,
+                                               std::function<void()> done)
+{
+    platform::SecureStore *store = m_options.platform->secureStore();
+    const QString previous = text::trim(previousAddress).toLower();
+    if (previous.isEmpty() || store == nullptr) {
+        if (done)
+            done();
+        return;
+    }
+    store->read(kRememberedEmail, this,
+                [this, store, newAddress, loginId, previous, done](std::optional<QString> stored) {
+                    if (text::trim(stored.value_or(QString())).toLower() != previous) {
+                        if (done)
+                            done();
+                        return;
+                    }
+                    if (!m_loginPrefillPassword.isEmpty() && !text::trim(loginId).isEmpty()) {
+                        rememberLoginCredentials(loginId, m_loginPrefillPassword, newAddress, done);
+                        return;
+                    }
+                    store->write(kRememberedEmail, text::trim(newAddress).toLower(), this,
+                                 [done](bool) {
+                                     if (done)
+                                         done();
+                                 });
+                });
 }
 
 }  // namespace app

@@ -182,8 +182,8 @@ public:
     ScreenContext screenContext() const;
     // The page of the current stage.
     QWidget *currentPage() const;
-    toolkit::CrossFadeSwitcher *switcher() const { return m_switcher; }
-    AppErrorToast *toast() const { return m_toast; }
+    toolkit::CrossFadeSwitcher *switcher() const;
+    AppErrorToast *toast() const;
 
     // Replaces the page of `stage` (the pages of later stages plug in here).
     void setPageFactory(AppStage stage, PageFactory factory);
@@ -268,6 +268,12 @@ public:
     void completeAccountEmailAddressChange(const QString &verificationId, const QString &code,
                                            QObject *context, ApiCallback<QString> done);
 
+    // After an e-mail change: the remembered e-mail follows, but only when it is the account's
+    // previous address (another account's remembered login stays). Never fails.
+    void updateRememberedAccountEmail(const QString &newAddress, const QString &loginId,
+                                      const QString &previousAddress,
+                                      std::function<void()> done = {});
+
     // Character id to the name of the location where it stands, for the session's characters
     // (or the client's own character when the session lists none).
     static QHash<QString, QString> loadCharacterSelectLocationNames(
@@ -315,8 +321,8 @@ private:
     Options m_options;
     QPointer<toolkit::Navigator> m_navigator;
     QPointer<QWidget> m_window;
-    toolkit::CrossFadeSwitcher *m_switcher = nullptr;
-    AppErrorToast *m_toast = nullptr;
+    QPointer<toolkit::CrossFadeSwitcher> m_switcher;
+    QPointer<AppErrorToast> m_toast;
     QHash<AppStage, PageFactory> m_pages;
 
     std::unique_ptr<GameApiClient> m_api;

@@ -40,7 +40,7 @@ QSize MainWindow::firstContentSize()
 MainWindow::MainWindow(bool startClient, QWidget *parent)
     : QWidget(parent), m_platform(std::make_unique<platform::PlatformRegistry>())
 {
-    setWindowTitle(u"Veradune"_s);
+    setWindowTitle(u"VERADUNE"_s);
     setWindowIcon(QIcon(u":/veradune/icon.png"_s));
     setMinimumSize(kMinimumContentSize);
 

@@ -1,7 +1,9 @@
 #include "app/app_main.h"
 #include "app/fixed_aspect_ratio_viewport.h"
+#include "app/onboarding_theme.h"
 #include "app/startup_blocked_page.h"
 #include "core/assets/built_in_assets.h"
+#include "support/canvas_grab.h"
 #include "support/fake_platform.h"
 #include "support/fake_rest_server.h"
 #include "support/loopback_network.h"
@@ -13,8 +15,10 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -170,6 +174,39 @@ private Q_SLOTS:
             QCOMPARE(s.platform.urlOpener->opened, QList<QUrl>({QUrl(button), QUrl(button)}));
             QCOMPARE(s.updateButton(), pressable);
         }
+    }
+
+    // Pictures of the blocking screens and of the onboarding panel on the town background
+    // (test-output/startup-*.png).
+    void pictures()
+    {
+        for (const auto &[name, title, message, button] :
+             {std::tuple{u"insecure"_s, app::startuptext::kInsecureTitle,
+                         app::startuptext::kInsecureMessage, false},
+              std::tuple{u"failed"_s, app::startuptext::kFailedTitle,
+                         u"バージョン情報を取得できませんでした（503）"_s, false},
+              std::tuple{u"update"_s, app::startuptext::kUpdateTitle,
+                         app::startuptext::updateMessage(u"1.2.3"_s, u"1.3.0"_s), true}}) {
+            app::StartupBlockedPage page(
+                title, message, button ? std::optional(QUrl(u"https://u.example"_s)) : std::nullopt,
+                nullptr);
+            page.resize(1280, 720);
+            QVERIFY(!grabWidgetToPng(page, u"startup-"_s + name).isEmpty());
+        }
+        app::TownBackground town;
+        town.resize(1280, 720);
+        auto *holder = new QWidget;
+        auto *panel = new app::OnboardingPanel(24, 18, holder);
+        auto *text = new toolkit::TextLabel(u"ログインIDとパスワードを入力してください"_s, panel);
+        text->setStyle(theme::onboarding::textStyle(theme::TextRole::bodyLarge));
+        panel->contentLayout()->addWidget(text);
+        auto *button =
+            new toolkit::Button(u"ログイン"_s, theme::onboarding::primaryButtonStyle(), panel);
+        panel->contentLayout()->addSpacing(18);
+        panel->contentLayout()->addWidget(button, 0, Qt::AlignRight);
+        panel->setGeometry(340, 200, 600, 260);
+        town.setChild(holder);
+        QVERIFY(!grabWidgetToPng(town, u"startup-onboarding-panel"_s).isEmpty());
     }
 };
 

@@ -5,6 +5,7 @@
 #include "core/audio/background_music.h"
 #include "core/audio/battle_sound_effects.h"
 #include "features/game/application/game_client.h"
+#include "support/canvas_grab.h"
 #include "support/fake_game_server.h"
 #include "support/fake_platform.h"
 #include "support/fake_rest_server.h"
@@ -257,6 +258,11 @@ private Q_SLOTS:
         // Progress turns the checking row into the download panel.
         r.assets.syncs.first().progress({512, 1024});
         QCOMPARE(r.titlePage()->centre(), app::TitleCentre::downloading);
+        // The checking row fades out over the download panel.
+        auto *centreFade = r.titlePage()->findChild<QWidget *>(u"title-centre-fade"_s);
+        QVERIFY(centreFade->isVisible());
+        r.ticker.advance(theme::title::kCentreFadeMs + 16);
+        QVERIFY(!centreFade->isVisible());
         auto *status = r.titlePage()->findChild<app::TitleAssetDownloadStatus *>();
         QCOMPARE(status->percentText(), u"50%"_s);
         auto *login = r.titlePage()->findChild<app::TitleImageButton *>(u"title-button-ログイン"_s);
@@ -449,12 +455,8 @@ private Q_SLOTS:
         QVERIFY(r.start());
         QVERIFY(r.toReadyTitle());
         VeraduneAppTestAccess::setStage(*r.app, AppStage(from));
-        QCOMPARE(r.pageKey(), u"stage-placeholder-page"_s);
-        auto *name =
-            r.app->currentPage()->findChild<toolkit::TextLabel *>(u"stage-placeholder-name"_s);
-        QCOMPARE(name->text(), app::stageName(AppStage(from)));
         r.app->showAppErrorToast(u"エラー"_s);
-        r.app->currentPage()->findChild<toolkit::Button *>(u"stage-back"_s)->click();
+        r.app->currentPage()->findChild<toolkit::Button *>(u"account-back-button"_s)->click();
         QCOMPARE(int(r.app->stage()), to);
         QCOMPARE(r.app->toastText(), std::nullopt);
         QCOMPARE(r.app->inlineError(), std::nullopt);
@@ -783,6 +785,153 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return r.assets.syncs.size() == 2; }));
         FakeAssets::succeed(r.assets.syncs.last().promise);
         QVERIFY(waitUntil([&] { return r.app->assetSync().ready; }));
+    }
+
+    void accountCallbacksNeedASession()
+    {
+        Root r;
+        QVERIFY(r.start());
+        QObject context;
+        std::optional<QString> failure;
+        r.app->changeAccountPassword(u"old"_s, u"new"_s, &context,
+                                     [&](const ApiResult<void> &result) {
+                                         failure = result.ok() ? u"<ok>"_s : result.error().message;
+                                     });
+        QVERIFY(waitUntil([&] { return failure.has_value(); }));
+        QCOMPARE(*failure, u"ログイン状態を確認できませんでした"_s);
+        QVERIFY(r.rest.requests().isEmpty() || r.versionChecks() == int(r.rest.requests().size()));
+    }
+
+    void passwordChangeRemembersTheNewPassword()
+    {
+        Root r;
+        QVERIFY(r.start());
+        QVERIFY(r.toReadyTitle());
+        AccountSession session = GameSessionHarness::session();
+        session.loginId = u"mina"_s;
+        session.email = u"Mina@Example.org"_s;
+        QVERIFY(r.startGame(session));
+        r.rest.script("POST", "/api/v1/auth/password/change", ScriptedAnswer::json(200, "{}"));
+        QObject context;
+        bool answered = false;
+        r.app->changeAccountPassword(
+            u"old-pass"_s, u"new-pass"_s, &context,
+            [&](const ApiResult<void> &result) { answered = result.ok(); });
+        QVERIFY(waitUntil([&] {
+            r.platform.secureStore->answerAll();
+            return answered;
+        }));
+        QCOMPARE(r.platform.secureStore->entries.value(u"remembered_login_id"_s), u"mina"_s);
+        QCOMPARE(r.platform.secureStore->entries.value(u"remembered_login_password"_s),
+                 u"new-pass"_s);
+        QCOMPARE(r.platform.secureStore->entries.value(u"remembered_login_email"_s),
+                 u"mina@example.org"_s);
+    }
+
+    void emailChangeFollowsOnlyThisAccountsRememberedLogin_data()
+    {
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("this account's address") << u" MINA@example.org "_s << u"new@example.org"_s;
+        QTest::newRow("another account's address")
+            << u"other@example.org"_s << u"other@example.org"_s;
+    }
+    void emailChangeFollowsOnlyThisAccountsRememberedLogin()
+    {
+        QFETCH(QString, remembered);
+        QFETCH(QString, expected);
+        Root r;
+        QVERIFY(r.start());
+        QVERIFY(r.toReadyTitle());
+        AccountSession session = GameSessionHarness::session();
+        session.email = u"mina@example.org"_s;
+        QVERIFY(r.startGame(session));
+        r.platform.secureStore->entries.insert(u"remembered_login_email"_s, remembered);
+        r.rest.script("POST", "/api/v1/auth/email/change/verify",
+                      ScriptedAnswer::json(200, "{\"email\":\"New@example.org\"}"));
+        QObject context;
+        std::optional<QString> address;
+        r.app->completeAccountEmailAddressChange(
+            u"v-1"_s, u"123456"_s, &context, [&](const ApiResult<QString> &result) {
+                address = result.ok() ? result.value() : u"<failed>"_s;
+            });
+        QVERIFY(waitUntil([&] {
+            r.platform.secureStore->answerAll();
+            return address.has_value();
+        }));
+        QCOMPARE(*address, u"New@example.org"_s);
+        QCOMPARE(r.app->accountSession()->email, std::optional(u"New@example.org"_s));
+        QCOMPARE(r.platform.secureStore->entries.value(u"remembered_login_email"_s), expected);
+    }
+
+    void titleButtonStates()
+    {
+        ManualTicker ticker;
+        QWidget holder;
+        holder.resize(400, 200);
+        auto *button = new app::TitleImageButton(u"ログイン"_s, 360, ticker, &holder);
+        holder.show();
+        QCOMPARE(button->objectName(), u"title-button-ログイン"_s);
+        QCOMPARE(button->size(), QSize(360, 100));
+        int runs = 0;
+
+        // Disabled: a tap does nothing, hovering does not grow it, pressing still shrinks it.
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(runs, 0);
+        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+        QCoreApplication::sendEvent(button, &enter);
+        QCOMPARE(button->targetScale(), 1.0);
+        QTest::mousePress(button, Qt::LeftButton);
+        QCOMPARE(button->targetScale(), theme::title::kPressedScale);
+        ticker.advance(theme::title::kButtonScaleMs);
+        QCOMPARE(button->currentScale(), theme::title::kPressedScale);
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QCOMPARE(runs, 0);
+
+        // Enabled: hovering grows it and a tap runs the action.
+        button->setAction([&] { ++runs; });
+        QCOMPARE(button->targetScale(), theme::title::kHoverScale);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(runs, 1);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &leave);
+        QCOMPARE(button->targetScale(), 1.0);
+    }
+
+    // Pictures of each page for checking by eye (test-output/root-*.png).
+    void pictures()
+    {
+        Root r;
+        QVERIFY(r.start());
+        const auto save = [&](const QString &name) {
+            r.ticker.advance(VeraduneApp::kStageFadeMs + 200);
+            QVERIFY(!grabWidgetToPng(r.window, u"root-"_s + name).isEmpty());
+        };
+        r.ticker.advance(1200);
+        QVERIFY(!grabWidgetToPng(r.window, u"root-splash"_s).isEmpty());
+        r.ticker.advance(1500);
+        save(u"title-checking"_s);
+        r.assets.syncs.first().progress({640, 1000});
+        save(u"title-downloading"_s);
+        FakeAssets::fail(r.assets.syncs.first().promise, AssetDistributionException(u"x"_s));
+        QVERIFY(waitUntil([&] { return r.app->assetSync().error.has_value(); }));
+        save(u"title-retry"_s);
+        r.app->prepareAssetDistribution(true);
+        QVERIFY(waitUntil([&] { return r.assets.syncs.size() == 2; }));
+        FakeAssets::succeed(r.assets.syncs.last().promise);
+        QVERIFY(waitUntil([&] { return r.app->assetSync().ready; }));
+        save(u"title-actions"_s);
+        r.platform.lifecycle->setState(platform::AppLifecycleState::Hidden);
+        QVERIFY(r.startGame());
+        r.app->showAppErrorToast(u"ゲームデータの読み込みに失敗しました"_s);
+        save(u"title-inline-error-and-toast"_s);
+        r.app->clearAndRedownloadAssetDistribution();
+        save(u"data-clear-dialog"_s);
+        r.navigator->pop(false);
+        VeraduneAppTestAccess::setStage(*r.app, AppStage::loading);
+        save(u"loading"_s);
+        VeraduneAppTestAccess::setStage(*r.app, AppStage::accountAuth);
+        save(u"stand-in"_s);
     }
 };
 

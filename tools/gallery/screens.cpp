@@ -1,0 +1,15 @@
+#include "gallery/screens.h"
+#include "gallery/gallery.h"
+
+namespace gallery {
+
+Gallery allScreens()
+{
+    Gallery gallery;
+    registerControlScreens(gallery);
+    registerAppScreens(gallery);
+    registerAccountScreens(gallery);
+    return gallery;
+}
+
+}  // namespace gallery

@@ -1,0 +1,18 @@
+#pragma once
+
+// The registration functions of the screen areas, one per screens_<area>.cpp. A new area
+// adds its function here and in allScreens() (screens.cpp).
+
+namespace gallery {
+
+class Gallery;
+
+// Buttons, text fields, the scroll view, frame panels and a sample dialog of the toolkit.
+void registerControlScreens(Gallery &gallery);
+// The pages of the app layer: start-up's blocking screens, the onboarding panel, and the
+// splash, title, loading and update-required pages of the root state.
+void registerAppScreens(Gallery &gallery);
+// The login, registration, verification and password reset pages.
+void registerAccountScreens(Gallery &gallery);
+
+}  // namespace gallery
