@@ -92,8 +92,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(theme::rgba(ob::kOnPrimary), ta::kSpinnerStroke, Qt::SolidLine,
-                            Qt::RoundCap));
+        painter.setPen(
+            QPen(theme::rgba(ob::kOnPrimary), ta::kSpinnerStroke, Qt::SolidLine, Qt::RoundCap));
         const qreal half = ta::kSpinnerStroke / 2;
         const QRectF box = QRectF(rect()).adjusted(half, half, -half, -half);
         const int start = int((m_now % 1000) * 360 / 1000) * 16;
@@ -129,8 +129,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(theme::rgba(ob::kPrimary), 2.2, Qt::SolidLine, Qt::RoundCap,
-                            Qt::RoundJoin));
+        painter.setPen(
+            QPen(theme::rgba(ob::kPrimary), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const qreal w = width(), h = height();
         if (m_icon == AccountFormPage::HeadingIcon::openBook) {
             for (const qreal side : {-1.0, 1.0}) {
@@ -149,8 +149,9 @@ protected:
         // A padlock inside an arrow that turns back on itself.
         const QRectF ring(w * 0.08, h * 0.08, w * 0.84, h * 0.84);
         painter.drawArc(ring, 100 * 16, 300 * 16);
-        const QPointF tip(ring.center().x() + ring.width() / 2 * std::cos(qDegreesToRadians(100.0)),
-                          ring.center().y() - ring.height() / 2 * std::sin(qDegreesToRadians(100.0)));
+        const QPointF tip(
+            ring.center().x() + ring.width() / 2 * std::cos(qDegreesToRadians(100.0)),
+            ring.center().y() - ring.height() / 2 * std::sin(qDegreesToRadians(100.0)));
         painter.drawLine(tip, tip + QPointF(-w * 0.12, -h * 0.06));
         painter.drawLine(tip, tip + QPointF(-w * 0.06, h * 0.12));
         const QRectF body(w * 0.34, h * 0.46, w * 0.32, h * 0.24);
@@ -172,8 +173,8 @@ QImage backArrowImage()
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(theme::rgba(ob::kOnSurface), size * 0.09, Qt::SolidLine, Qt::RoundCap,
-                        Qt::RoundJoin));
+    painter.setPen(
+        QPen(theme::rgba(ob::kOnSurface), size * 0.09, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawLine(QPointF(size * 0.2, size * 0.5), QPointF(size * 0.8, size * 0.5));
     painter.drawLine(QPointF(size * 0.2, size * 0.5), QPointF(size * 0.45, size * 0.25));
     painter.drawLine(QPointF(size * 0.2, size * 0.5), QPointF(size * 0.45, size * 0.75));
@@ -217,6 +218,8 @@ AccountFormPage::AccountFormPage(toolkit::Ticker &ticker, int panelMaxWidth,
     column->addWidget(panel, 0, Qt::AlignHCenter);
     column->addStretch(1);
     m_scroll->setContent(content);
+    // The town shows through: QScrollArea::setWidget turns the content's fill on.
+    content->setAutoFillBackground(false);
     panel->setMinimumWidth(panelMaxWidth);
 
     m_panel = panel;
@@ -244,7 +247,9 @@ void AccountFormPage::setHeading(HeadingIcon icon, const QString &title)
 toolkit::TextLabel *AccountFormPage::addText(const QString &text, qreal opacity)
 {
     auto *label = new toolkit::TextLabel(text, m_panel);
-    toolkit::TextStyle style = formStyle(theme::TextRole::bodyMedium);
+    // Muted lines are also smaller.
+    toolkit::TextStyle style =
+        formStyle(opacity < 1.0 ? theme::TextRole::bodySmall : theme::TextRole::bodyMedium);
     style.color = theme::withOpacity(ob::kOnSurface, opacity);
     label->setStyle(style);
     m_form->addWidget(label);
@@ -253,8 +258,8 @@ toolkit::TextLabel *AccountFormPage::addText(const QString &text, qreal opacity)
 
 toolkit::TextField *AccountFormPage::addField(const QString &key, const QString &label)
 {
-    auto *field = new toolkit::TextField(
-        ob::inputFieldStyle(formStyle(theme::TextRole::bodyLarge)), m_panel);
+    auto *field =
+        new toolkit::TextField(ob::inputFieldStyle(formStyle(theme::TextRole::bodyLarge)), m_panel);
     field->setObjectName(key);
     field->setLabel(label);
     m_form->addSpacing(ta::kFieldGap);
@@ -288,6 +293,8 @@ void AccountFormPage::addButtonRow(const QString &backLabel, const QString &prim
     m_primary = new toolkit::Button(primaryLabel, ob::primaryButtonStyle(), panel);
     m_primary->setObjectName(primaryKey.isEmpty() ? u"account-primary-button"_s : primaryKey);
     m_primary->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // One line, never cut: the primary label keeps its room.
+    m_primary->setMinimumWidth(m_primary->sizeHint().width());
     m_spinner = new BusySpinner(m_ticker, m_primary);
     m_spinner->setObjectName(u"account-busy-spinner"_s);
     m_spinner->hide();
@@ -335,8 +342,7 @@ void AccountFormPage::resizeEvent(QResizeEvent *)
 
 // --- Login and registration -------------------------------------------------------------------
 
-AccountAuthPage::AccountAuthPage(AccountAuthInputs inputs, toolkit::Ticker &ticker,
-                                 QWidget *parent)
+AccountAuthPage::AccountAuthPage(AccountAuthInputs inputs, toolkit::Ticker &ticker, QWidget *parent)
     : AccountFormPage(ticker, ta::kAuthPanelMaxWidth, u"account-auth-onboarding-panel"_s, parent),
       m_inputs(std::move(inputs))
 {
@@ -347,18 +353,17 @@ AccountAuthPage::AccountAuthPage(AccountAuthInputs inputs, toolkit::Ticker &tick
     addText(registration ? accounttext::kRegistrationSubtitle : accounttext::kLoginSubtitle);
     form()->addSpacing(ta::kFieldsGap - ta::kFieldGap);
 
-    m_loginId = addField(u"account-login-id-field"_s, registration
-                                                          ? accounttext::kRegistrationLoginIdLabel
-                                                          : accounttext::kLoginIdLabel);
+    m_loginId =
+        addField(u"account-login-id-field"_s, registration ? accounttext::kRegistrationLoginIdLabel
+                                                           : accounttext::kLoginIdLabel);
     m_loginId->setTextFilter(loginIdFilter());
     m_loginId->lineEdit()->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoAutoUppercase
                                                | Qt::ImhNoPredictiveText);
     m_email = addField(u"account-email-field"_s, accounttext::kEmailLabel);
-    m_email->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly
-                                             | Qt::ImhNoPredictiveText);
+    m_email->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText);
     m_email->setVisible(registration);
-    m_password = addField(u"account-password-field"_s, registration
-                                                           ? accounttext::kRegistrationPasswordLabel
+    m_password =
+        addField(u"account-password-field"_s, registration ? accounttext::kRegistrationPasswordLabel
                                                            : accounttext::kPasswordLabel);
     m_password->setPasswordMode(true);
     m_loginId->setText(m_inputs.initialLoginId);
@@ -399,8 +404,7 @@ AccountAuthPage::AccountAuthPage(AccountAuthInputs inputs, toolkit::Ticker &tick
 void AccountAuthPage::setInputs(AccountAuthInputs inputs)
 {
     // A new initial value fills a field that is still empty; typed text stays.
-    const auto offer = [](toolkit::TextField *field, const QString &previous,
-                          const QString &next) {
+    const auto offer = [](toolkit::TextField *field, const QString &previous, const QString &next) {
         if (next != previous && field->text().isEmpty())
             field->setText(next);
     };
@@ -497,10 +501,8 @@ PasswordResetPage::PasswordResetPage(PasswordResetInputs inputs, toolkit::Ticker
         m_email->setText(m_inputs.email);
         m_error = addErrorLine();
         addButtonRow(accounttext::kBackToLogin, accounttext::kSendCode);
-        connect(m_email, &toolkit::TextField::returnPressed, this,
-                &PasswordResetPage::requestCode);
-        connect(primaryButton(), &QAbstractButton::clicked, this,
-                &PasswordResetPage::requestCode);
+        connect(m_email, &toolkit::TextField::returnPressed, this, &PasswordResetPage::requestCode);
+        connect(primaryButton(), &QAbstractButton::clicked, this, &PasswordResetPage::requestCode);
     } else {
         addText(accounttext::kResetConfirmSubtitle);
         form()->addSpacing(ta::kFieldGap);
@@ -604,8 +606,8 @@ AccountVerificationInputs accountVerificationInputs(VeraduneApp &app)
 {
     VeraduneApp *root = &app;
     return {
-        .email = app.verificationRequest() ? app.verificationRequest()->email
-                                           : app.registrationEmail(),
+        .email =
+            app.verificationRequest() ? app.verificationRequest()->email : app.registrationEmail(),
         .busy = app.busy(),
         .errorText = app.inlineError(),
         .submit = [root](const QString &code) { root->submitAccountVerification(code); },
@@ -627,10 +629,11 @@ PasswordResetInputs passwordResetInputs(VeraduneApp &app)
             [root](const QString &code, const QString &password) {
                 root->submitPasswordResetConfirmation(code, password);
             },
-        .back = [root, confirmation] {
-            confirmation ? root->backFromPasswordResetConfirm()
-                         : root->backFromPasswordResetRequest();
-        },
+        .back =
+            [root, confirmation] {
+                confirmation ? root->backFromPasswordResetConfirm()
+                             : root->backFromPasswordResetRequest();
+            },
         .changeEmail = {},
     };
     if (confirmation)

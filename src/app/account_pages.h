@@ -32,13 +32,13 @@ inline constexpr int kAuthPanelMaxWidth = 700;
 inline constexpr int kResetPanelMaxWidth = 800;
 // Space around the panel inside the page's scroll view.
 inline constexpr int kPageMargin = 24;
-inline constexpr int kPanelOuterPadding = 14;
-inline constexpr int kPanelInnerPadding = 22;
+inline constexpr int kPanelOuterPadding = 12;
+inline constexpr int kPanelInnerPadding = 18;
 inline constexpr int kHeadingIconSize = 34;
 inline constexpr int kHeadingIconGap = 12;
 inline constexpr int kSubtitleGap = 6;
-inline constexpr int kFieldsGap = 18;
-inline constexpr int kFieldGap = 6;
+inline constexpr int kFieldsGap = 12;
+inline constexpr int kFieldGap = 2;
 inline constexpr int kErrorGap = 8;
 inline constexpr int kButtonRowGap = 16;
 inline constexpr int kButtonGap = 12;
@@ -62,7 +62,8 @@ class VeraduneApp;
 namespace accounttext {
 inline const QString kLoginTitle = QStringLiteral("ログイン");
 inline const QString kRegistrationTitle = QStringLiteral("アカウント新規登録");
-inline const QString kLoginSubtitle = QStringLiteral("ログインIDとパスワードでログインしてください");
+inline const QString kLoginSubtitle =
+    QStringLiteral("ログインIDとパスワードでログインしてください");
 inline const QString kRegistrationSubtitle =
     QStringLiteral("ログインID、メールアドレス、パスワードを登録してください");
 inline const QString kLoginIdLabel = QStringLiteral("ログインID");
@@ -92,8 +93,7 @@ inline const QString kBackToLogin = QStringLiteral("ログインへ戻る");
 inline const QString kSendCode = QStringLiteral("確認コードを送信");
 inline const QString kChangeEmail = QStringLiteral("メールアドレスを変更");
 inline const QString kResetButton = QStringLiteral("パスワードを再設定");
-inline const QString kCodeFormatError =
-    QStringLiteral("確認コードは6桁の数字で入力してください");
+inline const QString kCodeFormatError = QStringLiteral("確認コードは6桁の数字で入力してください");
 inline const QString kPasswordLengthError =
     QStringLiteral("新しいパスワードは8文字以上、UTF-8で72バイト以下にしてください");
 inline const QString kPasswordMismatchError = QStringLiteral("新しいパスワードが一致しません");

@@ -48,16 +48,17 @@ void writeInOrder(platform::SecureStore *store, QObject *context, QList<Entry> e
         return;
     }
     const Entry entry = entries.takeFirst();
-    store->write(entry.first, entry.second, context, [store, context, entry, entries, done](bool ok) {
-        if (ok) {
-            writeInOrder(store, context, entries, done);
-            return;
-        }
-        const QStringList stale = entry.first == kRememberedEmail
-                                      ? QStringList{kRememberedEmail}
-                                      : QStringList{kRememberedPassword, kRememberedEmail};
-        removeInOrder(store, context, stale, done);
-    });
+    store->write(
+        entry.first, entry.second, context, [store, context, entry, entries, done](bool ok) {
+            if (ok) {
+                writeInOrder(store, context, entries, done);
+                return;
+            }
+            const QStringList stale = entry.first == kRememberedEmail
+                                          ? QStringList{kRememberedEmail}
+                                          : QStringList{kRememberedPassword, kRememberedEmail};
+            removeInOrder(store, context, stale, done);
+        });
 }
 
 QString normalisedEmail(const QString &email)
@@ -146,15 +147,14 @@ void VeraduneApp::submitAccountAuth(const QString &loginId, const QString &email
         });
         scheduleBackgroundMusicSyncAfterFrame();
     };
-    m_api->loginAccount(
-        loginId, password, this,
-        [this, loginId, password, fail](const ApiResult<AccountSession> &result) {
-            if (!result.ok())
-                return fail(result.error().message);
-            const AccountSession &session = result.value();
-            completeAccountSession(session, session.email.value_or(QString()), loginId, password,
-                                   fail);
-        });
+    m_api->loginAccount(loginId, password, this,
+                        [this, loginId, password, fail](const ApiResult<AccountSession> &result) {
+                            if (!result.ok())
+                                return fail(result.error().message);
+                            const AccountSession &session = result.value();
+                            completeAccountSession(session, session.email.value_or(QString()),
+                                                   loginId, password, fail);
+                        });
 }
 
 void VeraduneApp::completeAccountSession(const AccountSession &session, const QString &email,
@@ -239,17 +239,16 @@ void VeraduneApp::submitAccountVerification(const QString &code)
             // The account exists now and its login is remembered: when the session cannot be
             // completed, the login form (not the spent code) is the way on, filled so that one
             // press tries again.
-            completeAccountSession(
-                result.value(), m_registrationEmail, m_registrationLoginId,
-                m_registrationPassword, [this](const QString &failure) {
-                    apply([&] {
-                        m_registrationMode = false;
-                        m_inlineError = failure;
-                        m_stage = AppStage::accountAuth;
-                        m_busy = false;
-                    });
-                    scheduleBackgroundMusicSyncAfterFrame();
-                });
+            completeAccountSession(result.value(), m_registrationEmail, m_registrationLoginId,
+                                   m_registrationPassword, [this](const QString &failure) {
+                                       apply([&] {
+                                           m_registrationMode = false;
+                                           m_inlineError = failure;
+                                           m_stage = AppStage::accountAuth;
+                                           m_busy = false;
+                                       });
+                                       scheduleBackgroundMusicSyncAfterFrame();
+                                   });
         });
 }
 
@@ -335,10 +334,10 @@ void VeraduneApp::submitPasswordResetConfirmation(const QString &code, const QSt
             store->readChecked(
                 kRememberedEmail, this,
                 [this, request, newPassword, finish](platform::SecureStoreRead stored) {
-                    const bool remembered =
-                        !m_loginPrefillId.isEmpty() && !stored.failed && !normalisedEmail(request.email).isEmpty()
-                        && normalisedEmail(stored.value.value_or(QString()))
-                               == normalisedEmail(request.email);
+                    const bool remembered = !m_loginPrefillId.isEmpty() && !stored.failed
+                                            && !normalisedEmail(request.email).isEmpty()
+                                            && normalisedEmail(stored.value.value_or(QString()))
+                                                   == normalisedEmail(request.email);
                     if (!remembered)
                         return finish(false);
                     rememberLoginCredentials(m_loginPrefillId, newPassword, request.email,

@@ -33,9 +33,12 @@ const QString kEmailKey = u"remembered_login_email"_s;
 
 QByteArray sessionBody(bool withCharacter, bool withEmail = true)
 {
-    Json body = {{"session_id", "s-1"},          {"player_id", "p-1"},
-                 {"display_name", "ミナ"},        {"token", "token-1"},
-                 {"expires_at", "2030-01-01T00:00:00Z"}, {"login_id", "mina_01"}};
+    Json body = {{"session_id", "s-1"},
+                 {"player_id", "p-1"},
+                 {"display_name", "ミナ"},
+                 {"token", "token-1"},
+                 {"expires_at", "2030-01-01T00:00:00Z"},
+                 {"login_id", "mina_01"}};
     if (withEmail)
         body["email"] = " Mina@Example.COM ";
     if (withCharacter)
@@ -75,9 +78,10 @@ struct Root
         rest.script("GET", "/api/v1/locations",
                     ScriptedAnswer::json(200, QByteArray::fromStdString(
                                                   GameSessionHarness::locationsJson().dump())));
-        rest.script("GET", "/api/v1/character-options",
-                    ScriptedAnswer::json(200, QByteArray::fromStdString(
-                                                  testDataJson(u"character_options.json"_s).dump())));
+        rest.script(
+            "GET", "/api/v1/character-options",
+            ScriptedAnswer::json(
+                200, QByteArray::fromStdString(testDataJson(u"character_options.json"_s).dump())));
         network = std::make_unique<LoopbackNetwork>(rest.url());
         window.resize(1280, 720);
         auto *navigator = new toolkit::Navigator(ticker, &window);
@@ -141,10 +145,7 @@ struct Root
     {
         return page() ? page()->findChild<T *>(key) : nullptr;
     }
-    toolkit::TextField *field(const QString &key) const
-    {
-        return control<toolkit::TextField>(key);
-    }
+    toolkit::TextField *field(const QString &key) const { return control<toolkit::TextField>(key); }
     void type(const QString &key, const QString &text) const { field(key)->setText(text); }
     void press(const QString &key) const { control<toolkit::Button>(key)->click(); }
     QString errorLine() const
@@ -202,16 +203,32 @@ void tst_AccountPages::inputFilters_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("login id drops hyphen and blank") << "login" << "" << "ab-c d_1" << "abcd_1";
-    QTest::newRow("login id drops kana and full-width")
-        << "login" << "" << "かなＡＢab" << "ab";
-    QTest::newRow("login id keeps 20") << "login" << "abcdefghij0123456789"
-                                       << "abcdefghij0123456789x" << "abcdefghij0123456789";
-    QTest::newRow("login id pasted long is cut") << "login" << "" << QString(25, u'a')
-                                                 << QString(20, u'a');
-    QTest::newRow("verification code takes any six") << "verify" << "" << "ab12cd34" << "ab12cd";
-    QTest::newRow("reset code digits only") << "reset" << "" << "1a2b3c" << "123";
-    QTest::newRow("reset code no seventh digit") << "reset" << "123456" << "1234567" << "123456";
+    QTest::newRow("login id drops hyphen and blank") << "login"
+                                                     << ""
+                                                     << "ab-c d_1"
+                                                     << "abcd_1";
+    QTest::newRow("login id drops kana and full-width") << "login"
+                                                        << ""
+                                                        << "かなＡＢab"
+                                                        << "ab";
+    QTest::newRow("login id keeps 20") << "login"
+                                       << "abcdefghij0123456789"
+                                       << "abcdefghij0123456789x"
+                                       << "abcdefghij0123456789";
+    QTest::newRow("login id pasted long is cut") << "login"
+                                                 << "" << QString(25, u'a') << QString(20, u'a');
+    QTest::newRow("verification code takes any six") << "verify"
+                                                     << ""
+                                                     << "ab12cd34"
+                                                     << "ab12cd";
+    QTest::newRow("reset code digits only") << "reset"
+                                            << ""
+                                            << "1a2b3c"
+                                            << "123";
+    QTest::newRow("reset code no seventh digit") << "reset"
+                                                 << "123456"
+                                                 << "1234567"
+                                                 << "123456";
 }
 
 void tst_AccountPages::inputFilters()
@@ -239,8 +256,9 @@ void tst_AccountPages::passwordResetValidation_data()
     QTest::newRow("letter in code") << "12345a" << ok << ok << app::accounttext::kCodeFormatError;
     QTest::newRow("full-width digits")
         << "１２３４５６" << ok << ok << app::accounttext::kCodeFormatError;
-    QTest::newRow("seven characters")
-        << "123456" << "passwor" << "passwor" << app::accounttext::kPasswordLengthError;
+    QTest::newRow("seven characters") << "123456"
+                                      << "passwor"
+                                      << "passwor" << app::accounttext::kPasswordLengthError;
     const QString eightKana = QString(8, QChar(0x3042));
     QTest::newRow("eight hiragana (24 bytes)") << "123456" << eightKana << eightKana << "";
     const QString kana25 = QString(25, QChar(0x3042));
@@ -256,8 +274,9 @@ void tst_AccountPages::passwordResetValidation_data()
     QTest::newRow("astral counts as one") << "123456" << astral << astral << "";
     QTest::newRow("trailing blank differs")
         << "123456" << ok << ok + u' ' << app::accounttext::kPasswordMismatchError;
-    QTest::newRow("code checked before length")
-        << "1" << "short" << "other" << app::accounttext::kCodeFormatError;
+    QTest::newRow("code checked before length") << "1"
+                                                << "short"
+                                                << "other" << app::accounttext::kCodeFormatError;
 }
 
 void tst_AccountPages::passwordResetValidation()
@@ -277,27 +296,31 @@ void tst_AccountPages::rememberingCredentials_data()
     QTest::addColumn<QStringList>("failingWrites");
     QTest::addColumn<bool>("available");
     QTest::addColumn<Entries>("expected");
-    const Entries old{{kIdKey, u"other"_s}, {kPasswordKey, u"other-pw"_s},
-                      {kEmailKey, u"other@example.com"_s}};
+    const Entries old{
+        {kIdKey, u"other"_s}, {kPasswordKey, u"other-pw"_s}, {kEmailKey, u"other@example.com"_s}};
     QTest::newRow("all three, e-mail trimmed and lower-cased")
-        << " mina " << " Mina@Example.COM " << QStringList() << true
-        << Entries{{kIdKey, u"mina"_s}, {kPasswordKey, u"pw"_s},
-                   {kEmailKey, u"mina@example.com"_s}};
+        << " mina "
+        << " Mina@Example.COM " << QStringList() << true
+        << Entries{
+               {kIdKey, u"mina"_s}, {kPasswordKey, u"pw"_s}, {kEmailKey, u"mina@example.com"_s}};
     QTest::newRow("blank id and e-mail keep the old entries")
-        << " " << "" << QStringList() << true
-        << Entries{{kIdKey, u"other"_s}, {kPasswordKey, u"pw"_s},
-                   {kEmailKey, u"other@example.com"_s}};
+        << " "
+        << "" << QStringList() << true
+        << Entries{
+               {kIdKey, u"other"_s}, {kPasswordKey, u"pw"_s}, {kEmailKey, u"other@example.com"_s}};
     QTest::newRow("failed password write leaves no other account's password")
-        << "mina" << "mina@example.com" << QStringList{kPasswordKey} << true
-        << Entries{{kIdKey, u"mina"_s}};
+        << "mina"
+        << "mina@example.com" << QStringList{kPasswordKey} << true << Entries{{kIdKey, u"mina"_s}};
     QTest::newRow("failed id write leaves no password")
-        << "mina" << "mina@example.com" << QStringList{kIdKey} << true
-        << Entries{{kIdKey, u"other"_s}};
+        << "mina"
+        << "mina@example.com" << QStringList{kIdKey} << true << Entries{{kIdKey, u"other"_s}};
     QTest::newRow("failed e-mail write leaves no other account's e-mail")
-        << "mina" << "mina@example.com" << QStringList{kEmailKey} << true
+        << "mina"
+        << "mina@example.com" << QStringList{kEmailKey} << true
         << Entries{{kIdKey, u"mina"_s}, {kPasswordKey, u"pw"_s}};
-    QTest::newRow("no keyring: nothing changes") << "mina" << "mina@example.com" << QStringList()
-                                                 << false << old;
+    QTest::newRow("no keyring: nothing changes")
+        << "mina"
+        << "mina@example.com" << QStringList() << false << old;
 }
 
 void tst_AccountPages::rememberingCredentials()
@@ -311,8 +334,8 @@ void tst_AccountPages::rememberingCredentials()
     Root root;
     QVERIFY(root.start());
     FakeSecureStore &store = *root.platform.secureStore;
-    store.entries = {{kIdKey, u"other"_s}, {kPasswordKey, u"other-pw"_s},
-                     {kEmailKey, u"other@example.com"_s}};
+    store.entries = {
+        {kIdKey, u"other"_s}, {kPasswordKey, u"other-pw"_s}, {kEmailKey, u"other@example.com"_s}};
     store.failingWrites = QSet<QString>(failingWrites.begin(), failingWrites.end());
     store.available = available;
     bool done = false;
@@ -329,16 +352,19 @@ void tst_AccountPages::prefillFromTheStore_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("password");
     QTest::addColumn<Entries>("left");
-    const Entries full{{kIdKey, u"mina"_s}, {kPasswordKey, u"pw"_s},
-                       {kEmailKey, u"mina@example.com"_s}};
-    QTest::newRow("remembered") << full << QStringList() << "mina" << "pw" << full;
+    const Entries full{
+        {kIdKey, u"mina"_s}, {kPasswordKey, u"pw"_s}, {kEmailKey, u"mina@example.com"_s}};
+    QTest::newRow("remembered") << full << QStringList() << "mina"
+                                << "pw" << full;
     QTest::newRow("no id: the stray entries go")
-        << Entries{{kPasswordKey, u"pw"_s}, {kEmailKey, u"x@example.com"_s}} << QStringList()
-        << "" << "" << Entries{};
+        << Entries{{kPasswordKey, u"pw"_s}, {kEmailKey, u"x@example.com"_s}} << QStringList() << ""
+        << "" << Entries{};
     QTest::newRow("password unreadable: the id alone")
-        << full << QStringList{kPasswordKey} << "mina" << "" << full;
+        << full << QStringList{kPasswordKey} << "mina"
+        << "" << full;
     QTest::newRow("id unreadable: nothing read, nothing deleted")
-        << full << QStringList{kIdKey} << "" << "" << full;
+        << full << QStringList{kIdKey} << ""
+        << "" << full;
 }
 
 void tst_AccountPages::prefillFromTheStore()
@@ -450,7 +476,8 @@ void tst_AccountPages::loginRoutes()
     QCOMPARE(int(root.app->stage()), stage);
     QVERIFY(!root.app->busy());
     QCOMPARE(root.app->inlineError().value_or(QString()), error);
-    QVERIFY(jsonOf(root.lastBodyTo("/api/v1/auth/login")) == (Json{{"login_id", "mina_01"}, {"password", "secret-pw"}}));
+    QVERIFY(jsonOf(root.lastBodyTo("/api/v1/auth/login"))
+            == (Json{{"login_id", "mina_01"}, {"password", "secret-pw"}}));
     const QHash<QString, QString> expected =
         remembered ? QHash<QString, QString>{{kIdKey, u"mina_01"_s},
                                              {kPasswordKey, u"secret-pw"_s},
@@ -504,7 +531,8 @@ void tst_AccountPages::registrationAndVerification()
     root.press(u"account-primary-button"_s);
     QVERIFY(root.settle([&] { return root.app->stage() == AppStage::accountAuth; }));
     // Sent unchanged; refused in the toast; the form comes back empty.
-    QVERIFY(jsonOf(root.lastBodyTo("/api/v1/auth/register")) == (Json{{"login_id", "ab"}, {"email", ""}, {"password", "short"}}));
+    QVERIFY(jsonOf(root.lastBodyTo("/api/v1/auth/register"))
+            == (Json{{"login_id", "ab"}, {"email", ""}, {"password", "short"}}));
     QCOMPARE(root.app->toastText().value_or(QString()), u"ログインIDは3文字以上です"_s);
     QVERIFY(!root.app->inlineError());
     QCOMPARE(root.field(u"account-login-id-field"_s)->text(), QString());
@@ -527,7 +555,8 @@ void tst_AccountPages::registrationAndVerification()
     QVERIFY(root.settle([&] { return root.app->stage() == AppStage::accountVerification; }));
     QCOMPARE(root.app->toastText().value_or(QString()), u"確認コードが違います"_s);
     QCOMPARE(root.field(u"account-verification-code-field"_s)->text(), QString());
-    QVERIFY(jsonOf(root.lastBodyTo("/api/v1/auth/register/verify")) == (Json{{"verification_id", "v-1"}, {"code", "12a456"}}));
+    QVERIFY(jsonOf(root.lastBodyTo("/api/v1/auth/register/verify"))
+            == (Json{{"verification_id", "v-1"}, {"code", "12a456"}}));
 
     // Back: the registration form with what was sent.
     root.press(u"account-back-button"_s);
@@ -580,12 +609,14 @@ void tst_AccountPages::verifiedButSessionFailedLeadsToTheFilledLoginForm()
 
     // One press tries again.
     root.rest.script("POST", "/api/v1/auth/login", ScriptedAnswer::json(200, sessionBody(false)));
-    root.rest.script("GET", "/api/v1/character-options",
-                     ScriptedAnswer::json(200, QByteArray::fromStdString(
-                                                   testDataJson(u"character_options.json"_s).dump())));
+    root.rest.script(
+        "GET", "/api/v1/character-options",
+        ScriptedAnswer::json(
+            200, QByteArray::fromStdString(testDataJson(u"character_options.json"_s).dump())));
     root.press(u"account-primary-button"_s);
     QVERIFY(root.settle([&] { return root.app->stage() == AppStage::characterCreate; }));
-    QVERIFY(jsonOf(root.lastBodyTo("/api/v1/auth/login")) == (Json{{"login_id", "mina_01"}, {"password", "password1"}}));
+    QVERIFY(jsonOf(root.lastBodyTo("/api/v1/auth/login"))
+            == (Json{{"login_id", "mina_01"}, {"password", "password1"}}));
 }
 
 void tst_AccountPages::passwordResetFlow_data()
@@ -603,7 +634,8 @@ void tst_AccountPages::passwordResetFlow()
     Root root;
     QVERIFY(root.start());
     FakeSecureStore &store = *root.platform.secureStore;
-    store.entries = {{kIdKey, u"mina"_s}, {kPasswordKey, u"old-pw"_s}, {kEmailKey, rememberedEmail}};
+    store.entries = {
+        {kIdKey, u"mina"_s}, {kPasswordKey, u"old-pw"_s}, {kEmailKey, rememberedEmail}};
     const auto before = store.entries;
     root.app->openAccountAuth(false);
     QVERIFY(root.settleStore());
@@ -639,16 +671,17 @@ void tst_AccountPages::passwordResetFlow()
     QTest::keyClick(root.field(u"password-reset-confirm-password"_s)->lineEdit(), Qt::Key_Return);
     QVERIFY(root.settle([&] { return root.app->stage() == AppStage::accountAuth; }));
     QVERIFY(root.settleStore());
-    QVERIFY(jsonOf(root.lastBodyTo("/api/v1/auth/password/reset/verify")) == (Json{{"verification_id", "r-1"}, {"code", "123456"}, {"new_password", "brand-new-pw"}}));
+    QVERIFY(jsonOf(root.lastBodyTo("/api/v1/auth/password/reset/verify"))
+            == (Json{
+                {"verification_id", "r-1"}, {"code", "123456"}, {"new_password", "brand-new-pw"}}));
     QVERIFY(!root.app->registrationMode());
     QVERIFY(!root.app->resetRequest());
     QCOMPARE(root.field(u"account-login-id-field"_s)->text(), u"mina"_s);
     if (matches) {
         QCOMPARE(root.field(u"account-password-field"_s)->text(), u"brand-new-pw"_s);
-        QCOMPARE(store.entries,
-                 (QHash<QString, QString>{{kIdKey, u"mina"_s},
-                                          {kPasswordKey, u"brand-new-pw"_s},
-                                          {kEmailKey, u"mina@example.com"_s}}));
+        QCOMPARE(store.entries, (QHash<QString, QString>{{kIdKey, u"mina"_s},
+                                                         {kPasswordKey, u"brand-new-pw"_s},
+                                                         {kEmailKey, u"mina@example.com"_s}}));
     } else {
         QCOMPARE(root.field(u"account-password-field"_s)->text(), u"old-pw"_s);
         QCOMPARE(store.entries, before);
@@ -660,7 +693,8 @@ void tst_AccountPages::passwordResetRequestFailureKeepsTheTypedEmail()
     Root root;
     QVERIFY(root.start());
     root.app->openPasswordReset(u"  "_s);
-    root.rest.script("POST", "/api/v1/auth/password/reset", refusal("メールアドレスを入力してください"));
+    root.rest.script("POST", "/api/v1/auth/password/reset",
+                     refusal("メールアドレスを入力してください"));
     root.press(u"account-primary-button"_s);
     QVERIFY(root.settle([&] { return !root.app->busy(); }));
     QCOMPARE(root.lastBodyTo("/api/v1/auth/password/reset"), QByteArray(R"({"email":""})"));

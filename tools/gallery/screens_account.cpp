@@ -46,9 +46,8 @@ app::PasswordResetInputs resetInputs(bool confirmation)
 
 void registerAccountScreens(Gallery &gallery)
 {
-    gallery.add(u"account-auth-page"_s, u"login"_s, [](Fixture &f) {
-        return new app::AccountAuthPage(loginInputs(), f.ticker());
-    });
+    gallery.add(u"account-auth-page"_s, u"login"_s,
+                [](Fixture &f) { return new app::AccountAuthPage(loginInputs(), f.ticker()); });
     gallery.add(u"account-auth-page"_s, u"login-prefilled"_s, [](Fixture &f) {
         app::AccountAuthInputs inputs = loginInputs();
         inputs.initialLoginId = u"mina_01"_s;
@@ -86,22 +85,20 @@ void registerAccountScreens(Gallery &gallery)
         return new app::AccountAuthPage(inputs, f.ticker());
     });
     gallery.add(u"account-verification-page"_s, u"empty"_s, [](Fixture &f) {
-        return new app::AccountVerificationPage(
-            {.email = u"new@example.com"_s,
-             .busy = false,
-             .errorText = std::nullopt,
-             .submit = [](const QString &) {},
-             .back = [] {}},
-            f.ticker());
+        return new app::AccountVerificationPage({.email = u"new@example.com"_s,
+                                                 .busy = false,
+                                                 .errorText = std::nullopt,
+                                                 .submit = [](const QString &) {},
+                                                 .back = [] {}},
+                                                f.ticker());
     });
     gallery.add(u"account-verification-page"_s, u"busy"_s, [](Fixture &f) {
-        auto *page = new app::AccountVerificationPage(
-            {.email = u"new@example.com"_s,
-             .busy = true,
-             .errorText = std::nullopt,
-             .submit = [](const QString &) {},
-             .back = [] {}},
-            f.ticker());
+        auto *page = new app::AccountVerificationPage({.email = u"new@example.com"_s,
+                                                       .busy = true,
+                                                       .errorText = std::nullopt,
+                                                       .submit = [](const QString &) {},
+                                                       .back = [] {}},
+                                                      f.ticker());
         page->codeField()->setText(u"123456"_s);
         return page;
     });
@@ -122,9 +119,8 @@ void registerAccountScreens(Gallery &gallery)
         page->codeField()->setText(u"123456"_s);
         page->newPasswordField()->setText(u"password1"_s);
         page->confirmPasswordField()->setText(u"password2"_s);
-        f.whenShown([page] {
-            page->findChild<toolkit::Button *>(u"account-primary-button"_s)->click();
-        });
+        f.whenShown(
+            [page] { page->findChild<toolkit::Button *>(u"account-primary-button"_s)->click(); });
         return page;
     });
 }
