@@ -6,7 +6,9 @@ set -euo pipefail
 VERADUNE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Build tools, Qt 6 and the libraries the client links, the fonts it draws with, the
-# GStreamer plug-ins behind QtMultimedia, and what the tests use (Xvfb, openssl, tzdata).
+# GStreamer plug-ins behind QtMultimedia, and what the tests use (Xvfb, openssl, tzdata; a
+# private D-Bus session with the accessibility bus and an AT-SPI client for the test that
+# drives the canvas as assistive technology does).
 VERADUNE_PACKAGES=(
     build-essential cmake ninja-build pkg-config ccache git
     qt6-base-dev qt6-websockets-dev qt6-multimedia-dev
@@ -15,6 +17,7 @@ VERADUNE_PACKAGES=(
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     fonts-klee fonts-noto-cjk
     xvfb xauth openssl tzdata ca-certificates
+    dbus-bin dbus-daemon dbus-session-bus-common at-spi2-core libglib2.0-bin python3-pyatspi
 )
 
 # The format check (scripts/check-format): the clang-format that .clang-format is written for.

@@ -11,6 +11,7 @@
 #include "core/config/client_version.h"
 #include "features/game/presentation/haptics.h"
 #include "platform/platform_registry.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/navigator.h"
 #include "toolkit/theme.h"
 #include "toolkit/ticker.h"
@@ -83,6 +84,8 @@ void Startup::run()
     // widgets that remain take the theme's colours), the platform's haptics, the canvas.
     setUpApplicationLook();
     setHapticsService(m_platform.haptics());
+    // Before the first canvas widget is made: Qt keeps the first interface it gives a widget.
+    toolkit::installCanvasAccessibility();
     if (QWidget *window = m_view->window())
         window->setWindowTitle(kWindowTitle);
 

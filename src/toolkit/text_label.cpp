@@ -1,5 +1,6 @@
 #include "toolkit/text_label.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -31,6 +32,11 @@ void TextLabel::setText(const QString &text)
     if (text != m_text) {
         m_text = text;
         changed();
+        // The text is the accessible name unless one was given.
+        if (accessibleName().isEmpty()) {
+            QAccessibleEvent event(this, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        }
     }
 }
 

@@ -20,7 +20,7 @@
 #include <type_traits>
 #include <vector>
 
-class QNetworkAccessManager;
+class HttpConnector;
 
 namespace gameapi {
 
@@ -103,13 +103,13 @@ ApiResult<T> guarded(Step &&step)
 
 class Exchange;
 
-// Sends requests through one QNetworkAccessManager and follows each until it has a complete
-// answer, fails, or runs out of time.
+// Sends each request once, over a connection of its own (http_exchange.h), and follows it
+// until it has a complete answer, fails, or runs out of time.
 class Transport : public QObject
 {
 public:
-    // `network` is not owned; none makes one owned by the transport.
-    Transport(QString clientVersion, QNetworkAccessManager *network, TimerSource &timers,
+    // `connector` is not owned; none connects directly.
+    Transport(QString clientVersion, HttpConnector *connector, TimerSource &timers,
               QObject *parent = nullptr);
     ~Transport() override;
 
@@ -121,7 +121,7 @@ private:
     void refuse(QObject *context, AnswerHandler handler, GameApiError error);
 
     QString m_clientVersion;
-    QNetworkAccessManager *m_network;
+    HttpConnector &m_connector;
     TimerSource &m_timers;
     std::vector<QPointer<Exchange>> m_exchanges;
     bool m_closed = false;
