@@ -13,7 +13,7 @@
 #include <optional>
 
 class FixedAspectRatioViewport;
-class QNetworkAccessManager;
+class HttpConnector;
 class QWidget;
 class TimerSource;
 
@@ -36,7 +36,7 @@ struct StartupEnvironment
     // The secure-transport test; none: AppConfig::isSecureTransportConfigured.
     std::function<bool()> secureTransportConfigured{};
     // The HTTP client of the version checks and the REST client (not owned); none: their own.
-    QNetworkAccessManager *network = nullptr;
+    HttpConnector *network = nullptr;
     // Timers of the HTTP time limits; none: the system's.
     TimerSource *timers = nullptr;
     // The UI's ticker; none: the program's.

@@ -34,7 +34,7 @@ class BackgroundMusicController;
 class BattleSoundEffectsController;
 class GameClient;
 class MobileScreenAwakeController;
-class QNetworkAccessManager;
+class HttpConnector;
 class TimerSource;
 struct ClientVersionCheckResult;
 
@@ -114,7 +114,7 @@ public:
         toolkit::Ticker *ticker = nullptr;
         // The HTTP client of the REST client, the version checks and the game sessions (not
         // owned); none: their own.
-        QNetworkAccessManager *network = nullptr;
+        HttpConnector *network = nullptr;
         // Timers of the HTTP time limits, the game sessions and the sound effects; none: the
         // system's.
         TimerSource *timers = nullptr;

@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-class QNetworkAccessManager;
+class HttpConnector;
 
 class ClientVersionCheckException : public std::exception
 {
@@ -66,7 +66,7 @@ public:
     struct Options
     {
         // The HTTP client to send through (not owned); none: each check makes its own.
-        QNetworkAccessManager *network = nullptr;
+        HttpConnector *network = nullptr;
         // Where the time limit's timer comes from; none: TimerSource::system().
         TimerSource *timers = nullptr;
     };
