@@ -1,6 +1,7 @@
 #include "app/app_main.h"
 
 #include "app/application_fonts.h"
+#include "core/config/transport_trust.h"
 #include "toolkit/theme.h"
 
 #include <QApplication>
@@ -23,6 +24,9 @@ void setUpApplicationLook()
 Startup *appMain(QWidget *view, platform::PlatformRegistry &platform,
                  StartupEnvironment environment)
 {
+    // Before anything touches the network: a `dev` build also trusts the development
+    // server's authority; every other build changes nothing.
+    transport_trust::applyBuildTrust();
     return new Startup(view, platform, std::move(environment));
 }
 
