@@ -1,5 +1,6 @@
 #include "app/onboarding_pages.h"
 
+#include "app/account_pages.h"
 #include "app/application_fonts.h"
 #include "app/onboarding_theme.h"
 #include "core/assets/asset_mappings.h"
@@ -474,10 +475,10 @@ QHash<AppStage, VeraduneApp::PageFactory> standardPageFactories()
                  app.keptUpdateUri(), app.platform() ? app.platform()->urlOpener() : nullptr);
          }},
         // Built by their own work; until then the stand-in page carries the stage on.
-        {AppStage::accountAuth, &makeStagePlaceholderPage},
-        {AppStage::accountVerification, &makeStagePlaceholderPage},
-        {AppStage::passwordResetRequest, &makeStagePlaceholderPage},
-        {AppStage::passwordResetConfirm, &makeStagePlaceholderPage},
+        {AppStage::accountAuth, &makeAccountAuthPage},
+        {AppStage::accountVerification, &makeAccountVerificationPage},
+        {AppStage::passwordResetRequest, &makePasswordResetPage},
+        {AppStage::passwordResetConfirm, &makePasswordResetPage},
         {AppStage::characterCreate, &makeStagePlaceholderPage},
         {AppStage::characterSelect, &makeStagePlaceholderPage},
         {AppStage::game, &makeStagePlaceholderPage},

@@ -35,8 +35,6 @@ const QString kInsecureManifest = u"リリース版のアセット配布URLに�
 const QString kAssetsFailed = u"ゲームデータを取得できませんでした"_s;
 const QString kGameConnectFailed = u"ゲームへの接続に失敗しました"_s;
 const QString kNotLoggedIn = u"ログイン状態を確認できませんでした"_s;
-const QString kRememberedLoginId = u"remembered_login_id"_s;
-const QString kRememberedPassword = u"remembered_login_password"_s;
 const QString kRememberedEmail = u"remembered_login_email"_s;
 
 // The manifest address a synchronisation may use: present and https.
@@ -381,6 +379,8 @@ void VeraduneApp::scheduleBackgroundMusicSyncAfterFrame()
 
 void VeraduneApp::openAccountAuth(bool registration)
 {
+    if (m_busy)
+        return;
     clearAppErrorToast();
     apply([&] {
         m_registrationMode = registration;
@@ -397,6 +397,8 @@ void VeraduneApp::openAccountAuth(bool registration)
         m_stage = AppStage::accountAuth;
     });
     scheduleBackgroundMusicSyncAfterFrame();
+    if (!registration)
+        readRememberedLogin();
 }
 
 void VeraduneApp::backFromAccountAuth()
@@ -927,27 +929,6 @@ void failLater(QObject *context, ApiCallback<T> done, const QString &message)
         Qt::QueuedConnection);
 }
 
-// Writes the entries one after the other; the first failure ends the sequence. `done` runs
-// at the end either way (never once `context` is gone).
-void writeInOrder(platform::SecureStore *store, QObject *context,
-                  QList<std::pair<QString, QString>> writes, std::function<void()> done)
-{
-    if (store == nullptr || writes.isEmpty()) {
-        if (done)
-            done();
-        return;
-    }
-    const auto [key, value] = writes.takeFirst();
-    store->write(key, value, context, [store, context, writes, done](bool ok) {
-        if (!ok) {
-            if (done)
-                done();
-            return;
-        }
-        writeInOrder(store, context, writes, done);
-    });
-}
-
 }  // namespace
 
 void VeraduneApp::changeAccountPassword(const QString &currentPassword, const QString &newPassword,
@@ -1016,19 +997,6 @@ void VeraduneApp::completeAccountEmailAddressChange(const QString &verificationI
                     done(result);
             });
         });
-}
-
-void VeraduneApp::rememberLoginCredentials(const QString &loginId, const QString &password,
-                                           const std::optional<QString> &email,
-                                           std::function<void()> done)
-{
-    QList<std::pair<QString, QString>> writes;
-    if (!text::trim(loginId).isEmpty())
-        writes.append({kRememberedLoginId, text::trim(loginId)});
-    writes.append({kRememberedPassword, password});
-    if (email && !text::trim(*email).isEmpty())
-        writes.append({kRememberedEmail, text::trim(*email).toLower()});
-    writeInOrder(m_options.platform->secureStore(), this, std::move(writes), std::move(done));
 }
 
 void VeraduneApp::updateRememberedAccountEmail(const QString &newAddress, const QString &loginId,

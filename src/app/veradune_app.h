@@ -17,6 +17,7 @@
 #include "core/assets/asset_distribution.h"
 #include "features/game/application/game_api_client.h"
 #include "features/game/data/account_models.h"
+#include "features/game/data/character_creation.h"
 #include "features/game/data/character_model.h"
 
 #include <QFuture>
@@ -155,6 +156,23 @@ public:
         return m_characterLocationNames;
     }
     const std::optional<QString> &presentedBattleId() const { return m_presentedBattleId; }
+    // What the login form offers: the remembered login, or the one last used in this run.
+    const QString &loginPrefillId() const { return m_loginPrefillId; }
+    const QString &loginPrefillPassword() const { return m_loginPrefillPassword; }
+    // What the registration form sent last; offered again when it is shown.
+    const QString &registrationLoginId() const { return m_registrationLoginId; }
+    const QString &registrationEmail() const { return m_registrationEmail; }
+    const QString &registrationPassword() const { return m_registrationPassword; }
+    const QString &resetEmail() const { return m_resetEmail; }
+    const std::optional<EmailVerificationRequest> &verificationRequest() const
+    {
+        return m_verificationRequest;
+    }
+    const std::optional<PasswordResetRequest> &resetRequest() const { return m_resetRequest; }
+    const std::optional<CharacterCreationOptionsModel> &characterOptions() const
+    {
+        return m_characterOptions;
+    }
     GameApiClient *apiClient() const { return m_api.get(); }
     BackgroundMusicController *music() const { return m_music.get(); }
     BattleSoundEffectsController *soundEffects() const { return m_soundEffects.get(); }
@@ -192,6 +210,35 @@ public:
     // The back and change-e-mail actions of the reset confirmation alike.
     void backFromPasswordResetConfirm();
 
+    // --- Login, registration, e-mail verification, password reset -----------------------------
+
+    // The login form's submit: a login (empty `email`) or, in registration mode, the start of
+    // a registration. The stage passes through loading.
+    void submitAccountAuth(const QString &loginId, const QString &email, const QString &password);
+    // After a login or a verification: remembers the login, keeps the session, then starts the
+    // game session (a selected character) or fetches the creation options and moves to
+    // character creation. `email` and `loginId` stand in for what the session lacks;
+    // `password` is the one remembered. `failed` runs with the text of a failed options fetch.
+    void completeAccountSession(const AccountSession &session, const QString &email,
+                                const QString &loginId, const QString &password,
+                                std::function<void(const QString &failure)> failed);
+    // Writes the remembered login to the secure store: the id (when not blank), the password,
+    // the e-mail (when not blank, lower-cased), in this order; the first failure ends it and
+    // deletes what could now pair this login with another account's entries. `done` runs
+    // once, also after a failure.
+    void rememberLoginCredentials(const QString &loginId, const QString &password,
+                                  const std::optional<QString> &email,
+                                  std::function<void()> done = {});
+    // Deletes the three remembered entries; a failed delete does not stop the next.
+    void clearRememberedLoginCredentials(std::function<void()> done = {});
+    // The verification page's submit: the mailed code of the pending registration.
+    void submitAccountVerification(const QString &code);
+    // The login form's forgot-password action: the reset's request step.
+    void openPasswordReset(const QString &email);
+    void submitPasswordResetRequest(const QString &email);
+    // Called after the page's own validation.
+    void submitPasswordResetConfirmation(const QString &code, const QString &newPassword);
+
     // --- Game session hand-over --------------------------------------------------------------
 
     // Starts the one game session for `session` and `character`, then moves to character
@@ -221,12 +268,6 @@ public:
     void completeAccountEmailAddressChange(const QString &verificationId, const QString &code,
                                            QObject *context, ApiCallback<QString> done);
 
-    // Writes the remembered login to the secure store: the id (when not blank), the password,
-    // the e-mail (when not blank, lower-cased), in this order; the first failure ends it.
-    // `done` runs once, also after a failure.
-    void rememberLoginCredentials(const QString &loginId, const QString &password,
-                                  const std::optional<QString> &email,
-                                  std::function<void()> done = {});
     // After an e-mail change: the remembered e-mail follows, but only when it is the account's
     // previous address (another account's remembered login stays). Never fails.
     void updateRememberedAccountEmail(const QString &newAddress, const QString &loginId,
@@ -274,6 +315,9 @@ private:
     void onClientChanged();
     void onSessionEnded(GameClient *client);
 
+    // Reads the remembered login into the login prefill, while the login form is shown.
+    void readRememberedLogin();
+
     Options m_options;
     QPointer<toolkit::Navigator> m_navigator;
     QPointer<QWidget> m_window;
@@ -302,6 +346,7 @@ private:
     QString m_resetEmail;
     std::optional<EmailVerificationRequest> m_verificationRequest;
     std::optional<PasswordResetRequest> m_resetRequest;
+    std::optional<CharacterCreationOptionsModel> m_characterOptions;
 
     AssetSyncState m_assets;
     std::optional<QUrl> m_manifestUri;

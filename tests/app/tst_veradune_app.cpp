@@ -455,12 +455,8 @@ private Q_SLOTS:
         QVERIFY(r.start());
         QVERIFY(r.toReadyTitle());
         VeraduneAppTestAccess::setStage(*r.app, AppStage(from));
-        QCOMPARE(r.pageKey(), u"stage-placeholder-page"_s);
-        auto *name =
-            r.app->currentPage()->findChild<toolkit::TextLabel *>(u"stage-placeholder-name"_s);
-        QCOMPARE(name->text(), app::stageName(AppStage(from)));
         r.app->showAppErrorToast(u"エラー"_s);
-        r.app->currentPage()->findChild<toolkit::Button *>(u"stage-back"_s)->click();
+        r.app->currentPage()->findChild<toolkit::Button *>(u"account-back-button"_s)->click();
         QCOMPARE(int(r.app->stage()), to);
         QCOMPARE(r.app->toastText(), std::nullopt);
         QCOMPARE(r.app->inlineError(), std::nullopt);

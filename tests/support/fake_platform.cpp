@@ -16,10 +16,21 @@ std::unique_ptr<platform::AudioPool> FakeAudioService::createPool(const QString 
 
 void FakeSecureStore::read(const QString &key, const QObject *context, ReadCallback done)
 {
+    readChecked(key, context, [done](platform::SecureStoreRead result) { done(result.value); });
+}
+
+void FakeSecureStore::readChecked(const QString &key, const QObject *context,
+                                  CheckedReadCallback done)
+{
     m_pending.append({context, context != nullptr, [this, key, done] {
-                          done(available && entries.contains(key)
-                                   ? std::optional<QString>(entries.value(key))
-                                   : std::nullopt);
+                          log << QStringLiteral("read ") + key;
+                          if (!available || failingReads.contains(key)) {
+                              done({std::nullopt, true});
+                              return;
+                          }
+                          done({entries.contains(key) ? std::optional<QString>(entries.value(key))
+                                                      : std::nullopt,
+                                false});
                       }});
 }
 
@@ -27,16 +38,19 @@ void FakeSecureStore::write(const QString &key, const QString &value, const QObj
                             DoneCallback done)
 {
     m_pending.append({context, context != nullptr, [this, key, value, done] {
-                          if (available) {
+                          log << QStringLiteral("write ") + key;
+                          const bool ok = available && !failingWrites.contains(key);
+                          if (ok) {
                               entries.insert(key, value);
                           }
-                          done(available);
+                          done(ok);
                       }});
 }
 
 void FakeSecureStore::remove(const QString &key, const QObject *context, DoneCallback done)
 {
     m_pending.append({context, context != nullptr, [this, key, done] {
+                          log << QStringLiteral("remove ") + key;
                           if (available) {
                               entries.remove(key);
                           }

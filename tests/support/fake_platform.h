@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
@@ -73,11 +74,13 @@ public:
 };
 
 // Answers when the test calls answerAll(); with `available` false it behaves as a desktop
-// without a keyring: reads find nothing and writes fail.
+// without a keyring: reads fail (find nothing) and writes fail. Single keys can be made to
+// fail (failingReads, failingWrites).
 class FakeSecureStore final : public platform::SecureStore
 {
 public:
     void read(const QString &key, const QObject *context, ReadCallback done) override;
+    void readChecked(const QString &key, const QObject *context, CheckedReadCallback done) override;
     void write(const QString &key, const QString &value, const QObject *context,
                DoneCallback done) override;
     void remove(const QString &key, const QObject *context, DoneCallback done) override;
@@ -87,6 +90,10 @@ public:
 
     bool available = true;
     QHash<QString, QString> entries;
+    QSet<QString> failingReads;
+    QSet<QString> failingWrites;
+    // Every answered operation in order: "read <key>", "write <key>", "remove <key>".
+    QStringList log;
 
 private:
     struct Pending

@@ -8,6 +8,7 @@ Gallery allScreens()
     Gallery gallery;
     registerControlScreens(gallery);
     registerAppScreens(gallery);
+    registerAccountScreens(gallery);
     registerHomeScreens(gallery);
     return gallery;
 }

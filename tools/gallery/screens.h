@@ -12,6 +12,8 @@ void registerControlScreens(Gallery &gallery);
 // The pages of the app layer: start-up's blocking screens, the onboarding panel, and the
 // splash, title, loading and update-required pages of the root state.
 void registerAppScreens(Gallery &gallery);
+// The login, registration, verification and password reset pages.
+void registerAccountScreens(Gallery &gallery);
 // The game screen: the home page with an empty scene, the dialog kit, the common controls,
 // the profile card and the client toast.
 void registerHomeScreens(Gallery &gallery);

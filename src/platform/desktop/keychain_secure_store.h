@@ -14,6 +14,7 @@ public:
     explicit KeychainSecureStore(QString service) : m_service(std::move(service)) {}
 
     void read(const QString &key, const QObject *context, ReadCallback done) override;
+    void readChecked(const QString &key, const QObject *context, CheckedReadCallback done) override;
     void write(const QString &key, const QString &value, const QObject *context,
                DoneCallback done) override;
     void remove(const QString &key, const QObject *context, DoneCallback done) override;
