@@ -33,6 +33,23 @@ QByteArray readFile(const QTemporaryDir &dir, const QString &name)
     return file.readAll();
 }
 
+// A key and a certificate "<name>.key" and "<name>.pem" for `subject`, signed by the
+// authority with the extensions of "<name>.ext".
+bool signedBy(const QTemporaryDir &dir, const QString &name, const QString &subject,
+              const QStringList &keyOptions, QString *error)
+{
+    return run(dir,
+               QStringList{u"req"_s} + keyOptions
+                   + QStringList{u"-keyout"_s, name + u".key"_s, u"-out"_s, name + u".csr"_s,
+                                 u"-subj"_s, subject},
+               error)
+           && run(dir,
+                  {u"x509"_s, u"-req"_s, u"-in"_s, name + u".csr"_s, u"-CA"_s, u"ca.pem"_s,
+                   u"-CAkey"_s, u"ca.key"_s, u"-CAcreateserial"_s, u"-out"_s, name + u".pem"_s,
+                   u"-days"_s, u"2"_s, u"-extfile"_s, name + u".ext"_s},
+                  error);
+}
+
 }  // namespace
 
 std::optional<TestCertificates> TestCertificates::make(QString *error)
@@ -46,15 +63,17 @@ std::optional<TestCertificates> TestCertificates::make(QString *error)
         *error = u"no temporary directory"_s;
         return std::nullopt;
     }
-    {
-        QFile extensions(dir.filePath(u"server.ext"_s));
+    for (const auto &[file, names] :
+         {std::pair{u"server.ext"_s, QByteArray("DNS:localhost,IP:127.0.0.1")},
+          std::pair{u"other.ext"_s, QByteArray("DNS:game.invalid")}}) {
+        QFile extensions(dir.filePath(file));
         if (!extensions.open(QIODevice::WriteOnly))
             return std::nullopt;
-        extensions.write(
-            "subjectAltName=DNS:localhost,IP:127.0.0.1\n"
-            "basicConstraints=CA:FALSE\n"
-            "keyUsage=critical,digitalSignature\n"
-            "extendedKeyUsage=serverAuth\n");
+        extensions.write("subjectAltName=" + names
+                         + "\n"
+                           "basicConstraints=CA:FALSE\n"
+                           "keyUsage=critical,digitalSignature\n"
+                           "extendedKeyUsage=serverAuth\n");
     }
     const QStringList ecKey = {u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s,
                                u"ec_paramgen_curve:prime256v1"_s, u"-nodes"_s};
@@ -65,16 +84,8 @@ std::optional<TestCertificates> TestCertificates::make(QString *error)
                                u"basicConstraints=critical,CA:TRUE"_s, u"-addext"_s,
                                u"keyUsage=critical,keyCertSign,cRLSign"_s},
              error)
-        || !run(dir,
-                QStringList{u"req"_s} + ecKey
-                    + QStringList{u"-keyout"_s, u"server.key"_s, u"-out"_s, u"server.csr"_s,
-                                  u"-subj"_s, u"/CN=localhost"_s},
-                error)
-        || !run(dir,
-                {u"x509"_s, u"-req"_s, u"-in"_s, u"server.csr"_s, u"-CA"_s, u"ca.pem"_s,
-                 u"-CAkey"_s, u"ca.key"_s, u"-CAcreateserial"_s, u"-out"_s, u"server.pem"_s,
-                 u"-days"_s, u"2"_s, u"-extfile"_s, u"server.ext"_s},
-                error)) {
+        || !signedBy(dir, u"server"_s, u"/CN=localhost"_s, ecKey, error)
+        || !signedBy(dir, u"other"_s, u"/CN=game.invalid"_s, ecKey, error)) {
         return std::nullopt;
     }
 
@@ -82,18 +93,21 @@ std::optional<TestCertificates> TestCertificates::make(QString *error)
     result.authority = QSslCertificate(readFile(dir, u"ca.pem"_s), QSsl::Pem);
     result.server = QSslCertificate(readFile(dir, u"server.pem"_s), QSsl::Pem);
     result.serverKey = QSslKey(readFile(dir, u"server.key"_s), QSsl::Ec, QSsl::Pem);
-    if (result.authority.isNull() || result.server.isNull() || result.serverKey.isNull()) {
+    result.otherHost = QSslCertificate(readFile(dir, u"other.pem"_s), QSsl::Pem);
+    result.otherHostKey = QSslKey(readFile(dir, u"other.key"_s), QSsl::Ec, QSsl::Pem);
+    if (result.authority.isNull() || result.server.isNull() || result.serverKey.isNull()
+        || result.otherHost.isNull() || result.otherHostKey.isNull()) {
         *error = u"the certificates made by openssl could not be loaded"_s;
         return std::nullopt;
     }
     return result;
 }
 
-QSslConfiguration TestCertificates::serverConfiguration() const
+QSslConfiguration TestCertificates::serverConfiguration(bool forOtherHost) const
 {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificate(server);
-    tls.setPrivateKey(serverKey);
+    tls.setLocalCertificate(forOtherHost ? otherHost : server);
+    tls.setPrivateKey(forOtherHost ? otherHostKey : serverKey);
     tls.setPeerVerifyMode(QSslSocket::VerifyNone);  // the server asks no certificate of clients
     return tls;
 }
