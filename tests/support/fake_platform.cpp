@@ -17,9 +17,12 @@ std::unique_ptr<platform::AudioPool> FakeAudioService::createPool(const QString 
 void FakeSecureStore::read(const QString &key, const QObject *context, ReadCallback done)
 {
     m_pending.append({context, context != nullptr, [this, key, done] {
-                          done(available && entries.contains(key)
-                                   ? std::optional<QString>(entries.value(key))
-                                   : std::nullopt);
+                          if (!available)
+                              done(platform::SecureStoreRead::unavailable());
+                          else if (entries.contains(key))
+                              done(platform::SecureStoreRead::found(entries.value(key)));
+                          else
+                              done(platform::SecureStoreRead::notStored());
                       }});
 }
 

@@ -73,7 +73,7 @@ public:
 };
 
 // Answers when the test calls answerAll(); with `available` false it behaves as a desktop
-// without a keyring: reads find nothing and writes fail.
+// without a keyring: reads answer Unavailable and writes fail.
 class FakeSecureStore final : public platform::SecureStore
 {
 public:

@@ -25,10 +25,17 @@ void KeychainSecureStore::read(const QString &key, const QObject *context, ReadC
     QObject::connect(job, &QKeychain::Job::finished, context != nullptr ? context : job,
                      [done = std::move(done)](QKeychain::Job *finished) {
                          auto *read = static_cast<QKeychain::ReadPasswordJob *>(finished);
-                         if (read->error() != QKeychain::NoError) {
-                             done(std::nullopt);
-                         } else {
-                             done(read->textData());
+                         switch (read->error()) {
+                         case QKeychain::NoError:
+                             done(SecureStoreRead::found(read->textData()));
+                             break;
+                         case QKeychain::EntryNotFound:
+                             done(SecureStoreRead::notStored());
+                             break;
+                         default:
+                             // No Secret Service, a keyring left locked, access refused.
+                             done(SecureStoreRead::unavailable());
+                             break;
                          }
                      });
     job->start();

@@ -1,7 +1,8 @@
 #pragma once
 
 // The secure store on the desktop keyring (the Secret Service) through QtKeychain, with its
-// plain-text fallback switched off: without a keyring, reads find nothing and writes fail.
+// plain-text fallback switched off: without a keyring, reads answer that no store is available
+// and writes fail.
 
 #include "platform/secure_store.h"
 
