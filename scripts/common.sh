@@ -8,7 +8,7 @@ VERADUNE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Build tools, Qt 6 and the libraries the client links, the fonts it draws with, the
 # GStreamer plug-ins behind QtMultimedia, libsecret (QtKeychain's way to the Secret Service),
 # and what the tests use (Xvfb, openssl, tzdata; a private session bus with a GNOME keyring
-# for the suite of the real keyring).
+# and a private PulseAudio server for the suites of the real keyring and sound).
 VERADUNE_PACKAGES=(
     build-essential cmake ninja-build pkg-config ccache git
     qt6-base-dev qt6-websockets-dev qt6-multimedia-dev
@@ -17,7 +17,7 @@ VERADUNE_PACKAGES=(
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good libsecret-1-0
     fonts-klee fonts-noto-cjk
     xvfb xauth openssl tzdata ca-certificates
-    dbus-daemon dbus-bin gnome-keyring
+    dbus-daemon dbus-bin gnome-keyring pulseaudio pulseaudio-utils
 )
 
 # The format check (scripts/check-format): the clang-format that .clang-format is written for.
