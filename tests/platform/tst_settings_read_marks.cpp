@@ -1,8 +1,8 @@
 // The preferences store of the desktop (an INI file of QSettings) under the game session's
 // read marks: what one client marked read is read again by the next one of the same player,
-// and by nobody else, whatever the player id holds. QSettings reads "/" and "\" in a key as
-// group separators and drops empty groups, so a store that passed keys on unchanged would
-// mix up "a/b", "a\b" and "a//b", or "a/" and "a".
+// and by nobody else, whatever the player id holds. QSettings reads "/" in a key as a group
+// separator and drops empty groups, so a store that passed keys on unchanged would fold
+// "a//b" onto "a/b" and "a/" onto "a".
 
 #include "platform/desktop/settings_preferences.h"
 

@@ -4,9 +4,10 @@ namespace platform {
 
 namespace {
 
-// QSettings reads "/" and "\" in a key as group separators and drops empty groups, so "a/b",
-// "a\b" and "a//b" would be one key and "a/" would be "a". Each key is kept as one flat key:
-// those two characters and the escape character itself are percent-encoded.
+// QSettings reads "/" in a key as a group separator and drops empty groups, so "a//b" would
+// overwrite "a/b" and "a/" would overwrite "a"; it documents "\" as a separator as well. Each
+// key is kept as one flat entry: those two characters and the escape character itself are
+// percent-encoded.
 QString flatKey(const QString &key)
 {
     QString flat;
