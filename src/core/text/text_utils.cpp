@@ -52,7 +52,9 @@ std::optional<QString> decodeCharset(const QByteArray &bytes, const QByteArray &
     const auto encoding = QStringConverter::encodingForName(charset.constData());
     if (!encoding || *encoding == QStringConverter::System)
         return std::nullopt;
-    QStringDecoder decoder(*encoding);
+    // Stateless: a body that ends inside a character is invalid, not a character held back
+    // for more bytes that never come.
+    QStringDecoder decoder(*encoding, QStringConverter::Flag::Stateless);
     QString text = decoder(bytes);
     if (decoder.hasError())
         return std::nullopt;
