@@ -74,8 +74,16 @@ private Q_SLOTS:
         QTest::newRow("ends inside a character")
             << json << QByteArray("{}\xe6\x97") << std::optional<QString>();
         QTest::newRow("utf-16 ends inside a unit")
-            << QByteArray("application/json; charset=utf-16le") << QByteArray("{\0}\0\x20")
+            << QByteArray("application/json; charset=utf-16le") << QByteArray("{\0}\0\x20", 5)
             << std::optional<QString>();
+        QTest::newRow("utf-16 ends inside a character")
+            << QByteArray("application/json; charset=utf-16le") << QByteArray("{\0}\0\x3d\xd8", 6)
+            << std::optional<QString>();
+        QTest::newRow("utf-16 with a lone surrogate inside")
+            << QByteArray("application/json; charset=utf-16le") << QByteArray("{\0\x3d\xd8}\0", 6)
+            << std::optional<QString>();
+        QTest::newRow("utf-16") << QByteArray("application/json; charset=utf-16le")
+                                << QByteArray("{\0}\0", 4) << std::optional(u"{}"_s);
         QTest::newRow("latin-1 takes every byte")
             << QByteArray("text/plain") << QByteArray("\xe6\x97")
             << std::optional(u"\u00e6\u0097"_s);
