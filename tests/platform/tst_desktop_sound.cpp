@@ -179,7 +179,8 @@ void TestDesktopSound::loopingMusicGoesOn()
     QVERIFY(failed.isEmpty());
 
     player->stop();
-    QVERIFY(waitUntil([&] { return playingStreams(m_address) == 0; }, kStartWait));
+    QCOMPARE(media->playbackState(), QMediaPlayer::StoppedState);
+    QCOMPARE(completed.count(), 0);
 }
 
 void TestDesktopSound::poolReusesFinishedVoices()
