@@ -5,6 +5,7 @@
 #include "app/placeholder_page.h"
 #include "features/game/presentation/haptics.h"
 #include "platform/platform_registry.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/navigator.h"
 #include "toolkit/theme.h"
 
@@ -15,7 +16,7 @@
 
 namespace app {
 
-void appMain(QWidget *view, platform::PlatformRegistry &platform)
+void setUpApplicationLook()
 {
     fonts::registerApplicationFonts();
     QFont font(fonts::textFamily());
@@ -24,8 +25,15 @@ void appMain(QWidget *view, platform::PlatformRegistry &platform)
     // remain (the text fields' line edits, tooltips) take the theme's colours.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(theme::applicationPalette());
+}
+
+void appMain(QWidget *view, platform::PlatformRegistry &platform)
+{
+    setUpApplicationLook();
 
     setHapticsService(platform.haptics());
+    // Before the first canvas widget is made: Qt keeps the first interface it gives a widget.
+    toolkit::installCanvasAccessibility();
 
     toolkit::Ticker &ticker = toolkit::SystemTicker::instance();
     auto *viewport = new FixedAspectRatioViewport(ticker);

@@ -16,4 +16,9 @@ namespace app {
 // widgets the client puts into `view`.
 void appMain(QWidget *view, platform::PlatformRegistry &platform);
 
+// The application's look: the client's fonts, one fixed style and the theme's palette, so no
+// stock widget follows the desktop's theme. appMain sets it; the screen gallery does too, so
+// that its pictures show what the program shows.
+void setUpApplicationLook();
+
 }  // namespace app

@@ -1,5 +1,8 @@
 #include "app/fixed_aspect_ratio_viewport.h"
 
+#include "toolkit/accessibility.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QGraphicsProxyWidget>
@@ -9,6 +12,17 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace {
+
+// The canvas's accessible interfaces are in place before the view asks for its own.
+QWidget *withCanvasAccessibility(QWidget *parent)
+{
+    toolkit::installCanvasAccessibility();
+    return parent;
+}
+
+}  // namespace
 
 FixedAspectRatioViewport::Geometry FixedAspectRatioViewport::geometryFor(const QSizeF &window)
 {
@@ -44,7 +58,9 @@ qreal FixedAspectRatioViewport::targetOffsetFor(const QSizeF &window, qreal inse
 }
 
 FixedAspectRatioViewport::FixedAspectRatioViewport(toolkit::Ticker &ticker, QWidget *parent)
-    : QGraphicsView(parent), m_canvas(new QWidget), m_pendingAdjustment(ticker)
+    : QGraphicsView(withCanvasAccessibility(parent)),
+      m_canvas(new QWidget),
+      m_pendingAdjustment(ticker)
 {
     setObjectName(QStringLiteral("fixed-aspect-viewport"));
     setFrameShape(QFrame::NoFrame);
@@ -175,6 +191,12 @@ bool FixedAspectRatioViewport::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn && watched->isWidgetType()
         && m_canvas->isAncestorOf(static_cast<QWidget *>(watched))) {
+        // Qt announces the focus of the application's focus widget only, which is this view:
+        // the canvas widget that takes the focus is announced here.
+        if (static_cast<QWidget *>(watched)->hasFocus()) {
+            QAccessibleEvent focus(watched, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
         scheduleKeyboardAdjustment();
         // After the widget has handled its focus (see updateInputMethod()).
         QMetaObject::invokeMethod(this, &FixedAspectRatioViewport::updateInputMethod,

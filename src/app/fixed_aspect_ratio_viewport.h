@@ -3,7 +3,8 @@
 // The fixed canvas: every page and dialog is laid out on one 1280x720 canvas that is scaled
 // uniformly into the window and centred with black bars. When an on-screen keyboard covers
 // the focused text field, the whole canvas moves up just far enough to uncover it (a desktop
-// has no such keyboard: its inset is 0).
+// has no such keyboard: its inset is 0). Assistive technology sees the canvas's widgets as
+// the view's children, where they are drawn (toolkit/accessibility.h).
 
 #include "toolkit/ticker.h"
 

@@ -2,6 +2,7 @@
 
 #include "toolkit/button.h"
 
+#include <QAccessible>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -240,6 +241,10 @@ Route *Navigator::push(Route *route, const QObject *context,
     m_routes.append(route);
     route->m_layer->show();
     m_overlay->raise();
+    if (route->isModal() && route->m_content) {
+        QAccessibleEvent event(route->m_content, QAccessible::DialogStart);
+        QAccessible::updateAccessibility(&event);
+    }
     focusTop();
     return route;
 }
@@ -266,6 +271,10 @@ void Navigator::finish(Route *route, const QVariant &result, bool animate)
     m_routes.removeOne(route);
     route->m_active = false;
     if (route->m_content) {
+        if (route->isModal()) {
+            QAccessibleEvent event(route->m_content, QAccessible::DialogEnd);
+            QAccessible::updateAccessibility(&event);
+        }
         route->m_content->hide();
     }
     auto dispose = [route] {
@@ -308,9 +317,12 @@ void Navigator::focusTop()
     } else if (top->m_content && top->m_content->focusPolicy() != Qt::NoFocus) {
         top->m_content->setFocus(Qt::OtherFocusReason);
     } else if (top->m_layer == nullptr || !top->m_layer->focusFirst()) {
-        // Nothing to type into or press: the route's layer holds the focus, so keys reach
-        // it and nothing beneath.
-        if (top->m_layer != nullptr) {
+        // Nothing to type into or press: a dialog itself holds the focus (so assistive
+        // technology reads it), a page's layer otherwise; the keys the holder leaves unused
+        // reach the layer and nothing beneath.
+        if (top->isModal() && top->m_content && !top->m_content->isHidden()) {
+            top->m_content->setFocus(Qt::OtherFocusReason);
+        } else if (top->m_layer != nullptr) {
             top->m_layer->setFocus(Qt::OtherFocusReason);
         }
     }

@@ -40,6 +40,8 @@ struct TextShadow
     QColor color{};
     QPointF offset{};
     qreal blurRadius = 0.0;
+
+    friend bool operator==(const TextShadow &, const TextShadow &) = default;
 };
 
 // How a text looks: family (empty: the inherited font's), size in logical pixels before the

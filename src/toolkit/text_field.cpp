@@ -1,10 +1,13 @@
 #include "toolkit/text_field.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QProxyStyle>
 
 #include <cmath>
 
@@ -25,6 +28,32 @@ QFont styledFont(const QWidget *widget, const TextStyle &style, qreal pixelSize)
     font.setWeight(style.weight);
     font.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing);
     return scaledFont(widget, font, pixelSize);
+}
+
+// The application style with the theme's password character: the desktop styles mask a
+// password with a large circle.
+class PasswordMaskStyle final : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter) {
+            return theme::kPasswordCharacter;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// One for every password field; it lives as long as the application.
+QStyle *passwordMaskStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new PasswordMaskStyle;
+        style->setParent(qApp);
+    }
+    return style;
 }
 
 }  // namespace
@@ -104,7 +133,12 @@ void TextField::setCounterText(const QString &text)
 
 void TextField::setPasswordMode(bool on)
 {
+    if (on == (m_edit->echoMode() == QLineEdit::Password)) {
+        return;
+    }
     m_edit->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
+    // No style of its own: the application's.
+    m_edit->setStyle(on ? passwordMaskStyle() : nullptr);
 }
 
 void TextField::setTextFilter(TextFilter filter)

@@ -1,5 +1,6 @@
 #include "toolkit/text_label.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -31,70 +32,103 @@ void TextLabel::setText(const QString &text)
     if (text != m_text) {
         m_text = text;
         changed();
+        // The text is the accessible name unless one was given.
+        if (accessibleName().isEmpty()) {
+            QAccessibleEvent event(this, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        }
     }
 }
 
 void TextLabel::setFontFamily(const QString &family)
 {
-    m_family = family;
-    changed();
+    if (family != m_family) {
+        m_family = family;
+        changed();
+    }
 }
 
 void TextLabel::setWeight(QFont::Weight weight)
 {
-    m_weight = weight;
-    changed();
+    if (weight != m_weight) {
+        m_weight = weight;
+        changed();
+    }
 }
 
 void TextLabel::setPixelSize(qreal size)
 {
-    m_pixelSize = size;
-    changed();
+    if (size != m_pixelSize) {
+        m_pixelSize = size;
+        changed();
+    }
 }
 
 void TextLabel::setLetterSpacing(qreal pixels)
 {
-    m_letterSpacing = pixels;
-    changed();
+    if (pixels != m_letterSpacing) {
+        m_letterSpacing = pixels;
+        changed();
+    }
 }
 
 void TextLabel::setStyle(const TextStyle &style)
 {
+    // What shapes the lines asks for a new layout; colour and shadow only for a repaint.
+    const bool shaped = style.family != m_family || style.pixelSize != m_pixelSize
+                        || style.weight != m_weight || style.letterSpacing != m_letterSpacing;
+    const bool painted = style.color != m_color || style.shadow != m_shadow;
     m_family = style.family;
     m_pixelSize = style.pixelSize;
     m_weight = style.weight;
     m_color = style.color;
     m_letterSpacing = style.letterSpacing;
     m_shadow = style.shadow;
-    changed();
+    if (shaped) {
+        changed();
+    } else if (painted) {
+        update();
+    }
 }
 
 void TextLabel::setColor(const QColor &color)
 {
-    m_color = color;
-    update();
+    if (color != m_color) {
+        m_color = color;
+        update();
+    }
 }
 
 void TextLabel::setAlignment(Qt::Alignment alignment)
 {
-    m_alignment = alignment;
-    update();
+    if (alignment != m_alignment) {
+        m_alignment = alignment;
+        update();
+    }
 }
 
 void TextLabel::setMaxLines(int lines)
 {
-    m_maxLines = qMax(0, lines);
-    changed();
+    lines = qMax(0, lines);
+    if (lines != m_maxLines) {
+        m_maxLines = lines;
+        changed();
+    }
 }
 
 void TextLabel::setEllipsis(bool on)
 {
-    m_ellipsis = on;
-    changed();
+    if (on != m_ellipsis) {
+        m_ellipsis = on;
+        changed();
+    }
 }
 
 void TextLabel::setScaleDownToFit(bool on)
 {
+    if (on == m_scaleDown) {
+        return;
+    }
     m_scaleDown = on;
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(!on);
@@ -104,8 +138,10 @@ void TextLabel::setScaleDownToFit(bool on)
 
 void TextLabel::setShadow(const TextShadow &shadow)
 {
-    m_shadow = shadow;
-    update();
+    if (shadow != m_shadow) {
+        m_shadow = shadow;
+        update();
+    }
 }
 
 QFont TextLabel::effectiveFont() const

@@ -130,6 +130,8 @@ ButtonStyle filledButtonStyle()
     style.disabled = {kAppColors.disabledFill(), Qt::transparent, kAppColors.disabled(), 0.0};
     style.stateLayer = rgba(kAppColors.onPrimary);
     style.label.color = rgba(kAppColors.onPrimary);
+    // The primary ring of the other buttons would vanish into the primary fill.
+    style.focusRing = rgba(kAppColors.onPrimary);
     return style;
 }
 

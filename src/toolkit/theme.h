@@ -174,6 +174,9 @@ struct TextFieldStyle
 // The application's dense input field: content padding 12 across and 8 down.
 TextFieldStyle textFieldStyle();
 
+// What a password field shows for each character: a small bullet.
+inline constexpr char16_t kPasswordCharacter = u'\u2022';
+
 // The always-visible scroll indicator of every scrollable area: its thickness, the colours of
 // its track and thumb, and the room the content leaves for it.
 namespace scroll {

@@ -338,7 +338,9 @@ private Q_SLOTS:
 
         field->setPasswordMode(true);
         QCOMPARE(field->lineEdit()->echoMode(), QLineEdit::Password);
-        QVERIFY(field->lineEdit()->displayText() != u"abc"_s);
+        QCOMPARE(field->lineEdit()->displayText(), QString(3, QChar(theme::kPasswordCharacter)));
+        field->setPasswordMode(false);
+        QCOMPARE(field->lineEdit()->displayText(), u"abc"_s);
 
         field->setTextFilter({[](char32_t c) { return c < 0x80; }, 4});
         field->setText(u"あb1c2d"_s);

@@ -5,6 +5,9 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -22,7 +25,50 @@ bool isAsciiDigit(char32_t c)
     return c >= U'0' && c <= U'9';
 }
 
+using LabelSetter = std::function<void(toolkit::TextLabel &)>;
+
+// What a label starts with in the setter table; a row that sets one of these again changes
+// nothing.
+const QString kText = u"あいうえお"_s;
+const toolkit::TextShadow kShadow{QColor(0, 0, 0, 200), QPointF(0, 1), 2.0};
+
+toolkit::TextStyle startStyle()
+{
+    return {u"Klee One"_s, 20.0, QFont::Normal, QColor(Qt::white), 0.5, kShadow};
+}
+
+// Counts the label's paints and the layout requests its geometry changes post to its parent.
+class PaintAndLayoutCounter : public QObject
+{
+public:
+    PaintAndLayoutCounter(QWidget *label, QWidget *parent) : m_label(label), m_parent(parent)
+    {
+        label->installEventFilter(this);
+        parent->installEventFilter(this);
+    }
+
+    int paints = 0;
+    int layoutRequests = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Paint) {
+            ++paints;
+        } else if (watched == m_parent && event->type() == QEvent::LayoutRequest) {
+            ++layoutRequests;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_label;
+    QWidget *m_parent;
+};
+
 }  // namespace
+
+Q_DECLARE_METATYPE(LabelSetter)
 
 class TestText : public QObject
 {
@@ -146,6 +192,113 @@ private Q_SLOTS:
         toolkit::setTextScale(&frame, 0.88);
         QCOMPARE(toolkit::textScale(&label), 1.76);
         QVERIFY(qAbs(QFontMetricsF(label.effectiveFont()).height() - plain * 1.76) < plain * 0.1);
+    }
+
+    void labelSettersCompareFirst_data()
+    {
+        using toolkit::TextLabel;
+        QTest::addColumn<LabelSetter>("setter");
+        QTest::addColumn<bool>("relayout");
+        QTest::addColumn<bool>("repaint");
+        const auto row = [](const char *name, LabelSetter setter, bool relayout, bool repaint) {
+            QTest::newRow(name) << setter << relayout << repaint;
+        };
+        row(
+            "text same", [](TextLabel &l) { l.setText(kText); }, false, false);
+        row(
+            "text changed", [](TextLabel &l) { l.setText(u"かきくけこ"_s); }, true, true);
+        row(
+            "family same", [](TextLabel &l) { l.setFontFamily(u"Klee One"_s); }, false, false);
+        row(
+            "family changed", [](TextLabel &l) { l.setFontFamily(u"Noto Sans CJK JP"_s); }, true,
+            true);
+        row(
+            "weight same", [](TextLabel &l) { l.setWeight(QFont::Normal); }, false, false);
+        row(
+            "weight changed", [](TextLabel &l) { l.setWeight(QFont::Bold); }, true, true);
+        row(
+            "pixel size same", [](TextLabel &l) { l.setPixelSize(20.0); }, false, false);
+        row(
+            "pixel size changed", [](TextLabel &l) { l.setPixelSize(24.0); }, true, true);
+        row(
+            "letter spacing same", [](TextLabel &l) { l.setLetterSpacing(0.5); }, false, false);
+        row(
+            "letter spacing changed", [](TextLabel &l) { l.setLetterSpacing(1.0); }, true, true);
+        row(
+            "colour same", [](TextLabel &l) { l.setColor(Qt::white); }, false, false);
+        row(
+            "colour changed", [](TextLabel &l) { l.setColor(Qt::red); }, false, true);
+        row(
+            "alignment same", [](TextLabel &l) { l.setAlignment(Qt::AlignLeft | Qt::AlignTop); },
+            false, false);
+        row(
+            "alignment changed", [](TextLabel &l) { l.setAlignment(Qt::AlignCenter); }, false,
+            true);
+        row(
+            "max lines same", [](TextLabel &l) { l.setMaxLines(2); }, false, false);
+        row(
+            "max lines changed", [](TextLabel &l) { l.setMaxLines(1); }, true, true);
+        row(
+            "ellipsis same", [](TextLabel &l) { l.setEllipsis(true); }, false, false);
+        row(
+            "ellipsis changed", [](TextLabel &l) { l.setEllipsis(false); }, true, true);
+        row(
+            "scale down same", [](TextLabel &l) { l.setScaleDownToFit(false); }, false, false);
+        row(
+            "scale down changed", [](TextLabel &l) { l.setScaleDownToFit(true); }, true, true);
+        row(
+            "shadow same", [](TextLabel &l) { l.setShadow(kShadow); }, false, false);
+        row(
+            "shadow changed",
+            [](TextLabel &l) {
+                l.setShadow({QColor(Qt::black), {0, 2}, 4});
+            },
+            false, true);
+        row(
+            "style same", [](TextLabel &l) { l.setStyle(startStyle()); }, false, false);
+        row(
+            "style colour changed",
+            [](TextLabel &l) {
+                toolkit::TextStyle style = startStyle();
+                style.color = Qt::red;
+                l.setStyle(style);
+            },
+            false, true);
+        row(
+            "style size changed",
+            [](TextLabel &l) {
+                toolkit::TextStyle style = startStyle();
+                style.pixelSize = 24.0;
+                l.setStyle(style);
+            },
+            true, true);
+    }
+
+    // A screen sets every label on each refresh: only a value that changed may cost a layout
+    // or a paint.
+    void labelSettersCompareFirst()
+    {
+        QFETCH(LabelSetter, setter);
+        QFETCH(bool, relayout);
+        QFETCH(bool, repaint);
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *label = new toolkit::TextLabel(kText);
+        column->addWidget(label);
+        column->addStretch(1);
+        label->setStyle(startStyle());
+        label->setMaxLines(2);
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+
+        PaintAndLayoutCounter counter(label, &window);
+        setter(*label);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(counter.layoutRequests > 0, relayout);
+        QCOMPARE(counter.paints > 0, repaint);
     }
 
     void labelCutsAndShrinks()

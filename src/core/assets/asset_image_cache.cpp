@@ -5,12 +5,11 @@
 
 namespace {
 
-// Decoded pictures kept at most, in KiB of pixel data.
-constexpr qsizetype kCacheCapacityKiB = 96 * 1024;
-
+// Least recently used first out: QCache drops from the far end of its use order whenever the
+// total cost would pass the budget.
 QCache<QString, QImage> &cache()
 {
-    static QCache<QString, QImage> images(kCacheCapacityKiB);
+    static QCache<QString, QImage> images(AssetImageCache::kDefaultCapacityKiB);
     return images;
 }
 
@@ -40,6 +39,26 @@ void evict(const QString &filePath)
 void clear()
 {
     cache().clear();
+}
+
+bool contains(const QString &filePath)
+{
+    return cache().contains(filePath);
+}
+
+qsizetype keptKiB()
+{
+    return cache().totalCost();
+}
+
+qsizetype capacityKiB()
+{
+    return cache().maxCost();
+}
+
+void setCapacityKiB(qsizetype capacity)
+{
+    cache().setMaxCost(capacity);
 }
 
 }  // namespace AssetImageCache

@@ -71,6 +71,26 @@ GameClient::~GameClient()
     releaseSocket(true);
 }
 
+void GameClient::touch(GameDomain domain)
+{
+    m_revisions[std::size_t(domain)] = ++m_revisionClock;
+}
+
+void GameClient::touch(std::initializer_list<GameDomain> domains)
+{
+    ++m_revisionClock;
+    for (const GameDomain domain : domains)
+        m_revisions[std::size_t(domain)] = m_revisionClock;
+}
+
+void GameClient::setConnectionStatus(ConnectionStatus status)
+{
+    if (status == m_connectionStatus)
+        return;
+    m_connectionStatus = status;
+    touch(GameDomain::connection);
+}
+
 QString GameClient::ownPlayerId() const
 {
     return m_character ? m_character->playerId : u"preview"_s;
@@ -86,7 +106,8 @@ void GameClient::start(std::function<void()> done)
     }
     m_started = true;
     m_startDone = std::move(done);
-    m_connectionStatus = ConnectionStatus::connecting;
+    touch(GameDomain::connection);
+    setConnectionStatus(ConnectionStatus::connecting);
     setLastError(std::nullopt);
     if (!notifyListeners())
         return;
@@ -95,6 +116,7 @@ void GameClient::start(std::function<void()> done)
         return setDisconnected(kLoginRequired);
     m_session = m_initialSession;
     m_character = m_initialCharacter ? m_initialCharacter : m_session->character;
+    touch({GameDomain::connection, GameDomain::character});
     if (!m_character)
         return setDisconnected(kNoCharacter);
 
@@ -108,6 +130,7 @@ void GameClient::start(std::function<void()> done)
             return setDisconnected(kNoLocations);
         m_locations = result.value();
         m_location.reset();
+        touch(GameDomain::world);
         const QString locationId = m_character ? m_character->locationId : QString();
         if (!locationId.isEmpty()) {
             for (const LocationModel &location : std::as_const(m_locations)) {
@@ -126,8 +149,8 @@ void GameClient::start(std::function<void()> done)
 
 void GameClient::setDisconnected(const QString &message)
 {
-    m_connectionStatus = ConnectionStatus::disconnected;
-    setLastError(message);
+    setConnectionStatus(ConnectionStatus::disconnected);
+    setErrorMessage(message);
     if (notifyListeners())
         finishStart();
 }
@@ -159,7 +182,7 @@ void GameClient::connectSocket(bool reconnect)
     if (reconnect)
         clearLocationChatHistory();
     m_reconnectTimer.reset();
-    m_connectionStatus = reconnect ? ConnectionStatus::reconnecting : ConnectionStatus::connecting;
+    setConnectionStatus(reconnect ? ConnectionStatus::reconnecting : ConnectionStatus::connecting);
     setLastError(std::nullopt);
     if (!notifyListeners())
         return;
@@ -268,8 +291,8 @@ void GameClient::handleSocketClosed(const QString &message, std::optional<quint6
     if (!m_socket && m_reconnectTimer)
         return;  // a reconnection is already scheduled
     releaseSocket(false);
-    m_connectionStatus = ConnectionStatus::reconnecting;
-    setLastError(message);
+    setConnectionStatus(ConnectionStatus::reconnecting);
+    setErrorMessage(message);
     if (!notifyListeners())
         return;
     if (m_backgrounded)
@@ -289,8 +312,9 @@ void GameClient::handleServerSessionEnded(const QString &message)
         return;
     m_sessionEnded = true;
     m_session.reset();
-    m_connectionStatus = ConnectionStatus::disconnected;
-    setLastError(message);
+    touch(GameDomain::connection);
+    setConnectionStatus(ConnectionStatus::disconnected);
+    setErrorMessage(message);
     m_reconnectTimer.reset();
     m_connectionTimeoutTimer.reset();
     m_craftResponseTimer.reset();
@@ -317,7 +341,7 @@ void GameClient::callSessionEnded()
 
 void GameClient::handleSessionConnectedEvent(const GameEventModel &event)
 {
-    m_connectionStatus = ConnectionStatus::connected;
+    setConnectionStatus(ConnectionStatus::connected);
     m_reconnectDelay = kInitialReconnectDelay;
     m_connectionTimeoutTimer.reset();
     handleSessionConnected(event.payload);
@@ -337,8 +361,11 @@ void GameClient::handleSessionConnected(const Json &payload)
     if (std::optional<CharacterModel> character =
             reader::nested<CharacterModel>(payload, "character")) {
         m_character = std::move(character);
-        if (m_session)
+        touch(GameDomain::character);
+        if (m_session) {
             m_session = m_session->withCharacter(*m_character);
+            touch(GameDomain::connection);
+        }
     }
     send(u"social.sync"_s);
     send(u"quest.sync"_s);
@@ -357,8 +384,10 @@ void GameClient::reconcileRoomBeforeRestore(const QString &locationId, const QSt
     clearQuestObjectiveDialogue(false);
     dropBattleState();
     m_roomChangePending = false;
+    touch(GameDomain::world);
     if (heldLocationId != locationId) {
         m_locationMembers = {};
+        touch(GameDomain::members);
         leaveDirectChatChannel();
     }
     // The location itself is set by the location.state that follows.
@@ -380,6 +409,7 @@ void GameClient::refreshLocations()
         if (m_disposed || !result.ok() || result.value().isEmpty())
             return;
         m_locations = result.value();
+        touch(GameDomain::world);
         if (m_location) {
             const QString id = m_location->id;
             for (const LocationModel &location : std::as_const(m_locations)) {
@@ -400,6 +430,7 @@ void GameClient::setAppBackgrounded(bool backgrounded)
     if (m_disposed || backgrounded == m_backgrounded)
         return;
     m_backgrounded = backgrounded;
+    touch(GameDomain::connection);
     if (backgrounded) {
         m_reconnectTimer.reset();
         m_connectionTimeoutTimer.reset();

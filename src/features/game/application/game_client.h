@@ -69,8 +69,11 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -96,6 +99,29 @@ enum class GameMessageSeverity
     success,
     error
 };
+
+// The parts of the game state that a screen may show, each with its own revision
+// (GameClient::revision). Which fields belong to which part is listed in
+// docs/ARCHITECTURE.md.
+enum class GameDomain
+{
+    connection,
+    message,
+    world,
+    members,
+    quests,
+    character,
+    inventory,
+    battle,
+    crafting,
+    market,
+    trade,
+    support,
+    chat,
+    social,
+    linkStones
+};
+inline constexpr std::size_t kGameDomainCount = std::size_t(GameDomain::linkStones) + 1;
 
 // The chat channels, in the order of the chat pane's tabs. (`friend` is a C++ keyword.)
 enum class ChatChannel
@@ -187,12 +213,25 @@ public:
     // The loaded character's player id, or "preview" without one.
     QString ownPlayerId() const;
 
+    // The revision of one part of the state: it rises whenever something of that part is
+    // replaced or changed, by a server event or by the client itself, and never falls. All
+    // parts draw from one clock, so a screen may keep the largest revision it has shown and
+    // compare every part it reads with that one number. A notification whose revisions are
+    // all known changed nothing the screen shows. Starts at 0.
+    quint64 revision(GameDomain domain) const { return m_revisions[std::size_t(domain)]; }
+
 Q_SIGNALS:
     // The one change notification.
     void changed();
 
 private:
     friend class GameClientProbe;  // tests and benchmarks feed frames through it
+
+    // Raises the revision of each part named.
+    void touch(GameDomain domain);
+    void touch(std::initializer_list<GameDomain> domains);
+    // The connection status, raising its revision when it changes.
+    void setConnectionStatus(ConnectionStatus status);
 
     // Connection steps.
     void connectSocket(bool reconnect);
@@ -275,6 +314,8 @@ private:
     bool m_locationRefreshDeferred = false;
     quint64 m_socketGeneration = 0;
     bool m_roomChangePending = false;
+    std::array<quint64, kGameDomainCount> m_revisions{};
+    quint64 m_revisionClock = 0;
 
     // =========================================================================================
     // Event intake and message state
@@ -285,8 +326,8 @@ public:
     GameMessageSeverity messageSeverity() const { return m_messageSeverity; }
     // Increased every time the last message is set, also to nothing or to the same text.
     qint64 messageCounter() const { return m_messageCounter; }
-    // Sets the last message and notifies (nothing after dispose()). Every local refusal of
-    // a command goes through it.
+    // Sets the last message with the error severity and notifies (nothing after dispose()).
+    // Every local refusal of a command and every failed REST call goes through it.
     void showError(const QString &text);
 
 private:
@@ -296,8 +337,14 @@ private:
     void handleSocketData(QByteArrayView utf8, quint64 generation);
     void handleEvent(const GameEventModel &event);
     void handleErrorEvent(const GameEventModel &event);
-    // Sets the last message, its severity and counter; does not notify.
+    // Sets the last message, its severity and counter; does not notify. The severity comes
+    // from the words of the text (messageSeverityFor): for the messages of events that
+    // succeeded. None has the error severity.
     void setLastError(const std::optional<QString> &text);
+    // Sets the last message with the error severity whatever its words; does not notify.
+    // Every failure goes through it: the server's error event and its end of the session, an
+    // unreadable event, a failed start or REST call, a lost connection, a local refusal.
+    void setErrorMessage(const QString &text);
     // setLastError of the payload's "message" when it is not empty.
     void setPayloadMessage(const Json &payload);
 
@@ -773,6 +820,20 @@ public:
         return m_locationChatStartedAt;
     }
 
+    // What became of the shown messages (chatMessages) since the chat revision a screen has
+    // shown: the messages that left at the front (the oldest, at the bound of a conversation)
+    // and those appended at the end, so that a chat pane lays out only the new lines. A
+    // change that is not a pure append (another conversation selected, a history emptied or
+    // reloaded, a message placed before others, changed lines, a revision too old to answer)
+    // is a reset: `appended` is then the whole list to lay out anew.
+    struct ChatChanges
+    {
+        bool reset = false;
+        qsizetype removedFromFront = 0;
+        QList<ChatMessageModel> appended{};
+    };
+    ChatChanges chatChangesSince(quint64 shownRevision) const;
+
     bool hasChatHistoryForDirectChat(const DirectChatConversationModel &conversation) const;
     bool hasUnreadChat(ChatChannel channel) const;
     void selectChatChannel(ChatChannel channel);
@@ -821,6 +882,27 @@ private:
     // selectChatChannel without the notification, for the event handlers.
     void applyChatChannelSelection(ChatChannel channel, const ChatTarget &target);
     void closeDirectChatsWithPlayer(const QString &playerId);
+    // The shown messages become `messages`: a reset for chatChangesSince (nothing when they
+    // are the list already shown).
+    void setShownChatMessages(QList<ChatMessageModel> messages);
+    // The same, also when the list is the one shown.
+    void replaceShownChatMessages(QList<ChatMessageModel> messages);
+    // The shown messages become `messages`, which are those shown with `removed` taken from
+    // the front and new ones added at the end.
+    void appendShownChatMessages(QList<ChatMessageModel> messages, qsizetype removed);
+    // The shown messages are that history.
+    bool showsHistory(const QList<ChatMessageModel> &history) const;
+
+    // Where the shown list stood after each of its changes since the last reset: its first
+    // and end positions in one running count of shown messages. Bounded; a revision older
+    // than the first mark is answered with a reset.
+    struct ChatShownMark
+    {
+        quint64 revision = 0;
+        quint64 first = 0;
+        quint64 end = 0;
+    };
+    static constexpr qsizetype kMaxChatShownLog = 2 * kMaxChatMessagesPerConversation;
 
     OrderedTextMap<QList<ChatMessageModel>> m_chatHistories;
     OrderedTextSet m_unreadChatKeys;
@@ -832,6 +914,8 @@ private:
     QList<DirectChatConversationModel> m_directChatConversations;
     std::optional<QString> m_selectedDirectChatId;
     std::optional<QDateTime> m_locationChatStartedAt;
+    QList<ChatShownMark> m_chatShownLog{ChatShownMark{}};
+    quint64 m_chatShownFirst = 0;
 
     // =========================================================================================
     // Social state, friends, blocks, link stones and appearance propagation
@@ -877,6 +961,7 @@ private:
     void handleLinkStoneRequestAccepted(const GameEventModel &event);
     void handleLinkStoneRequestIgnored(const GameEventModel &event);
     void handleLinkStoneDescriptionUpdated(const GameEventModel &event);
+    void dropLinkStoneRequests(const QString &id);
     // link_stone.granted, .kicked, .permission.updated and .left: the lists change only with
     // the next social.state, so these only notify.
     void handleLinkStoneMembershipChanged(const GameEventModel &event);

@@ -84,6 +84,7 @@ void GameClient::completeDefeatTransition()
     if (!m_pendingDefeat)
         return;
     const GameEventModel defeat = *std::exchange(m_pendingDefeat, std::nullopt);
+    touch(GameDomain::battle);
     // The held event stands for the server's leave of the sub-location, which was dropped.
     handleRoomLeft(defeat);
     notifyListeners();
@@ -97,6 +98,7 @@ void GameClient::handleBattleState(const GameEventModel &event)
     if (!battle.actionLog.isEmpty())
         m_lastBattleAction = battle.actionLog.last();
     m_battle = std::move(battle);
+    touch(GameDomain::battle);
 }
 
 void GameClient::handleBattleAction(const GameEventModel &event)
@@ -105,6 +107,7 @@ void GameClient::handleBattleAction(const GameEventModel &event)
         return;
     m_lastBattleAction = BattleActionModel::fromJson(event.payload);
     ++m_battleActionCounter;
+    touch(GameDomain::battle);
 }
 
 void GameClient::handleBattleCompleted(const GameEventModel &event)
@@ -129,13 +132,17 @@ void GameClient::handleBattleCompleted(const GameEventModel &event)
     if (const Json *inventory = reader::lenientObject(payload, "inventory"))
         applyInventory(inventory);
     ++m_battleCompletedCounter;
+    touch(GameDomain::battle);
 }
 
 void GameClient::handleParticipantDefeated(const GameEventModel &event)
 {
     m_pendingDefeat = event;
-    if (m_character)
+    touch(GameDomain::battle);
+    if (m_character) {
         m_character = m_character->withCurrentCP(0);
+        touch(GameDomain::character);
+    }
     setLastError(reader::text(event.payload, "message", kDefeated));
 }
 
@@ -190,6 +197,7 @@ void GameClient::handleAbilityUsed(const GameEventModel &event)
     if (std::optional<AbilityModel> ability = reader::nested<AbilityModel>(payload, "ability")) {
         m_lastUsedAbility = std::move(ability);
         ++m_abilityUsedCounter;
+        touch(GameDomain::battle);
     }
     applyPayloadCharacter(payload);
     setPayloadMessage(payload);
@@ -276,8 +284,10 @@ void GameClient::handleLogicState(const Json &payload)
             sets = reader::list<BattleLogicModel>(payload, "battle_logics");
         // Taken as the server states it, without merging.
         m_character = m_character->withBattleLogicState(*active, sets);
+        touch(GameDomain::character);
     } else if (payload.is_object() && payload.contains("logic_id")) {
         // The payload is one set.
         m_character = m_character->withUpdatedBattleLogic(BattleLogicModel::fromJson(payload));
+        touch(GameDomain::character);
     }
 }

@@ -254,6 +254,7 @@ void GameClient::applyCharacter(CharacterModel character)
             character = character.withLearnedAbility(ability);
     }
     m_character = std::move(character);
+    touch(GameDomain::character);
     syncCurrentCharacterAppearanceToLists();
     if (!old)
         return;
@@ -284,6 +285,7 @@ void GameClient::applyInventory(const Json *value)
     if (value->is_object()) {
         m_inventoryCapacity =
             reader::numberAsInteger(*value, "capacity", kDefaultInventoryCapacity);
+        touch(GameDomain::inventory);
         reader::numberAsInteger(*value, "used_slots");  // validated, not kept
         items = reader::find(*value, "items");
     }
@@ -300,6 +302,7 @@ void GameClient::applyInventory(const Json *value)
             inventory.append(std::move(item));
     }
     m_inventory = std::move(inventory);
+    touch(GameDomain::inventory);
 }
 
 void GameClient::handleItemDeleted(const Json &payload)
@@ -319,6 +322,7 @@ void GameClient::handleItemDeleted(const Json &payload)
             inventory.append(left == item.quantity ? item : item.copyWith(left));
         }
         m_inventory = std::move(inventory);
+        touch(GameDomain::inventory);
     }
     applyInventory(reader::find(payload, "inventory"));
 }
@@ -331,7 +335,8 @@ void GameClient::handleCharacterUpdated(const GameEventModel &event)
 void GameClient::handleInventoryState(const GameEventModel &event)
 {
     applyInventory(&event.payload);
-    m_inventorySyncPending = false;
+    if (std::exchange(m_inventorySyncPending, false))
+        touch(GameDomain::crafting);
 }
 
 void GameClient::handleItemReceived(const GameEventModel &event)
@@ -358,22 +363,28 @@ void GameClient::handleItemUsed(const GameEventModel &event)
         abilityJson && !reader::text(*abilityJson, "id").isEmpty()
         && !text::trim(reader::text(*abilityJson, "name")).isEmpty()) {
         const AbilityModel ability = AbilityModel::fromJson(*abilityJson);
-        if (m_character)
+        if (m_character) {
             m_character = m_character->withLearnedAbility(ability);
+            touch(GameDomain::character);
+        }
         setLastError(ability.name + kLearned);
     }
     // The character's collection skills change only with a character object.
     if (const auto skill = reader::nested<CollectionSkillModel>(payload, "collection_skill"))
         setLastError(skill->name + u"Lv."_s + QString::number(skill->level) + kLearned);
     if (const auto skill = reader::nested<UnlockingSkillModel>(payload, "unlocking_skill")) {
-        if (m_character)
+        if (m_character) {
             m_character = m_character->withUnlockingSkill(*skill);
+            touch(GameDomain::character);
+        }
         setLastError(skill->name + u"Lv."_s + QString::number(skill->level) + kLearned);
     }
     if (const auto recipe = reader::nested<CraftRecipeModel>(payload, "recipe")) {
         addCraftRecipe(*recipe);
-        if (m_character)
+        if (m_character) {
             m_character = m_character->withLearnedRecipe(recipe->id);
+            touch(GameDomain::character);
+        }
         setLastError(recipe->name + u"のレシピを習得しました"_s);
     }
 }
@@ -548,8 +559,10 @@ void GameClient::loadCharacterOptions(QObject *context, Answer<CharacterCreation
     // gone meanwhile. A failure keeps nothing, so that a later call fetches again.
     m_api->fetchCharacterOptions(this, [this, answer = std::move(answer)](
                                            const ApiResult<CharacterCreationOptionsModel> &result) {
-        if (result.ok() && !m_disposed)
+        if (result.ok() && !m_disposed) {
             m_characterOptions = result.value();
+            touch(GameDomain::character);
+        }
         answerLater(answer, result.ok() && !m_disposed ? m_characterOptions : std::nullopt);
     });
 }

@@ -366,6 +366,7 @@ std::optional<DirectChatConversationModel> GameClient::ensureDirectConversation(
     QList<DirectChatConversationModel> conversations = m_directChatConversations;
     conversations.append(conversation);
     m_directChatConversations = std::move(conversations);
+    touch(GameDomain::chat);
     return conversation;
 }
 
@@ -374,10 +375,16 @@ void GameClient::appendChatMessage(const QString &key, ChatMessageModel message)
     const bool selected = key == selectedChatHistoryKey();
     const QList<ChatMessageModel> *held = m_chatHistories.find(key);
     if (held && holdsMessage(*held, message.messageId)) {
-        if (selected)
-            m_unreadChatKeys.remove(key);
+        if (selected && m_unreadChatKeys.remove(key))
+            touch(GameDomain::chat);
         return;
     }
+    touch(GameDomain::chat);
+
+    // Whether the shown list is the history that grows: then a message that lands at its
+    // end is told to the chat pane as an append (chatChangesSince).
+    const qsizetype shownBefore = m_chatMessages.size();
+    const bool shownIsHistory = selected && (held ? showsHistory(*held) : shownBefore == 0);
 
     // The history is taken out of the map (and the shown list let go of) before it grows:
     // unless a screen still holds it, nothing else shares its data and it grows without a
@@ -391,9 +398,11 @@ void GameClient::appendChatMessage(const QString &key, ChatMessageModel message)
         m_chatMessages = {};
 
     // Before the first later message; equal times stay in arrival order.
+    bool atEnd = true;
     if (history.isEmpty() || history.constLast().sentAt <= message.sentAt) {
         history.append(std::move(message));
     } else {
+        atEnd = false;
         const auto later = std::upper_bound(
             history.cbegin(), history.cend(), message.sentAt,
             [](const QDateTime &time, const ChatMessageModel &m) { return time < m.sentAt; });
@@ -406,10 +415,17 @@ void GameClient::appendChatMessage(const QString &key, ChatMessageModel message)
     trimChatHistory();
 
     const QList<ChatMessageModel> *stored = m_chatHistories.find(key);
-    if (!stored)
+    if (!stored) {
+        if (selected)
+            replaceShownChatMessages({});
         return;  // trimmed away at once
+    }
     if (selected) {
-        m_chatMessages = *stored;
+        // The shown list was let go of above: it is set again whatever it held.
+        if (shownIsHistory && atEnd)
+            appendShownChatMessages(*stored, shownBefore + 1 - stored->size());
+        else
+            replaceShownChatMessages(*stored);
         m_unreadChatKeys.remove(key);
     } else if (key.startsWith(kFriendPrefix) || key.startsWith(kLinkStonePrefix)
                || key.startsWith(kDirectPrefix)) {
@@ -445,6 +461,7 @@ void GameClient::trimChatHistory()
     const qsizetype ordered = std::min(order.size(), excess + 1);
     std::partial_sort(order.begin(), order.begin() + ordered, order.end(), leavesEarlier);
 
+    touch(GameDomain::chat);
     const QString selectedKey = selectedChatHistoryKey();
     qsizetype removed = 0;
     for (qsizetype i = 0; i < ordered && removed < excess; ++i) {
@@ -469,9 +486,16 @@ void GameClient::trimChatHistory()
 void GameClient::changeChatHistories(
     const std::function<QList<ChatMessageModel>(const QList<ChatMessageModel> &)> &change)
 {
-    m_chatMessages = change(m_chatMessages);
-    for (const QString &key : m_chatHistories.keys())
-        m_chatHistories.insert(key, change(*m_chatHistories.find(key)));
+    // A list that `change` leaves as it is comes back sharing its data.
+    setShownChatMessages(change(m_chatMessages));
+    for (const QString &key : m_chatHistories.keys()) {
+        const QList<ChatMessageModel> &history = *m_chatHistories.find(key);
+        QList<ChatMessageModel> changed = change(history);
+        if (changed.isSharedWith(history))
+            continue;
+        m_chatHistories.insert(key, std::move(changed));
+        touch(GameDomain::chat);
+    }
 }
 
 // =============================================================================================
@@ -487,7 +511,63 @@ void GameClient::rememberSelectedChatMessages()
 void GameClient::restoreSelectedChatMessages()
 {
     const QList<ChatMessageModel> *history = m_chatHistories.find(selectedChatHistoryKey());
-    m_chatMessages = history ? *history : QList<ChatMessageModel>();
+    setShownChatMessages(history ? *history : QList<ChatMessageModel>());
+}
+
+bool GameClient::showsHistory(const QList<ChatMessageModel> &history) const
+{
+    if (m_chatMessages.isSharedWith(history))
+        return true;
+    // A history holds each message id once, in time order: the same ends and length are
+    // the same messages.
+    return m_chatMessages.size() == history.size()
+           && (history.isEmpty()
+               || (m_chatMessages.constFirst().messageId == history.constFirst().messageId
+                   && m_chatMessages.constLast().messageId == history.constLast().messageId));
+}
+
+void GameClient::setShownChatMessages(QList<ChatMessageModel> messages)
+{
+    if (messages.isSharedWith(m_chatMessages) || (messages.isEmpty() && m_chatMessages.isEmpty()))
+        return;
+    replaceShownChatMessages(std::move(messages));
+}
+
+void GameClient::replaceShownChatMessages(QList<ChatMessageModel> messages)
+{
+    m_chatMessages = std::move(messages);
+    touch(GameDomain::chat);
+    m_chatShownFirst = 0;
+    m_chatShownLog = {{revision(GameDomain::chat), 0, quint64(m_chatMessages.size())}};
+}
+
+void GameClient::appendShownChatMessages(QList<ChatMessageModel> messages, qsizetype removed)
+{
+    m_chatMessages = std::move(messages);
+    touch(GameDomain::chat);
+    m_chatShownFirst += quint64(std::max<qsizetype>(removed, 0));
+    m_chatShownLog.append({revision(GameDomain::chat), m_chatShownFirst,
+                           m_chatShownFirst + quint64(m_chatMessages.size())});
+    if (m_chatShownLog.size() > kMaxChatShownLog)
+        m_chatShownLog.remove(0, m_chatShownLog.size() - kMaxChatShownLog);
+}
+
+GameClient::ChatChanges GameClient::chatChangesSince(quint64 shownRevision) const
+{
+    const ChatChanges reset{.reset = true, .removedFromFront = 0, .appended = m_chatMessages};
+    if (shownRevision > revision(GameDomain::chat) || m_chatShownLog.isEmpty()
+        || shownRevision < m_chatShownLog.constFirst().revision)
+        return reset;
+    // The shown list as it stood at that revision: the last mark at or before it.
+    const auto after = std::upper_bound(
+        m_chatShownLog.cbegin(), m_chatShownLog.cend(), shownRevision,
+        [](quint64 revision, const ChatShownMark &mark) { return revision < mark.revision; });
+    const ChatShownMark &then = *(after - 1);
+    const quint64 gone = std::min(m_chatShownFirst, then.end) - then.first;
+    const quint64 keptUpTo = std::max(then.end, m_chatShownFirst) - m_chatShownFirst;
+    return {.reset = false,
+            .removedFromFront = qsizetype(gone),
+            .appended = m_chatMessages.mid(qsizetype(keptUpTo))};
 }
 
 void GameClient::clearLocationChatHistory()
@@ -498,24 +578,28 @@ void GameClient::clearLocationChatHistory()
             m_chatHistories.remove(key);
     }
     m_locationChatStartedAt.reset();
+    touch(GameDomain::chat);
     if (m_selectedChatChannel == ChatChannel::location)
-        m_chatMessages = {};
+        setShownChatMessages({});
 }
 
 void GameClient::clearLinkStoneChatHistory(const QString &linkStoneId)
 {
     const QString key = kLinkStonePrefix + linkStoneId;
-    m_chatHistories.remove(key);
-    m_unreadChatKeys.remove(key);
+    const bool heldHistory = m_chatHistories.remove(key);
+    const bool heldMark = m_unreadChatKeys.remove(key);
+    if (heldHistory || heldMark)
+        touch(GameDomain::chat);
     if (m_selectedChatChannel == ChatChannel::linkStone && m_selectedLinkStoneId == linkStoneId)
-        m_chatMessages = {};
+        setShownChatMessages({});
 }
 
 void GameClient::clearAllChatHistory()
 {
     m_chatHistories.clear();
     m_unreadChatKeys.clear();
-    m_chatMessages = {};
+    touch(GameDomain::chat);
+    setShownChatMessages({});
     m_directChatConversations = {};
     m_selectedDirectChatId.reset();
     leaveDirectChatChannel();
@@ -525,14 +609,17 @@ void GameClient::clearAllChatHistory()
 void GameClient::resetLocationChatSession()
 {
     m_locationChatStartedAt.reset();
+    touch(GameDomain::chat);
     if (m_selectedChatChannel == ChatChannel::location)
-        m_chatMessages = {};
+        setShownChatMessages({});
 }
 
 void GameClient::leaveDirectChatChannel()
 {
-    if (m_selectedChatChannel == ChatChannel::direct)
+    if (m_selectedChatChannel == ChatChannel::direct) {
         m_selectedChatChannel = ChatChannel::location;
+        touch(GameDomain::chat);
+    }
 }
 
 // =============================================================================================
@@ -556,6 +643,7 @@ void GameClient::applyChatChannelSelection(ChatChannel channel, const ChatTarget
 {
     rememberSelectedChatMessages();
     m_selectedChatChannel = channel;
+    touch(GameDomain::chat);
 
     switch (channel) {
     case ChatChannel::location:
@@ -624,6 +712,7 @@ void GameClient::toggleLinkStoneSelection(const LinkStoneModel &linkStone)
     if (!stone.isMember)
         return;
     rememberSelectedChatMessages();
+    touch(GameDomain::chat);
     const bool onLinkStoneChannel = m_selectedChatChannel == ChatChannel::linkStone;
     if (m_selectedLinkStoneId == stone.id) {
         m_selectedLinkStoneId.reset();
@@ -664,13 +753,13 @@ void GameClient::startDirectChat(const QList<MemberModel> &members)
     }
 
     if (partners.isEmpty()) {
-        setLastError(kNoDirectChatPartner);
+        setErrorMessage(kNoDirectChatPartner);
     } else if (partners.size() > kMaxDirectChatPartners) {
-        setLastError(kTooManyDirectChatPartners);
+        setErrorMessage(kTooManyDirectChatPartners);
     } else if (!std::all_of(partners.cbegin(), partners.cend(), [this](const MemberModel &m) {
                    return findMember(m_locationMembers, m.playerId) != nullptr;
                })) {
-        setLastError(kDirectChatPartnerAway);
+        setErrorMessage(kDirectChatPartnerAway);
     } else {
         sortByPlayerId(partners);
         DirectChatConversationModel conversation{.members = std::move(partners)};
@@ -686,6 +775,7 @@ void GameClient::startDirectChat(const QList<MemberModel> &members)
         m_directChatConversations = std::move(conversations);
         m_selectedDirectChatId = id;
         m_selectedChatChannel = ChatChannel::direct;
+        touch(GameDomain::chat);
         restoreSelectedChatMessages();
         m_unreadChatKeys.remove(selectedChatHistoryKey());
         setLastError(std::nullopt);
@@ -714,6 +804,7 @@ void GameClient::closeDirectChatsWithPlayer(const QString &playerId)
         return;
 
     rememberSelectedChatMessages();
+    touch(GameDomain::chat);
     for (const QString &id : std::as_const(closedIds)) {
         m_chatHistories.remove(kDirectPrefix + id);
         m_unreadChatKeys.remove(kDirectPrefix + id);

@@ -95,6 +95,7 @@ void GameClient::startCraft(const InventoryItemModel &recipeItem,
     m_craftResultText = kCraftStarted;
     m_craftFailed = false;
     m_crafting = true;
+    touch(GameDomain::crafting);
     setLastError(std::nullopt);
     armCraftResponseTimer(kCraftResponseGrace);
     if (!notifyListeners())
@@ -115,6 +116,8 @@ void GameClient::startCraft(const InventoryItemModel &recipeItem,
 
 void GameClient::clearCraftResult()
 {
+    if (m_craftResultText || m_craftFailed)
+        touch(GameDomain::crafting);
     m_craftResultText.reset();
     m_craftFailed = false;
 }
@@ -122,6 +125,7 @@ void GameClient::clearCraftResult()
 void GameClient::handleCraftState(const Json &payload)
 {
     m_craftRecipes = reader::list<CraftRecipeModel>(payload, "recipes");
+    touch(GameDomain::crafting);
 }
 
 void GameClient::handleCraftStarted(const GameEventModel &event)
@@ -129,6 +133,7 @@ void GameClient::handleCraftStarted(const GameEventModel &event)
     m_crafting = true;
     m_craftResultText = kCraftStarted;
     m_craftFailed = false;
+    touch(GameDomain::crafting);
     setLastError(std::nullopt);
     // Replaces the timer that startCraft armed.
     armCraftResponseTimer(
@@ -145,6 +150,7 @@ void GameClient::handleCraftCompleted(const GameEventModel &event)
     setLastError(std::nullopt);
     m_crafting = false;
     ++m_craftResultCounter;
+    touch(GameDomain::crafting);
     applyInventory(reader::find(payload, "inventory"));
 }
 
@@ -160,6 +166,7 @@ void GameClient::handleCraftFailed(const GameEventModel &event)
         text += kMaterialsPreserved;
     m_craftResultText = text;
     m_craftFailed = true;
+    touch(GameDomain::crafting);
     setLastError(std::nullopt);
 }
 
@@ -173,6 +180,7 @@ void GameClient::addCraftRecipe(const CraftRecipeModel &recipe)
     QList<CraftRecipeModel> recipes = m_craftRecipes;
     recipes.append(recipe);
     m_craftRecipes = std::move(recipes);
+    touch(GameDomain::crafting);
 }
 
 void GameClient::armCraftResponseTimer(std::chrono::milliseconds duration)
@@ -190,6 +198,7 @@ void GameClient::armCraftResponseTimer(std::chrono::milliseconds duration)
         ++m_craftResultCounter;
         m_craftResultText = kCraftTimedOut;
         m_craftFailed = true;
+        touch(GameDomain::crafting);
         setLastError(std::nullopt);
         syncInventoryAfterCraftTimeout();
         notifyListeners();
@@ -200,6 +209,7 @@ void GameClient::syncInventoryAfterCraftTimeout()
 {
     // Owed until an inventory state arrives: every session.connected asks again.
     m_inventorySyncPending = true;
+    touch(GameDomain::crafting);
     if (passesSendGuard())
         send(u"inventory.sync"_s);
 }

@@ -40,6 +40,15 @@ void GameClient::setLastError(const std::optional<QString> &text)
     m_lastError = text;
     m_messageSeverity = text ? messageSeverityFor(*text) : GameMessageSeverity::error;
     ++m_messageCounter;
+    touch(GameDomain::message);
+}
+
+void GameClient::setErrorMessage(const QString &text)
+{
+    m_lastError = text;
+    m_messageSeverity = GameMessageSeverity::error;
+    ++m_messageCounter;
+    touch(GameDomain::message);
 }
 
 void GameClient::setPayloadMessage(const Json &payload)
@@ -52,7 +61,7 @@ void GameClient::showError(const QString &text)
 {
     if (m_disposed)
         return;
-    setLastError(text);
+    setErrorMessage(text);
     notifyListeners();
 }
 
@@ -72,7 +81,7 @@ void GameClient::handleSocketData(QByteArrayView utf8, quint64 generation)
         // Unreadable frame, or a failure while applying the event: what the handler applied
         // before the failure stays.
     }
-    setLastError(kUnreadableEvent);
+    setErrorMessage(kUnreadableEvent);
     notifyListeners();
 }
 
@@ -102,8 +111,13 @@ void GameClient::handleErrorEvent(const GameEventModel &event)
     const QString message = reader::text(event.payload, "message", kServerError);
 
     m_craftResponseTimer.reset();
+    if (wasCrafting || m_inventorySyncPending)
+        touch(GameDomain::crafting);
     m_inventorySyncPending = false;
     m_crafting = false;
+    if (wasCollecting || wasOpeningChest || m_collectionResult || m_chestResult
+        || m_roomChangePending)
+        touch(GameDomain::world);
     m_collecting = false;
     m_chestOpening = false;
     m_collectionResult.reset();
@@ -119,7 +133,11 @@ void GameClient::handleErrorEvent(const GameEventModel &event)
     } else if (wasCollecting && code == u"collection_depleted") {
         lastMessage.reset();
     }
-    setLastError(lastMessage);
+    // A failure: the error severity whatever the words.
+    if (lastMessage)
+        setErrorMessage(*lastMessage);
+    else
+        setLastError(std::nullopt);
     m_roomChangePending = false;
 }
 

@@ -180,6 +180,7 @@ void GameClient::handleLinkStoneCreated(const GameEventModel &event)
         m_linkStones = std::move(linkStones);
         m_selectedLinkStoneId = stone->id;
         m_linkStoneSelectionCleared = false;
+        touch({GameDomain::linkStones, GameDomain::chat});
         if (m_selectedChatChannel == ChatChannel::linkStone)
             restoreSelectedChatMessages();
     }
@@ -189,14 +190,17 @@ void GameClient::handleLinkStoneCreated(const GameEventModel &event)
 void GameClient::handleLinkStoneRequested(const GameEventModel &event)
 {
     const LinkStoneRequestModel request = LinkStoneRequestModel::fromJson(event.payload);
+    const qsizetype held = m_linkStoneRequests.size();
     if (gameclient::receiveRequest(m_linkStoneRequests, request, ownPlayerId()))
         setLastError(kRequestSent);
+    if (m_linkStoneRequests.size() != held)
+        touch(GameDomain::linkStones);
 }
 
 void GameClient::handleLinkStoneRequestAccepted(const GameEventModel &event)
 {
     const LinkStoneRequestModel request = LinkStoneRequestModel::fromJson(event.payload);
-    gameclient::dropRequests(m_linkStoneRequests, request.id);
+    dropLinkStoneRequests(request.id);
     if (request.requesterPlayerId == ownPlayerId())
         setLastError(kRequestAccepted);
 }
@@ -204,12 +208,20 @@ void GameClient::handleLinkStoneRequestAccepted(const GameEventModel &event)
 void GameClient::handleLinkStoneRequestIgnored(const GameEventModel &event)
 {
     const LinkStoneRequestModel request = LinkStoneRequestModel::fromJson(event.payload);
-    gameclient::dropRequests(m_linkStoneRequests, request.id);
+    dropLinkStoneRequests(request.id);
     const QString ownId = ownPlayerId();
     if (request.requesterPlayerId == ownId)
         setLastError(kRequestIgnoredByTarget);
     else if (request.targetPlayerId == ownId)
         setLastError(kRequestIgnored);
+}
+
+void GameClient::dropLinkStoneRequests(const QString &id)
+{
+    const qsizetype held = m_linkStoneRequests.size();
+    gameclient::dropRequests(m_linkStoneRequests, id);
+    if (m_linkStoneRequests.size() != held)
+        touch(GameDomain::linkStones);
 }
 
 void GameClient::handleLinkStoneDescriptionUpdated(const GameEventModel &)

@@ -157,8 +157,10 @@ void GameClient::handleBankState(const GameEventModel &event)
         return;
     }
     BankStateModel state = BankStateModel::fromJson(event.payload);
-    if (state.locationId == m_shop->locationId)
+    if (state.locationId == m_shop->locationId) {
         m_bankState = std::move(state);
+        touch(GameDomain::market);
+    }
 }
 
 // --- Bazaar --------------------------------------------------------------------------------
@@ -168,6 +170,7 @@ void GameClient::syncBazaar(const QString &category, const QString &query)
     // Kept also when nothing is sent: the next search reuses them.
     m_bazaarCategory = text::trim(category);
     m_bazaarQuery = text::trim(query);
+    touch(GameDomain::market);
     if (!passesSendGuard())
         return;
     send(u"bazaar.sync"_s,
@@ -207,6 +210,7 @@ void GameClient::cancelBazaarListing(const BazaarListingModel &listing)
 void GameClient::handleBazaarState(const GameEventModel &event)
 {
     m_bazaar = BazaarModel::fromJson(event.payload);
+    touch(GameDomain::market);
 }
 
 void GameClient::handleBazaarListed(const GameEventModel & /*event*/)
@@ -230,6 +234,7 @@ void GameClient::handleBazaarProceedsReceived(const GameEventModel &event)
     applyPayloadCharacter(event.payload);
     m_bazaarProceeds = BazaarProceedsModel::fromJson(event.payload);
     ++m_bazaarProceedsCounter;
+    touch(GameDomain::market);
 }
 
 // --- Gold checkout -------------------------------------------------------------------------

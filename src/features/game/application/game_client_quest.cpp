@@ -51,6 +51,7 @@ void GameClient::clearQuestObjectiveDialogue(bool notify)
     m_questDialogueQuestId.clear();
     m_questDialogueSubLocationId.clear();
     ++m_questDialogueCounter;
+    touch(GameDomain::quests);
     if (notify)
         notifyListeners();
 }
@@ -60,6 +61,7 @@ void GameClient::clearQuestObjectiveDialogue(bool notify)
 void GameClient::handleQuestState(const Json &payload)
 {
     m_questState = QuestStateModel::fromJson(payload);
+    touch(GameDomain::quests);
 }
 
 void GameClient::handleQuestUpdated(const GameEventModel &event)
@@ -83,4 +85,5 @@ void GameClient::handleQuestUpdated(const GameEventModel &event)
     m_questDialogueQuestId = std::move(questId);
     m_questDialogueSubLocationId = std::move(subLocationId);
     ++m_questDialogueCounter;
+    touch(GameDomain::quests);
 }

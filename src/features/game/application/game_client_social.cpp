@@ -177,6 +177,8 @@ void GameClient::syncCurrentCharacterAppearanceToLists()
     const CharacterModel &character = *m_character;
     m_locationMembers = membersWithCurrentCharacterAppearance(m_locationMembers, character);
     m_subLocationMembers = membersWithCurrentCharacterAppearance(m_subLocationMembers, character);
+    if (!m_locationMembers.isEmpty() || !m_subLocationMembers.isEmpty())
+        touch(GameDomain::members);
 
     QList<LinkStoneModel> linkStones;
     linkStones.reserve(m_linkStones.size());
@@ -187,6 +189,8 @@ void GameClient::syncCurrentCharacterAppearanceToLists()
             rebuilt.holders.append(holderWithCurrentCharacterAppearance(holder, character));
         linkStones.append(std::move(rebuilt));
     }
+    if (!m_linkStones.isEmpty())
+        touch(GameDomain::linkStones);
     m_linkStones = std::move(linkStones);
 
     changeChatHistories([&](const QList<ChatMessageModel> &messages) {
@@ -262,6 +266,7 @@ void GameClient::handleSocialState(const GameEventModel &event)
 
     m_friends = reader::list<SocialPlayerModel>(payload, "friends");
     m_blockedPlayers = reader::list<SocialPlayerModel>(payload, "blocked_players");
+    touch(GameDomain::social);
     QSet<QString> blocked;
     for (const SocialPlayerModel &player : std::as_const(m_blockedPlayers))
         blocked.insert(player.playerId);
@@ -282,6 +287,7 @@ void GameClient::handleSocialState(const GameEventModel &event)
             if (kept.isEmpty())
                 m_unreadChatKeys.remove(key);
             m_chatHistories.insert(key, std::move(kept));
+            touch(GameDomain::chat);
         }
         QList<DirectChatConversationModel> conversations;
         for (const DirectChatConversationModel &conversation :
@@ -290,13 +296,16 @@ void GameClient::handleSocialState(const GameEventModel &event)
                              [&](const MemberModel &m) { return blocked.contains(m.playerId); }))
                 conversations.append(conversation);
         }
-        if (conversations.size() != m_directChatConversations.size())
+        if (conversations.size() != m_directChatConversations.size()) {
             m_directChatConversations = std::move(conversations);
+            touch(GameDomain::chat);
+        }
     }
 
     m_friendRequests = reader::list<FriendRequestModel>(payload, "friend_requests");
     m_linkStoneRequests = reader::list<LinkStoneRequestModel>(payload, "link_stone_requests");
     m_linkStones = reader::list<LinkStoneModel>(payload, "link_stones");
+    touch(GameDomain::linkStones);
 
     // A stone taken up or given up starts its chat afresh.
     const QSet<QString> membership = memberLinkStoneIds(m_linkStones);
@@ -319,10 +328,13 @@ void GameClient::handleSocialState(const GameEventModel &event)
         if (!stillHeld) {
             m_selectedLinkStoneId.reset();
             m_linkStoneSelectionCleared = false;
+            touch(GameDomain::chat);
         }
     }
-    if (!m_selectedLinkStoneId && !m_linkStones.isEmpty() && !m_linkStoneSelectionCleared)
+    if (!m_selectedLinkStoneId && !m_linkStones.isEmpty() && !m_linkStoneSelectionCleared) {
         m_selectedLinkStoneId = m_linkStones.constFirst().id;
+        touch(GameDomain::chat);
+    }
 
     if (m_selectedChatChannel == ChatChannel::linkStone
         && m_selectedLinkStoneId != previousLinkStoneId)
@@ -338,12 +350,14 @@ void GameClient::handleSocialState(const GameEventModel &event)
                                     return f.playerId == *m_selectedFriendPlayerId;
                                 }))) {
             m_selectedFriendPlayerId.reset();
+            touch(GameDomain::chat);
             restoreSelectedChatMessages();
         }
         if (m_selectedChatChannel == ChatChannel::direct
             && !isKnownDirectChat(m_selectedDirectChatId)) {
             m_selectedDirectChatId.reset();
             m_selectedChatChannel = ChatChannel::location;
+            touch(GameDomain::chat);
             restoreSelectedChatMessages();
         } else if (!blocked.isEmpty()) {
             restoreSelectedChatMessages();
@@ -353,8 +367,10 @@ void GameClient::handleSocialState(const GameEventModel &event)
     applyInventory(reader::find(payload, "inventory"));
     if (const Json *capacity = reader::find(payload, "inventory_capacity");
         capacity && capacity->is_number()) {
-        if (const std::optional<qint64> value = reader::truncatedInteger(*capacity))
+        if (const std::optional<qint64> value = reader::truncatedInteger(*capacity)) {
             m_inventoryCapacity = *value;
+            touch(GameDomain::inventory);
+        }
     }
     // "inventory_used_slots" is not kept.
 }
@@ -372,13 +388,19 @@ void GameClient::handlePlayerUnblocked(const GameEventModel &)
 void GameClient::handleFriendRequested(const GameEventModel &event)
 {
     const FriendRequestModel request = FriendRequestModel::fromJson(event.payload);
+    const qsizetype held = m_friendRequests.size();
     if (gameclient::receiveRequest(m_friendRequests, request, ownPlayerId()))
         setLastError(kFriendRequestSent);
+    if (m_friendRequests.size() != held)
+        touch(GameDomain::social);
 }
 
 void GameClient::handleFriendRequestIgnored(const GameEventModel &event)
 {
+    const qsizetype held = m_friendRequests.size();
     gameclient::dropRequests(m_friendRequests, reader::text(event.payload, "id"));
+    if (m_friendRequests.size() != held)
+        touch(GameDomain::social);
     const QString ownId = ownPlayerId();
     if (holdsText(event.payload, "requester_player_id", ownId))
         setLastError(kFriendRequestIgnoredByTarget);

@@ -147,6 +147,7 @@ void GameClient::loadSupportThreads(bool quiet)
                                             return;
                                         }
                                         this->*Kind::kThreads = result.value();
+                                        touch(GameDomain::support);
                                         notifyListeners();
                                     });
 }
@@ -176,6 +177,7 @@ void GameClient::createSupportThread(Answer<Thread> answer, Request request)
         QList<Thread> threads = this->*SupportThreads<Thread>::kThreads;
         threads.prepend(result.value());
         this->*SupportThreads<Thread>::kThreads = std::move(threads);
+        touch(GameDomain::support);
         answerLater<Thread>(answer, result.value());
         notifyListeners();
     });
@@ -265,6 +267,7 @@ void GameClient::replySupportThread(const QString &id, const QString &text, Answ
                                 threads.begin(), threads.end(),
                                 [&id](const Thread &held) { return held.id == id; }, *fresh);
                             this->*Kind::kThreads = std::move(threads);
+                            touch(GameDomain::support);
                             answerLater<Thread>(answer, fresh);
                             notifyListeners();
                         });
@@ -297,6 +300,7 @@ void GameClient::markAnnouncementsRead(const QList<AnnouncementModel> &announcem
     }
     if (!added)
         return;
+    touch(GameDomain::support);
     persistNotificationReadState();
     notifyListeners();
 }
@@ -311,6 +315,7 @@ void GameClient::markSupportThreadRead(const Thread &thread)
     if (latest.isEmpty() || (read && *read == latest))
         return;
     marks.insert(thread.id, latest);
+    touch(GameDomain::support);
     persistNotificationReadState();
     notifyListeners();
 }
@@ -350,6 +355,7 @@ void GameClient::loadNotificationReadState(const QString &playerId)
     m_readState = stored.value_or(NotificationReadState());
     m_readStateStoreFailed = !stored;
     m_readStatePlayerId = playerId;
+    touch(GameDomain::support);
 }
 
 std::optional<GameClient::NotificationReadState> GameClient::storedNotificationReadState(

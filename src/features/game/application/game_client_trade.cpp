@@ -45,6 +45,8 @@ void GameClient::openTrade(const MemberModel &member)
     if (member.playerId == ownPlayerId() || !present)
         return showError(kPartnerNotHere);
     // Starting a trade of one's own turns down the one that waits.
+    if (m_incomingTrade)
+        touch(GameDomain::trade);
     m_incomingTrade.reset();
     if (!passesSendGuard())
         return;
@@ -58,6 +60,7 @@ void GameClient::openTrade(const MemberModel &member)
                                                .displayName = member.displayName}},
         .status = u"opening"_s,
         .message = {}};
+    touch(GameDomain::trade);
     if (!notifyListeners())
         return;
     send(u"trade.open"_s, {{"target_player_id", toJsonText(member.playerId)}});
@@ -71,6 +74,7 @@ std::optional<TradeSessionModel> GameClient::startIncomingTrade(const TradeSessi
     }
     m_incomingTrade.reset();
     m_ownTrade = trade;
+    touch(GameDomain::trade);
     notifyListeners();
     return trade;
 }
@@ -87,6 +91,7 @@ void GameClient::cancelTrade()
     }
     // The opening session, or a finished trade that the dialog lets go.
     m_ownTrade.reset();
+    touch(GameDomain::trade);
     notifyListeners();
 }
 
@@ -139,6 +144,7 @@ void GameClient::ignoreExchange()
 void GameClient::handleTradeOpened(const GameEventModel &event)
 {
     TradeSessionModel trade = TradeSessionModel::fromJson(event.payload);
+    touch(GameDomain::trade);
     // The answer to the player's own trade.open, or a change of the trade under way.
     if (m_ownTrade && (m_ownTrade->tradeId.isEmpty() || m_ownTrade->isActive())) {
         m_ownTrade = std::move(trade);
@@ -154,6 +160,7 @@ void GameClient::handleTradeOpened(const GameEventModel &event)
 void GameClient::handleTradeUpdated(const GameEventModel &event)
 {
     TradeSessionModel trade = TradeSessionModel::fromJson(event.payload);
+    touch(GameDomain::trade);
     if (hasTradeId(m_incomingTrade, trade.tradeId))
         m_incomingTrade = std::move(trade);
     else
@@ -163,11 +170,15 @@ void GameClient::handleTradeUpdated(const GameEventModel &event)
 void GameClient::handleTradeCompleted(const GameEventModel &event)
 {
     TradeSessionModel trade = TradeSessionModel::fromJson(event.payload);
-    if (hasTradeId(m_incomingTrade, trade.tradeId))
+    if (hasTradeId(m_incomingTrade, trade.tradeId)) {
         m_incomingTrade.reset();
+        touch(GameDomain::trade);
+    }
     // The finished trade stays in the dialog until the player closes it.
-    if (hasTradeId(m_ownTrade, trade.tradeId))
+    if (hasTradeId(m_ownTrade, trade.tradeId)) {
         m_ownTrade = std::move(trade);
+        touch(GameDomain::trade);
+    }
     setLastError(u"取り引きが成立しました"_s);
 }
 
@@ -175,11 +186,15 @@ void GameClient::handleTradeCancelled(const GameEventModel &event)
 {
     const QString tradeId = reader::text(event.payload, "trade_id");
     const std::optional<QString> message = reader::optionalText(event.payload, "message");
-    if (hasTradeId(m_incomingTrade, tradeId))
+    if (hasTradeId(m_incomingTrade, tradeId)) {
         m_incomingTrade.reset();
+        touch(GameDomain::trade);
+    }
     // The opening session goes whatever trade the server names.
-    if (m_ownTrade && (m_ownTrade->tradeId == tradeId || m_ownTrade->tradeId.isEmpty()))
+    if (m_ownTrade && (m_ownTrade->tradeId == tradeId || m_ownTrade->tradeId.isEmpty())) {
         m_ownTrade.reset();
+        touch(GameDomain::trade);
+    }
     setLastError(message.value_or(u"取り引きを取り消しました"_s));
 }
 
@@ -191,17 +206,21 @@ void GameClient::handleTradeTransferred(const GameEventModel & /*event*/)
 void GameClient::handleExchangeOffer(const GameEventModel &event)
 {
     m_exchangeOffer = ExchangeOfferModel::fromJson(event.payload);
+    touch(GameDomain::trade);
     setLastError(std::nullopt);
 }
 
 void GameClient::handleExchangeProposed(const GameEventModel &event)
 {
     m_exchangeOffer = ExchangeOfferModel::fromJson(event.payload);
+    touch(GameDomain::trade);
     setLastError(u"交換提案を送信しました"_s);
 }
 
 void GameClient::handleExchangeCompleted(const GameEventModel & /*event*/)
 {
+    if (m_exchangeOffer)
+        touch(GameDomain::trade);
     m_exchangeOffer.reset();
 }
 
@@ -210,6 +229,8 @@ void GameClient::handleExchangeCancelled(const GameEventModel &event)
     const QString offerId = reader::text(event.payload, "offer_id");
     if (!offerId.isEmpty() && !(m_exchangeOffer && m_exchangeOffer->id == offerId))
         return;
+    if (m_exchangeOffer)
+        touch(GameDomain::trade);
     m_exchangeOffer.reset();
     setLastError(u"交換申請が取り消されました"_s);
 }

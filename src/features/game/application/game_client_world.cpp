@@ -37,19 +37,20 @@ QString artisanSlotForCollectionSkill(const QString &skillId)
 }
 
 // The sub-location with `point` in place of the one it holds under `field`, when the point
-// has an id and is that one; otherwise it stays as it is.
+// has an id and is that one (true); otherwise it stays as it is.
 template <typename Point>
-void replacePoint(std::optional<SubLocationModel> &subLocation,
+bool replacePoint(std::optional<SubLocationModel> &subLocation,
                   std::optional<Point> SubLocationModel::*field, Point point)
 {
     if (!subLocation || point.id.isEmpty())
-        return;
+        return false;
     const std::optional<Point> &held = (*subLocation).*field;
     if (!held || point.id != held->id)
-        return;
+        return false;
     SubLocationModel changed = *subLocation;
     changed.*field = std::move(point);
     subLocation = std::move(changed);
+    return true;
 }
 
 // The members of a payload's "members" list; any other value gives none.
@@ -70,6 +71,10 @@ QString skillLevelRequired(const QString &skillName, qint64 level)
 
 void GameClient::dropSubLocation()
 {
+    if (m_subLocation || m_collecting || m_collectionResult || m_chestOpening || m_chestResult)
+        touch(GameDomain::world);
+    if (!m_subLocationMembers.isEmpty())
+        touch(GameDomain::members);
     m_subLocation.reset();
     m_subLocationMembers = {};
     m_collecting = false;
@@ -80,6 +85,8 @@ void GameClient::dropSubLocation()
 
 void GameClient::dropSubLocationShops()
 {
+    if (m_shop || m_bankState || m_bazaar)
+        touch(GameDomain::market);
     m_shop.reset();
     m_bankState.reset();
     m_bazaar.reset();
@@ -87,6 +94,10 @@ void GameClient::dropSubLocationShops()
 
 void GameClient::dropDefeatAndTrades()
 {
+    if (m_pendingDefeat)
+        touch(GameDomain::battle);
+    if (m_ownTrade || m_incomingTrade || m_exchangeOffer)
+        touch(GameDomain::trade);
     m_pendingDefeat.reset();
     m_ownTrade.reset();
     m_incomingTrade.reset();
@@ -95,6 +106,8 @@ void GameClient::dropDefeatAndTrades()
 
 void GameClient::dropBattleState()
 {
+    if (m_battle || m_battleReward || m_lastBattleAction)
+        touch(GameDomain::battle);
     m_battle.reset();
     m_battleReward.reset();
     m_lastBattleAction.reset();
@@ -131,10 +144,11 @@ void GameClient::selectLocation(const LocationModel &location,
     dropDefeatAndTrades();
     leaveDirectChatChannel();
     resetLocationChatSession();
-    m_chatMessages = {};
+    setShownChatMessages({});
     dropBattleState();
     setLastError(std::nullopt);
     m_roomChangePending = true;
+    touch({GameDomain::world, GameDomain::members});
     if (!notifyListeners())
         return;
 
@@ -156,6 +170,8 @@ void GameClient::leaveSubLocation()
     if (!m_subLocation || !passesSendGuard())
         return;
     // Listeners see it with the next notification.
+    if (m_collectionResult || m_chestResult)
+        touch(GameDomain::world);
     m_collectionResult.reset();
     m_chestResult.reset();
     send(u"room.leave"_s, Json{{"scope", "sublocation"}});
@@ -206,6 +222,7 @@ void GameClient::startCollection()
 
     m_collecting = true;
     m_collectionResult.reset();
+    touch(GameDomain::world);
     setLastError(std::nullopt);
     send(u"collection.start"_s);
     notifyListeners();
@@ -239,6 +256,7 @@ void GameClient::openChest()
     // The last message stays as it is.
     m_chestOpening = true;
     m_chestResult.reset();
+    touch(GameDomain::world);
     send(u"chest.open"_s);
     notifyListeners();
 }
@@ -264,17 +282,20 @@ void GameClient::handleLocationState(const GameEventModel &event)
     m_roomChangePending = false;
     m_locations = std::move(locations);
     m_locationMembers = parseMembers(event.payload);
+    touch({GameDomain::world, GameDomain::members});
 
     const bool chatRestarted = changed || roomChangeWasPending || !m_locationChatStartedAt;
-    if (chatRestarted)
+    if (chatRestarted) {
         m_locationChatStartedAt = event.occurredAt;
+        touch(GameDomain::chat);
+    }
 
     if (changed) {
         dropSubLocation();
         dropSubLocationShops();
         dropDefeatAndTrades();
         leaveDirectChatChannel();
-        m_chatMessages = {};
+        setShownChatMessages({});
         // A battle that is still shown stays, with its reward and last action.
         if (!battleHeld)
             dropBattleState();
@@ -305,6 +326,7 @@ void GameClient::handleSubLocationState(const Json &payload)
     m_collectionResult.reset();
     m_chestOpening = false;
     m_chestResult.reset();
+    touch({GameDomain::world, GameDomain::market, GameDomain::members});
     if (const Json *quest = reader::lenientObject(payload, "quest"))
         handleQuestState(*quest);
     restoreSelectedChatMessages();
@@ -363,10 +385,13 @@ void GameClient::handleRoomLeft(const GameEventModel &event)
         if (endBattle) {
             m_battle = m_battle->copyWith(defeated ? u"defeated"_s : u"left"_s,
                                           QDateTime::currentDateTimeUtc());
+            touch(GameDomain::battle);
         }
         if (!battleHeld)
             dropBattleState();
     } else if (event.scopeType == u"location") {
+        if (m_ownTrade || m_incomingTrade || m_exchangeOffer)
+            touch(GameDomain::trade);
         m_location.reset();
         m_subLocation.reset();
         m_locationMembers = {};
@@ -376,7 +401,8 @@ void GameClient::handleRoomLeft(const GameEventModel &event)
         m_ownTrade.reset();
         m_incomingTrade.reset();
         m_exchangeOffer.reset();
-        m_chatMessages = {};
+        touch({GameDomain::world, GameDomain::members});
+        setShownChatMessages({});
         leaveDirectChatChannel();
         clearLocationChatHistory();
         dropBattleState();
@@ -387,10 +413,13 @@ void GameClient::handlePresence(const GameEventModel &event)
 {
     QList<MemberModel> members = parseMembers(event.payload);
     if (event.scopeType == u"sublocation") {
-        if (m_subLocation && event.subLocationId == m_subLocation->id)
+        if (m_subLocation && event.subLocationId == m_subLocation->id) {
             m_subLocationMembers = std::move(members);
+            touch(GameDomain::members);
+        }
     } else if (m_location && event.locationId == m_location->id) {
         m_locationMembers = std::move(members);
+        touch(GameDomain::members);
     }
 }
 
@@ -398,6 +427,7 @@ void GameClient::handleCollectionStarted(const GameEventModel &)
 {
     m_collecting = true;
     m_collectionResult.reset();
+    touch(GameDomain::world);
     setLastError(std::nullopt);
 }
 
@@ -415,20 +445,23 @@ void GameClient::handleCollectionCompleted(const GameEventModel &event)
             name = u"素材"_s;
         m_collectionResult = name + u"を収集した"_s;
     }
+    touch(GameDomain::world);
     setLastError(std::nullopt);
 }
 
 void GameClient::handleCollectionUpdated(const Json &payload)
 {
-    if (m_subLocation)
-        replacePoint(m_subLocation, &SubLocationModel::collection,
-                     CollectionPointModel::fromJson(payload));
+    if (m_subLocation
+        && replacePoint(m_subLocation, &SubLocationModel::collection,
+                        CollectionPointModel::fromJson(payload)))
+        touch(GameDomain::world);
 }
 
 void GameClient::handleCollectionCancelled(const GameEventModel &event)
 {
     m_collecting = false;
     m_collectionResult.reset();
+    touch(GameDomain::world);
     setPayloadMessage(event.payload);
 }
 
@@ -436,6 +469,7 @@ void GameClient::handleChestStarted(const GameEventModel &)
 {
     m_chestOpening = true;
     m_chestResult.reset();
+    touch(GameDomain::world);
     setLastError(std::nullopt);
 }
 
@@ -467,18 +501,22 @@ void GameClient::handleChestCompleted(const GameEventModel &event)
     if (poisonDamage > 0)
         lines.append(u"罠が発動し、毒を受けました"_s);
     m_chestResult = lines.join(u'\n');
+    touch(GameDomain::world);
     setLastError(std::nullopt);
 }
 
 void GameClient::handleChestUpdated(const Json &payload)
 {
-    if (m_subLocation)
-        replacePoint(m_subLocation, &SubLocationModel::chest, ChestPointModel::fromJson(payload));
+    if (m_subLocation
+        && replacePoint(m_subLocation, &SubLocationModel::chest,
+                        ChestPointModel::fromJson(payload)))
+        touch(GameDomain::world);
 }
 
 void GameClient::handleChestCancelled(const GameEventModel &event)
 {
     m_chestOpening = false;
     m_chestResult.reset();
+    touch(GameDomain::world);
     setPayloadMessage(event.payload);
 }

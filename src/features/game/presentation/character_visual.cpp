@@ -4,12 +4,12 @@
 #include "core/assets/asset_mappings.h"
 #include "core/text/text_utils.h"
 #include "features/game/data/character_model.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/device_pixels.h"
 #include "toolkit/text_label.h"
 #include "toolkit/theme.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QPainter>
 #include <QScrollBar>
@@ -298,18 +298,19 @@ void CharacterIdentity::refresh()
 
 namespace {
 
-// A tile is announced as a button with a selected state, which a tap changes.
-class CarouselTileAccessible final : public QAccessibleWidget
+// A tile is announced as a button with a selected state, which a tap changes; on the canvas
+// it reports where it is drawn.
+class CarouselTileAccessible final : public toolkit::CanvasAccessibleWidget
 {
 public:
     explicit CarouselTileAccessible(CarouselTile *tile)
-        : QAccessibleWidget(tile, QAccessible::Button)
+        : toolkit::CanvasAccessibleWidget(tile, QAccessible::Button)
     {
     }
 
     QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = toolkit::CanvasAccessibleWidget::state();
         state.selectable = true;
         state.selected = tile()->isSelected();
         return state;
@@ -317,7 +318,7 @@ public:
 
     QStringList actionNames() const override
     {
-        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+        return QStringList{pressAction()} + toolkit::CanvasAccessibleWidget::actionNames();
     }
 
     void doAction(const QString &action) override
@@ -325,7 +326,7 @@ public:
         if (action == pressAction()) {
             tile()->click();
         } else {
-            QAccessibleWidget::doAction(action);
+            toolkit::CanvasAccessibleWidget::doAction(action);
         }
     }
 

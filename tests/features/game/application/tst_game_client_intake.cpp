@@ -1,10 +1,12 @@
 // The game session's event intake: frames that cannot be read or applied, one notification
-// per event, the server's error events and the message state with its severity rule.
+// per event, the server's error events and the message state with its severity rules.
 
 #include "features/game/application/game_client.h"
 
+#include "features/game/application/game_api_client.h"
 #include "support/fed_game_client.h"
 #include "support/game_session_harness.h"
+#include "support/wait_until.h"
 
 #include <QTest>
 
@@ -30,6 +32,8 @@ private Q_SLOTS:
     void errorEvent();
     void messageSeverity_data();
     void messageSeverity();
+    void failuresAreErrors_data();
+    void failuresAreErrors();
     void messageCounterCountsEverySetting();
 };
 
@@ -201,11 +205,70 @@ void tst_GameClientIntake::messageSeverity()
     QFETCH(QString, text);
     QFETCH(GameMessageSeverity, severity);
 
+    // The message of an event that succeeded is judged by its words.
     FedClient fed;
-    fed.client.showError(text);
+    fed.feed(u"trade.cancelled"_s, {{"message", toJsonText(text)}});
     QCOMPARE(fed.changes.count(), 1);
     QCOMPARE(textOrNone(fed.client.lastError()), text);
     QCOMPARE(fed.client.messageSeverity(), severity);
+}
+
+void tst_GameClientIntake::failuresAreErrors_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("text");
+
+    // None of these texts holds a word that marks an error.
+    QTest::newRow("start refused with 401") << u"start"_s << u"ログインの有効期限が切れました"_s;
+    QTest::newRow("inquiry list timed out")
+        << u"inquiries"_s << u"サーバーの応答がタイムアウトしました"_s;
+    QTest::newRow("server error event") << u"error"_s << u"取引は終了しています"_s;
+    QTest::newRow("server ends the session") << u"ended"_s << u"ほかの端末でログインされました"_s;
+    QTest::newRow("local refusal") << u"refusal"_s << u"個別チャットの参加者が多すぎます"_s;
+    QTest::newRow("screen's own failure") << u"screen"_s << u"送信を中止しました"_s;
+}
+
+void tst_GameClientIntake::failuresAreErrors()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, text);
+
+    GameSessionHarness h;
+    QVERIFY(h.setUp());
+    const qint64 counter = h.client->messageCounter();
+    if (road == u"start") {
+        h.rest.script("GET", "/api/v1/locations",
+                      ScriptedAnswer::json(401, QByteArray::fromStdString(
+                                                    Json{{"message", toJsonText(text)}}.dump())));
+        bool done = false;
+        h.client->start([&] { done = true; });
+        QTRY_VERIFY(done);
+    } else if (road == u"inquiries") {
+        QVERIFY(h.connect());
+        h.rest.script("GET", "/api/v1/contact-inquiries", ScriptedAnswer::noAnswer());
+        const qsizetype requests = h.rest.requests().size();
+        h.client->loadContactInquiries();
+        QVERIFY(waitUntil([&] { return h.rest.requests().size() == requests + 1; }));
+        h.timers.advance(GameApiClient::kRequestTimeout);
+        QVERIFY(waitUntil([&] { return textOrNone(h.client->lastError()) == text; }));
+    } else if (road == u"error") {
+        QVERIFY(h.connect());
+        QVERIFY(h.deliver(u"error"_s, {{"code", "trade_closed"}, {"message", toJsonText(text)}}));
+    } else if (road == u"ended") {
+        QVERIFY(h.connect());
+        QVERIFY(h.deliver(u"error"_s,
+                          {{"code", "session_idle_timeout"}, {"message", toJsonText(text)}}));
+    } else if (road == u"refusal") {
+        QList<MemberModel> crowd;
+        for (int i = 0; i <= int(GameClient::kMaxDirectChatPartners); ++i)
+            crowd.append(MemberModel{.playerId = u"p-x%1"_s.arg(i)});
+        h.client->startDirectChat(crowd);
+    } else {
+        h.client->showError(text);
+    }
+    QVERIFY(h.client->messageCounter() > counter);
+    QCOMPARE(textOrNone(h.client->lastError()), text);
+    QCOMPARE(h.client->messageSeverity(), GameMessageSeverity::error);
 }
 
 void tst_GameClientIntake::messageCounterCountsEverySetting()

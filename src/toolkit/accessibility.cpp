@@ -1,0 +1,504 @@
+#include "toolkit/accessibility.h"
+
+#include "toolkit/button.h"
+#include "toolkit/dialog_frame.h"
+#include "toolkit/navigator.h"
+#include "toolkit/text_label.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QLineEdit>
+#include <QStyle>
+
+namespace toolkit {
+
+namespace {
+
+// The rectangle `local` of `widget` (in its own coordinates) where it is drawn on the screen.
+// QWidget maps points through the views that show a proxied window, scale included.
+QRect screenRect(const QWidget *widget, const QRectF &local)
+{
+    const QPointF topLeft = widget->mapToGlobal(local.topLeft());
+    const QPointF bottomRight = widget->mapToGlobal(local.bottomRight());
+    return QRect(QPoint(qRound(topLeft.x()), qRound(topLeft.y())),
+                 QPoint(qRound(bottomRight.x()) - 1, qRound(bottomRight.y()) - 1));
+}
+
+// A graphics view: its children are the windows its scene shows through proxies, topmost
+// last, so that a hit test finds the one drawn on top.
+class GraphicsViewAccessible final : public CanvasAccessibleWidget
+{
+public:
+    explicit GraphicsViewAccessible(QGraphicsView *view) : CanvasAccessibleWidget(view) {}
+
+    int childCount() const override { return int(shownWidgets().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> widgets = shownWidgets();
+        if (index < 0 || index >= widgets.size()) {
+            return nullptr;
+        }
+        return QAccessible::queryAccessibleInterface(widgets.at(index));
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (child == nullptr) {
+            return -1;
+        }
+        return int(shownWidgets().indexOf(qobject_cast<QWidget *>(child->object())));
+    }
+
+    QAccessibleInterface *focusChild() const override
+    {
+        for (QWidget *shown : shownWidgets()) {
+            QGraphicsProxyWidget *proxy = shown->graphicsProxyWidget();
+            if (proxy != nullptr && proxy->hasFocus()) {
+                QWidget *focused = shown->focusWidget();
+                return QAccessible::queryAccessibleInterface(focused != nullptr ? focused : shown);
+            }
+        }
+        return CanvasAccessibleWidget::focusChild();
+    }
+
+    // The topmost window drawn at the point.
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QList<QWidget *> widgets = shownWidgets();
+        for (qsizetype i = widgets.size() - 1; i >= 0; --i) {
+            if (widgets.at(i)->isVisible() && screenRectOf(widgets.at(i)).contains(x, y)) {
+                return QAccessible::queryAccessibleInterface(widgets.at(i));
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    QList<QWidget *> shownWidgets() const
+    {
+        QList<QWidget *> widgets;
+        const auto *view = static_cast<const QGraphicsView *>(widget());
+        if (view->scene() == nullptr) {
+            return widgets;
+        }
+        const QList<QGraphicsItem *> items = view->scene()->items(Qt::AscendingOrder);
+        for (QGraphicsItem *item : items) {
+            if (auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item)) {
+                if (proxy->widget() != nullptr) {
+                    widgets.append(proxy->widget());
+                }
+            }
+        }
+        return widgets;
+    }
+};
+
+// The theme's button: named by its label (also for an image alone), pressed by its action.
+class ButtonAccessible final : public CanvasAccessibleWidget
+{
+public:
+    explicit ButtonAccessible(Button *button) : CanvasAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && button()->accessibleName().isEmpty()) {
+            return button()->label();
+        }
+        return CanvasAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = CanvasAccessibleWidget::state();
+        state.checkable = button()->isCheckable();
+        state.checked = button()->isCheckable() && button()->isChecked();
+        state.pressed = button()->isDown();
+        state.defaultButton = button()->isDefault();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (button()->isEnabled()) {
+            names << pressAction();
+            if (button()->isCheckable()) {
+                names << toggleAction();
+            }
+        }
+        return names + CanvasAccessibleWidget::actionNames();
+    }
+
+    // The press runs on the next turn of the event loop: the caller (a screen reader's
+    // request over D-Bus) gets its answer before whatever the press opens.
+    void doAction(const QString &action) override
+    {
+        if (action != pressAction() && action != toggleAction()) {
+            CanvasAccessibleWidget::doAction(action);
+            return;
+        }
+        if (!button()->isEnabled() || (action == toggleAction() && !button()->isCheckable())) {
+            return;
+        }
+        QMetaObject::invokeMethod(button(), &QAbstractButton::click, Qt::QueuedConnection);
+    }
+
+    QStringList keyBindingsForAction(const QString &action) const override
+    {
+        if (action == pressAction()) {
+            return {QStringLiteral("Space")};
+        }
+        return CanvasAccessibleWidget::keyBindingsForAction(action);
+    }
+
+private:
+    Button *button() const { return static_cast<Button *>(widget()); }
+};
+
+// Plain text shown on the canvas; player and server texts are never read as markup.
+class TextLabelAccessible final : public CanvasAccessibleWidget
+{
+public:
+    explicit TextLabelAccessible(TextLabel *label)
+        : CanvasAccessibleWidget(label, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *label = static_cast<const TextLabel *>(widget());
+        if (t == QAccessible::Name && label->accessibleName().isEmpty()) {
+            return label->text();
+        }
+        return CanvasAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = CanvasAccessibleWidget::state();
+        state.readOnly = true;
+        return state;
+    }
+};
+
+// A dialog: its heading is its name; on a dialog route it is modal.
+class DialogAccessible final : public CanvasAccessibleWidget
+{
+public:
+    explicit DialogAccessible(DialogFrame *dialog)
+        : CanvasAccessibleWidget(dialog, QAccessible::Dialog)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *dialog = static_cast<const DialogFrame *>(widget());
+        if (t == QAccessible::Name && dialog->accessibleName().isEmpty()) {
+            return dialog->title();
+        }
+        return CanvasAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = CanvasAccessibleWidget::state();
+        const Route *route = Route::of(widget());
+        state.modal = route != nullptr && route->isModal() && route->content() == widget();
+        return state;
+    }
+};
+
+// The line edit of a text field: its label is its name, its error line its description.
+// In password mode every text it gives is the mask, never what was typed.
+class LineEditAccessible final : public CanvasAccessibleWidget,
+                                 public QAccessibleTextInterface,
+                                 public QAccessibleEditableTextInterface
+{
+public:
+    explicit LineEditAccessible(QLineEdit *edit)
+        : CanvasAccessibleWidget(edit, QAccessible::EditableText)
+    {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface *>(this);
+        }
+        if (t == QAccessible::EditableTextInterface) {
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        }
+        return CanvasAccessibleWidget::interface_cast(t);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            return edit()->accessibleName().isEmpty() ? edit()->placeholderText()
+                                                      : edit()->accessibleName();
+        case QAccessible::Value:
+            return shownText();
+        default:
+            return CanvasAccessibleWidget::text(t);
+        }
+    }
+
+    void setText(QAccessible::Text t, const QString &text) override
+    {
+        if (t != QAccessible::Value) {
+            CanvasAccessibleWidget::setText(t, text);
+            return;
+        }
+        if (!edit()->isReadOnly()) {
+            // Through the field's filter, as if typed over the whole text.
+            edit()->selectAll();
+            edit()->insert(text);
+        }
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = CanvasAccessibleWidget::state();
+        state.editable = !edit()->isReadOnly();
+        state.readOnly = edit()->isReadOnly();
+        state.selectableText = true;
+        state.passwordEdit = edit()->echoMode() != QLineEdit::Normal;
+        return state;
+    }
+
+    // Text
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex == 0 && edit()->hasSelectedText()) {
+            *startOffset = edit()->selectionStart();
+            *endOffset = edit()->selectionEnd();
+        }
+    }
+    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override
+    {
+        setSelection(0, startOffset, endOffset);
+    }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0) {
+            edit()->deselect();
+        }
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex == 0) {
+            edit()->setSelection(startOffset, endOffset - startOffset);
+        }
+    }
+    int cursorPosition() const override { return edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+    QString text(int startOffset, int endOffset) const override
+    {
+        if (startOffset > endOffset) {
+            return QString();
+        }
+        return shownText().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(shownText().size()); }
+
+    // The character's box: measured from the caret, which the line edit places with its
+    // scroll and margins taken into account.
+    QRect characterRect(int offset) const override
+    {
+        const QString shown = shownText();
+        if (offset < 0 || offset >= shown.size()) {
+            return QRect();
+        }
+        const QRectF caret = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+        const QFontMetricsF metrics(edit()->font());
+        const int caretAt = edit()->cursorPosition();
+        const qreal x = caret.x() + metrics.horizontalAdvance(shown.left(offset))
+                        - metrics.horizontalAdvance(shown.left(caretAt));
+        const qreal width = metrics.horizontalAdvance(shown.mid(offset, 1));
+        return screenRect(edit(), QRectF(x, caret.y(), width, caret.height()));
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        const QPointF local = edit()->mapFromGlobal(QPointF(point));
+        if (!edit()->rect().contains(local.toPoint())) {
+            return -1;
+        }
+        return edit()->cursorPositionAt(local.toPoint());
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override
+    {
+        edit()->setCursorPosition(endIndex);
+        edit()->setCursorPosition(startIndex);
+    }
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = offset;
+        return QString();
+    }
+
+    // Editable text: every change goes through the field's filter, as typing does.
+    void deleteText(int startOffset, int endOffset) override
+    {
+        if (!edit()->isReadOnly() && startOffset < endOffset) {
+            edit()->setSelection(startOffset, endOffset - startOffset);
+            edit()->del();
+        }
+    }
+    void insertText(int offset, const QString &text) override
+    {
+        if (!edit()->isReadOnly()) {
+            edit()->setCursorPosition(offset);
+            edit()->insert(text);
+        }
+    }
+    void replaceText(int startOffset, int endOffset, const QString &text) override
+    {
+        if (!edit()->isReadOnly()) {
+            edit()->setSelection(startOffset, endOffset - startOffset);
+            edit()->insert(text);
+        }
+    }
+
+private:
+    QLineEdit *edit() const { return static_cast<QLineEdit *>(widget()); }
+
+    QString shownText() const
+    {
+        switch (edit()->echoMode()) {
+        case QLineEdit::Normal:
+            return edit()->text();
+        case QLineEdit::NoEcho:
+            return QString();
+        case QLineEdit::Password:
+        case QLineEdit::PasswordEchoOnEdit:
+            break;
+        }
+        const QChar mask(
+            edit()->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit()));
+        return QString(edit()->text().size(), mask);
+    }
+};
+
+bool isClass(const QString &className, const QMetaObject &meta)
+{
+    return className == QLatin1StringView(meta.className());
+}
+
+// Asked for each class of an object from the most derived up, before Qt's own factory: the
+// theme's controls by their class, and plain containers at the stock class they derive from.
+// Stock controls with interfaces of their own (QLabel, QScrollBar, ...) are left to Qt.
+QAccessibleInterface *canvasAccessibleFactory(const QString &className, QObject *object)
+{
+    if (object == nullptr || !object->isWidgetType()) {
+        return nullptr;
+    }
+    auto *widget = static_cast<QWidget *>(object);
+    if (isClass(className, Button::staticMetaObject)) {
+        return new ButtonAccessible(static_cast<Button *>(widget));
+    }
+    if (isClass(className, TextLabel::staticMetaObject)) {
+        return new TextLabelAccessible(static_cast<TextLabel *>(widget));
+    }
+    if (isClass(className, DialogFrame::staticMetaObject)) {
+        return new DialogAccessible(static_cast<DialogFrame *>(widget));
+    }
+    if (isClass(className, QLineEdit::staticMetaObject)) {
+        return new LineEditAccessible(static_cast<QLineEdit *>(widget));
+    }
+    if (isClass(className, QGraphicsView::staticMetaObject)) {
+        return new GraphicsViewAccessible(static_cast<QGraphicsView *>(widget));
+    }
+    if (className == QLatin1StringView("QWidget") || className == QLatin1StringView("QFrame")
+        || className == QLatin1StringView("QAbstractScrollArea")
+        || className == QLatin1StringView("QScrollArea")) {
+        return new CanvasAccessibleWidget(widget);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void installCanvasAccessibility()
+{
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        QAccessible::installFactory(canvasAccessibleFactory);
+    }
+}
+
+QGraphicsView *canvasViewOf(const QWidget *widget)
+{
+    const QGraphicsProxyWidget *proxy =
+        widget != nullptr ? widget->window()->graphicsProxyWidget() : nullptr;
+    if (proxy == nullptr || proxy->scene() == nullptr) {
+        return nullptr;
+    }
+    const QList<QGraphicsView *> views = proxy->scene()->views();
+    return views.isEmpty() ? nullptr : views.constFirst();
+}
+
+QRect screenRectOf(const QWidget *widget)
+{
+    return screenRect(widget, QRectF(QPointF(0, 0), QSizeF(widget->size())));
+}
+
+CanvasAccessibleWidget::CanvasAccessibleWidget(QWidget *widget, QAccessible::Role role,
+                                               const QString &name)
+    : QAccessibleWidget(widget, role, name)
+{
+}
+
+QWindow *CanvasAccessibleWidget::window() const
+{
+    if (const QGraphicsView *view = canvasViewOf(widget())) {
+        return view->window()->windowHandle();
+    }
+    return QAccessibleWidget::window();
+}
+
+QRect CanvasAccessibleWidget::rect() const
+{
+    if (!widget()->isVisible()) {
+        return QRect();
+    }
+    return screenRectOf(widget());
+}
+
+QAccessibleInterface *CanvasAccessibleWidget::parent() const
+{
+    if (widget()->isWindow()) {
+        if (QGraphicsView *view = canvasViewOf(widget())) {
+            return QAccessible::queryAccessibleInterface(view);
+        }
+    }
+    return QAccessibleWidget::parent();
+}
+
+// The child that the pointer would reach at the point: Qt's own hit test of the widget tree
+// (hidden widgets and widgets that let the pointer through are passed over), taken up to the
+// direct child.
+QAccessibleInterface *CanvasAccessibleWidget::childAt(int x, int y) const
+{
+    QWidget *self = widget();
+    const QPoint local = self->mapFromGlobal(QPointF(x, y)).toPoint();
+    if (!self->rect().contains(local)) {
+        return nullptr;
+    }
+    QWidget *hit = self->childAt(local);
+    while (hit != nullptr && hit->parentWidget() != self) {
+        hit = hit->parentWidget();
+    }
+    return hit != nullptr ? QAccessible::queryAccessibleInterface(hit) : nullptr;
+}
+
+}  // namespace toolkit

@@ -1,0 +1,14 @@
+#include "gallery/screens.h"
+#include "gallery/gallery.h"
+
+namespace gallery {
+
+Gallery allScreens()
+{
+    Gallery gallery;
+    registerControlScreens(gallery);
+    registerAppScreens(gallery);
+    return gallery;
+}
+
+}  // namespace gallery
