@@ -1,18 +1,12 @@
 #include "app/app_main.h"
 
 #include "app/application_fonts.h"
-#include "app/fixed_aspect_ratio_viewport.h"
-#include "app/placeholder_page.h"
-#include "features/game/presentation/haptics.h"
-#include "platform/platform_registry.h"
-#include "toolkit/accessibility.h"
-#include "toolkit/navigator.h"
+#include "core/config/transport_trust.h"
 #include "toolkit/theme.h"
 
 #include <QApplication>
-#include <QLayout>
+#include <QFont>
 #include <QStyleFactory>
-#include <QVBoxLayout>
 
 namespace app {
 
@@ -27,30 +21,13 @@ void setUpApplicationLook()
     QApplication::setPalette(theme::applicationPalette());
 }
 
-void appMain(QWidget *view, platform::PlatformRegistry &platform)
+Startup *appMain(QWidget *view, platform::PlatformRegistry &platform,
+                 StartupEnvironment environment)
 {
-    setUpApplicationLook();
-
-    setHapticsService(platform.haptics());
-    // Before the first canvas widget is made: Qt keeps the first interface it gives a widget.
-    toolkit::installCanvasAccessibility();
-
-    toolkit::Ticker &ticker = toolkit::SystemTicker::instance();
-    auto *viewport = new FixedAspectRatioViewport(ticker);
-    QLayout *layout = view->layout();
-    if (layout == nullptr) {
-        layout = new QVBoxLayout(view);
-        layout->setContentsMargins(0, 0, 0, 0);
-    }
-    // Presses on the canvas give haptic feedback and take the focus from text fields.
-    layout->addWidget(new InteractiveHapticListener(viewport, view));
-
-    auto *navigator = new toolkit::Navigator(ticker);
-    viewport->setChild(navigator);
-    const QString version =
-        platform.applicationInfo() != nullptr ? platform.applicationInfo()->version() : QString();
-    navigator->push(toolkit::Route::page(new PlaceholderPage(version)));
-    viewport->setFocus();
+    // Before anything touches the network: a `dev` build also trusts the development
+    // server's authority; every other build changes nothing.
+    transport_trust::applyBuildTrust();
+    return new Startup(view, platform, std::move(environment));
 }
 
 }  // namespace app

@@ -4,6 +4,8 @@
 // services, with the content area of its window; from then on the client draws everything
 // in that area.
 
+#include "app/startup.h"
+
 class QWidget;
 
 namespace platform {
@@ -13,8 +15,10 @@ class PlatformRegistry;
 namespace app {
 
 // Fills `view` with the fixed canvas and starts the client. `platform` must outlive the
-// widgets the client puts into `view`.
-void appMain(QWidget *view, platform::PlatformRegistry &platform);
+// widgets the client puts into `view`. The returned object belongs to `view`; the window
+// asks it before it closes (Startup::requestExit).
+Startup *appMain(QWidget *view, platform::PlatformRegistry &platform,
+                 StartupEnvironment environment = {});
 
 // The application's look: the client's fonts, one fixed style and the theme's palette, so no
 // stock widget follows the desktop's theme. appMain sets it; the screen gallery does too, so

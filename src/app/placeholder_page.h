@@ -1,6 +1,7 @@
 #pragma once
 
-// The page the client shows until its start-up sequence exists: the name and version.
+// A plain page with the name and version: the backdrop of sample dialogs in the screen
+// gallery.
 
 #include <QWidget>
 

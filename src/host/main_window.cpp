@@ -1,11 +1,14 @@
 #include "host/main_window.h"
 
 #include "app/app_main.h"
+#include "app/startup.h"
 #include "host/aspect_ratio.h"
 #include "host/plugin_registrant.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -37,7 +40,7 @@ QSize MainWindow::firstContentSize()
 MainWindow::MainWindow(bool startClient, QWidget *parent)
     : QWidget(parent), m_platform(std::make_unique<platform::PlatformRegistry>())
 {
-    setWindowTitle(u"Veradune"_s);
+    setWindowTitle(u"VERADUNE"_s);
     setWindowIcon(QIcon(u":/veradune/icon.png"_s));
     setMinimumSize(kMinimumContentSize);
 
@@ -64,7 +67,7 @@ MainWindow::MainWindow(bool startClient, QWidget *parent)
     connect(&m_settle, &QTimer::timeout, this, &MainWindow::keepAspectRatio);
 
     if (startClient) {
-        app::appMain(m_view, *m_platform);
+        m_startup = app::appMain(m_view, *m_platform);
     }
 }
 
@@ -72,6 +75,33 @@ MainWindow::~MainWindow()
 {
     // The client goes before the platform services it uses.
     delete m_view;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_startup == nullptr || m_exitAnswered || m_exitRequested) {
+        event->accept();
+        return;
+    }
+    m_exitRequested = true;
+    auto answeredNow = std::make_shared<bool>(false);
+    auto inCall = std::make_shared<bool>(true);
+    QPointer<MainWindow> self(this);
+    m_startup->requestExit([self, answeredNow, inCall] {
+        if (*inCall) {
+            *answeredNow = true;
+        } else if (self) {
+            self->m_exitAnswered = true;
+            self->close();
+        }
+    });
+    *inCall = false;
+    if (*answeredNow) {
+        m_exitAnswered = true;
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

@@ -13,6 +13,10 @@
 
 #include <memory>
 
+namespace app {
+class Startup;
+}
+
 namespace host {
 
 class MainWindow : public QWidget
@@ -34,6 +38,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Closing asks the client first, which closes the game session; a second close while
+    // that runs is answered at once.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void keepAspectRatio();
@@ -43,6 +50,9 @@ private:
     QSize m_lastKeptSize;
     bool m_correcting = false;
     QTimer m_settle;
+    app::Startup *m_startup = nullptr;
+    bool m_exitAnswered = false;
+    bool m_exitRequested = false;
 };
 
 }  // namespace host

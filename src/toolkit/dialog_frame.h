@@ -66,6 +66,9 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The size hint already holds the height for the dialog's width, within the limits; a
+    // layout that asked the content's height for a width would pass the height limit.
+    bool hasHeightForWidth() const override { return false; }
 
 protected:
     // Paints the frame behind everything; the default is the theme's surface with rounded

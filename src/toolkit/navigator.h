@@ -102,6 +102,8 @@ public:
 
     // A layer above every route for toasts; it lets pointer events through.
     QWidget *overlay() const { return m_overlay; }
+    // The ticker the routes animate on; controls on the canvas animate on it too.
+    Ticker &ticker() const { return m_ticker; }
 
     // The navigator that holds `widget`, or none.
     static Navigator *of(const QWidget *widget);

@@ -104,10 +104,12 @@ ScrollView::ScrollView(Qt::Orientation axis, QWidget *parent)
 
 void ScrollView::setContent(QWidget *content)
 {
+    setWidget(content);
+    // QScrollArea::setWidget turns the content's background filling on; the content is drawn
+    // over whatever lies beneath the view.
     if (content != nullptr) {
         content->setAutoFillBackground(false);
     }
-    setWidget(content);
     m_indicator->raise();
 }
 

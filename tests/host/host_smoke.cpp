@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <xcb/xcb.h>
@@ -153,13 +154,20 @@ int main(int argc, char *argv[])
     environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
     client.setProcessEnvironment(environment);
     client.setProcessChannelMode(QProcess::ForwardedChannels);
-    client.start(program, {});
+    // The client asks the compiled-in server for its version at start; in a network namespace
+    // of its own (where one can be made) that request fails at once instead of leaving the
+    // machine, and the client shows its blocking screen.
+    const QString unshare = QStandardPaths::findExecutable(u"unshare"_s);
+    if (!unshare.isEmpty() && QProcess::execute(unshare, {u"-n"_s, u"true"_s}) == 0)
+        client.start(unshare, {u"-n"_s, program});
+    else
+        client.start(program, {});
     check(client.waitForStarted(kStartTimeoutMs), "the program starts");
 
     std::optional<xcb_window_t> window;
     check(waitFor(kStartTimeoutMs,
-                  [&] { return (window = findWindow(c, root, "Veradune")).has_value(); }),
-          "a window titled Veradune appears");
+                  [&] { return (window = findWindow(c, root, "VERADUNE")).has_value(); }),
+          "a window titled VERADUNE appears");
     if (!window) {
         client.kill();
         client.waitForFinished();

@@ -1,3 +1,4 @@
+#include "app/app_main.h"
 #include "app/fixed_aspect_ratio_viewport.h"
 #include "host/aspect_ratio.h"
 #include "host/main_window.h"
@@ -69,17 +70,21 @@ private Q_SLOTS:
 
     void contentIsSixteenByNineAndHoldsTheClient()
     {
-        host::MainWindow window;
+        // The client starts here behind a failing secure-transport gate, so that the test
+        // sends nothing to the compiled-in server.
+        host::MainWindow window(false);
+        app::appMain(window.view(), window.platform(),
+                     {.secureTransportConfigured = [] { return false; }});
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.windowTitle(), u"Veradune"_s);
+        QCOMPARE(window.windowTitle(), u"VERADUNE"_s);
         const QSize first = host::MainWindow::firstContentSize();
         QCOMPARE(window.size(), host::initialContentSize(first));
         QCOMPARE(window.view()->size(), window.size());
         auto *viewport = window.view()->findChild<FixedAspectRatioViewport *>();
         QVERIFY(viewport != nullptr);
         QCOMPARE(viewport->canvasRect(), QRectF(QPointF(0, 0), QSizeF(window.size())));
-        QVERIFY(viewport->canvas()->findChild<QWidget *>(u"placeholder-page"_s) != nullptr);
+        QVERIFY(viewport->canvas()->findChild<QWidget *>(u"startup-blocked-page"_s) != nullptr);
     }
 };
 

@@ -7,6 +7,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <sys/socket.h>
+
 namespace {
 
 QByteArray reasonPhrase(int status)
@@ -77,6 +79,13 @@ ScriptedAnswer ScriptedAnswer::noAnswer()
     return answer;
 }
 
+ScriptedAnswer ScriptedAnswer::resetting(Reset reset)
+{
+    ScriptedAnswer answer = json(200, "{}");
+    answer.reset = reset;
+    return answer;
+}
+
 FakeRestServer::FakeRestServer(QObject *parent) : QObject(parent)
 {
     m_others.status = 404;
@@ -131,7 +140,7 @@ void FakeRestServer::accept()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         socket->setParent(this);
-        m_connections.insert(socket, {});
+        m_connections.insert(socket, Connection{{}, m_accepted++, -1});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             const Connection connection = m_connections.take(socket);
@@ -150,16 +159,18 @@ void FakeRestServer::readFrom(QTcpSocket *socket)
         return;
     it->buffer += socket->readAll();
     if (it->pendingRequest >= 0)
-        return;  // one request per connection; every answer closes it
+        return;  // answered first, then the next request is read (with keep-alive)
 
     const qsizetype headEnd = it->buffer.indexOf("\r\n\r\n");
     if (headEnd < 0)
         return;
     const QList<QByteArray> lines = it->buffer.left(headEnd).split('\n');
     RecordedRequest request;
+    request.connection = it->index;
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
     request.method = requestLine.value(0);
     request.target = requestLine.value(1);
+    request.version = requestLine.value(2);
     qsizetype contentLength = 0;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines.at(i).trimmed();
@@ -187,6 +198,14 @@ void FakeRestServer::readFrom(QTcpSocket *socket)
     it->pendingRequest = m_requests.size() - 1;
     Q_EMIT requestReceived();
 
+    if (answer.reset != ScriptedAnswer::Reset::Never) {
+        const std::pair key(request.method, request.path());
+        if (answer.reset == ScriptedAnswer::Reset::Always || !m_resetDone.contains(key)) {
+            m_resetDone.append(key);
+            reset(socket);
+            return;
+        }
+    }
     if (answer.withheld)
         return;
     if (answer.delay.count() > 0)
@@ -212,9 +231,29 @@ void FakeRestServer::respond(QTcpSocket *socket, const ScriptedAnswer &answer)
     }
     if (!hasLength)
         head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
-    head += "Connection: close\r\n\r\n";
+    head += m_keepAlive ? "\r\n" : "Connection: close\r\n\r\n";
     socket->write(head);
     socket->write(answer.body);
-    if (!answer.keepOpen)
+    if (m_keepAlive) {
+        if (!it->buffer.isEmpty())  // a request that arrived behind this one
+            QTimer::singleShot(0, socket, [this, socket] { readFrom(socket); });
+    } else if (!answer.keepOpen) {
         socket->disconnectFromHost();
+    }
+}
+
+// Drops the connection with a TCP reset: with lingering on and a time of zero, closing the
+// socket discards what is unsent and answers the peer with RST rather than FIN.
+void FakeRestServer::reset(QTcpSocket *socket)
+{
+    auto it = m_connections.find(socket);
+    if (it != m_connections.end())
+        it->pendingRequest = -1;  // the server hung up; the client did not abandon anything
+    const qintptr descriptor = socket->socketDescriptor();
+    if (descriptor != -1) {
+        const linger abortive{1, 0};
+        ::setsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_LINGER, &abortive,
+                     sizeof abortive);
+    }
+    socket->abort();
 }

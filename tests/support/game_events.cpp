@@ -21,33 +21,9 @@ Json eventEnvelope(const QString &type, Json payload, const EventScope &scope,
                    std::optional<QDateTime> occurredAt)
 {
     static int nextEventId = 1;
-    Json event = Json::object();
-    event["type"] = toJsonText(type);
-    event["event_id"] = "e-" + std::to_string(nextEventId++);
-    event["occurred_at"] =
-        toJsonText(occurredAt.value_or(defaultEventTime()).toUTC().toString(Qt::ISODateWithMs));
-
-    Json scopeObject = Json::object();
-    const auto put = [&scopeObject](const char *key, const QString &value) {
-        if (!value.isEmpty())
-            scopeObject[key] = toJsonText(value);
-    };
-    put("type", scope.type);
-    put("location_id", scope.locationId);
-    put("sub_location_id", scope.subLocationId);
-    put("player_id", scope.playerId);
-    put("target_player_id", scope.targetPlayerId);
-    put("link_stone_id", scope.linkStoneId);
-    if (!scope.playerIds.isEmpty()) {
-        Json ids = Json::array();
-        for (const QString &id : scope.playerIds)
-            ids.push_back(toJsonText(id));
-        scopeObject["player_ids"] = std::move(ids);
-    }
-    if (!scopeObject.empty())
-        event["scope"] = std::move(scopeObject);
-    event["payload"] = std::move(payload);
-    return event;
+    return serverkit::eventEnvelope(type, std::move(payload), scope,
+                                    occurredAt.value_or(defaultEventTime()),
+                                    u"e-"_s + QString::number(nextEventId++));
 }
 
 QByteArray eventFrame(const QString &type, Json payload, const EventScope &scope,

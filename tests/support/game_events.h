@@ -7,6 +7,7 @@
 //     server.sendEvent(u"presence.updated"_s, {{"members", members}}, subLocationScope(u"sl-1"_s));
 
 #include "features/game/data/json_read.h"
+#include "server_kit/event_envelope.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -17,16 +18,7 @@
 #include <optional>
 
 // The "scope" of an event; empty texts and lists are left out of the envelope.
-struct EventScope
-{
-    QString type{};
-    QString locationId{};
-    QString subLocationId{};
-    QString playerId{};
-    QString targetPlayerId{};
-    QString linkStoneId{};
-    QStringList playerIds{};
-};
+using EventScope = serverkit::EventScope;
 
 EventScope locationScope(const QString &locationId);
 EventScope subLocationScope(const QString &subLocationId, const QString &locationId = {});

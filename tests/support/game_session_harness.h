@@ -53,15 +53,13 @@ public:
     // Token "token-1", with character() selected.
     static AccountSession session();
 
-    // Both servers in TLS with the test authority's certificates, the game server's for the
-    // host that the client asks for or, with `otherHost`, for another one. The REST client
-    // trusts the authority; the session's socket trusts it only with `trustGameServer`,
-    // through the process's default TLS configuration, which the harness puts back at its end.
+    // Both servers in TLS with the test authority's certificates. The REST client trusts the
+    // authority; the session's socket trusts it only with `trustGameServer`, through the
+    // process's default TLS configuration, which the harness puts back at its end.
     struct Tls
     {
         TestCertificates certificates;
         bool trustGameServer = true;
-        bool otherHost = false;
     };
 
     GameSessionHarness() = default;

@@ -3,6 +3,7 @@
 #include <QNetworkProxy>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QSslSocket>
 
 LoopbackNetwork::LoopbackNetwork(const QUrl &server, QObject *parent)
     : QNetworkAccessManager(parent), m_server(server)
@@ -10,20 +11,37 @@ LoopbackNetwork::LoopbackNetwork(const QUrl &server, QObject *parent)
     setProxy(QNetworkProxy::NoProxy);
 }
 
+QUrl LoopbackNetwork::routed(const QUrl &url) const
+{
+    QUrl result = url;
+    result.setScheme(m_server.scheme());
+    result.setHost(m_server.host());
+    result.setPort(m_server.port());
+    return result;
+}
+
+void LoopbackNetwork::open(QSslSocket &socket, const QUrl &url)
+{
+    m_requestedUrls.append(url);
+    socket.setProxy(QNetworkProxy::NoProxy);
+    if (!m_authorities.isEmpty()) {
+        QSslConfiguration tls = socket.sslConfiguration();
+        tls.setCaCertificates(m_authorities);
+        socket.setSslConfiguration(tls);
+    }
+    HttpConnector::open(socket, routed(url));
+}
+
 QNetworkReply *LoopbackNetwork::createRequest(Operation operation, const QNetworkRequest &request,
                                               QIODevice *outgoingData)
 {
     m_requestedUrls.append(request.url());
-    QUrl url = request.url();
-    url.setScheme(m_server.scheme());
-    url.setHost(m_server.host());
-    url.setPort(m_server.port());
-    QNetworkRequest routed(request);
-    routed.setUrl(url);
+    QNetworkRequest routedRequest(request);
+    routedRequest.setUrl(routed(request.url()));
     if (!m_authorities.isEmpty()) {
-        QSslConfiguration tls = routed.sslConfiguration();
+        QSslConfiguration tls = routedRequest.sslConfiguration();
         tls.setCaCertificates(m_authorities);
-        routed.setSslConfiguration(tls);
+        routedRequest.setSslConfiguration(tls);
     }
-    return QNetworkAccessManager::createRequest(operation, routed, outgoingData);
+    return QNetworkAccessManager::createRequest(operation, routedRequest, outgoingData);
 }

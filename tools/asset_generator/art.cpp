@@ -1104,27 +1104,18 @@ QImage splashEmblem()
 
 QImage panelFrame()
 {
-    const int size = 192;
-    QImage image = canvas(size, size);
+    // A thin frame drawn at four picture pixels per logical pixel: its slices are 8 pixels
+    // wide, the centre (from (8, 8) to (376, 248)) is left clear for the surface beneath.
+    const int width = 384;
+    const int height = 256;
+    QImage image = canvas(width, height);
     QPainter p(&image);
     begin(p);
-    QLinearGradient wood(0, 0, size, size);
-    wood.setColorAt(0, QColor(0x8b, 0x5e, 0x3c));
-    wood.setColorAt(1, QColor(0x5a, 0x3b, 0x26));
-    p.setPen(QPen(kInk, 4));
-    p.setBrush(wood);
-    p.drawRoundedRect(QRectF(2, 2, size - 4, size - 4), 22, 22);
-    p.setBrush(QColor(0xf6, 0xec, 0xd4));
-    p.drawRoundedRect(QRectF(18, 18, size - 36, size - 36), 12, 12);
-    p.setPen(QPen(QColor(0xc9, 0x9a, 0x3c), 3));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(10, 10, size - 20, size - 20), 16, 16);
-    for (const QPointF &corner : {QPointF(12, 12), QPointF(size - 12, 12), QPointF(12, size - 12),
-                                  QPointF(size - 12, size - 12)}) {
-        p.setPen(QPen(kInk, 2));
-        p.setBrush(QColor(0xe9, 0xc4, 0x6a));
-        p.drawEllipse(corner, 7, 7);
-    }
+    p.setPen(QPen(QColor(0x4a, 0x33, 0x22), 4));
+    p.drawRoundedRect(QRectF(2, 2, width - 4, height - 4), 6, 6);
+    p.setPen(QPen(QColor(0xc9, 0x9a, 0x3c), 2));
+    p.drawRoundedRect(QRectF(5, 5, width - 10, height - 10), 4, 4);
     return image;
 }
 

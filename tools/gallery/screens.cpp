@@ -8,6 +8,7 @@ Gallery allScreens()
     Gallery gallery;
     registerControlScreens(gallery);
     registerAppScreens(gallery);
+    registerHomeScreens(gallery);
     return gallery;
 }
 

@@ -9,7 +9,11 @@ class Gallery;
 
 // Buttons, text fields, the scroll view, frame panels and a sample dialog of the toolkit.
 void registerControlScreens(Gallery &gallery);
-// The pages of the app layer (the placeholder title page).
+// The pages of the app layer: start-up's blocking screens, the onboarding panel, and the
+// splash, title, loading and update-required pages of the root state.
 void registerAppScreens(Gallery &gallery);
+// The game screen: the home page with an empty scene, the dialog kit, the common controls,
+// the profile card and the client toast.
+void registerHomeScreens(Gallery &gallery);
 
 }  // namespace gallery

@@ -28,8 +28,11 @@ constexpr int kFieldWidth = 420;
 constexpr QSize kScrollViewSize{560, 400};
 constexpr int kScrollRows = 30;
 constexpr QSize kFrameSize{640, 360};
-// The centre slice of the built-in panel frame (a 192-pixel square picture).
-constexpr QRect kPanelFrameCentre{32, 32, 128, 128};
+// The built-in panel frame: a 384x256 picture whose centre slice leaves 8 pixels around it,
+// drawn at four picture pixels per logical pixel over a dark fill.
+constexpr QRect kPanelFrameCentre{8, 8, 368, 240};
+constexpr qreal kPanelFrameScale = 4.0;
+constexpr QRgb kPanelFill = 0xB8000000;
 constexpr int kFrameTextMargin = 48;
 
 QImage builtInPicture(const QString &assetPath)
@@ -138,11 +141,13 @@ QWidget *framePanelShot()
     auto *panel = new toolkit::FramePanel;
     panel->setObjectName(u"sample-frame-panel"_s);
     panel->setFixedSize(kFrameSize);
-    panel->setFrame({builtInPicture(u"assets/images/ui/panelFrame.png"_s), kPanelFrameCentre});
+    panel->setFill(theme::rgba(kPanelFill));
+    panel->setFrame({builtInPicture(u"assets/images/ui/panelFrame.png"_s), kPanelFrameCentre,
+                     kPanelFrameScale});
     auto *text = new toolkit::TextLabel(
         u"木の枠は角の大きさを保ったまま、パネルの大きさに合わせて伸びます。"_s);
     text->setStyle(
-        theme::textStyle(theme::TextRole::bodyLarge, theme::rgba(theme::kAppColors.onPrimary)));
+        theme::textStyle(theme::TextRole::bodyLarge, theme::rgba(theme::kAppColors.onSurface)));
     text->setAlignment(Qt::AlignCenter);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(kFrameTextMargin, kFrameTextMargin, kFrameTextMargin,

@@ -269,6 +269,9 @@ private:
     {
         QNetworkRequest request(url);
         request.setTransferTimeout(int(transferTimeout().count()));
+        // HTTP/1.1 only, as the REST client: the version that the tests speak (resets, cuts
+        // and stalls included); a few sequential downloads gain nothing from HTTP/2.
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
         return request;
     }
 

@@ -214,7 +214,21 @@ private Q_SLOTS:
         QDir(dataHome()).removeRecursively();
         delete m_server;
         m_server = new FakeRestServer(this);
-        QVERIFY(m_server->listen(m_certificates->serverConfiguration()));
+        // Like a real server, it would speak HTTP/2 with a client that offers it.
+        QSslConfiguration tls = m_certificates->serverConfiguration();
+        tls.setAllowedNextProtocols(
+            {QSslConfiguration::ALPNProtocolHTTP2, QSslConfiguration::NextProtocolHttp1_1});
+        QVERIFY(m_server->listen(tls));
+    }
+
+    // The downloads speak HTTP/1.1, also to a server that offers HTTP/2.
+    void downloadsSpeakHttp11()
+    {
+        publish(m_standardSet);
+        QCOMPARE(runSync().failure, QString());
+        QCOMPARE(m_server->requests().size(), 1 + m_standardSet.size());
+        for (const RecordedRequest &request : m_server->requests())
+            QCOMPARE(request.version, QByteArray("HTTP/1.1"));
     }
 
     void firstRunBringsTheCacheIntoLine()
@@ -355,6 +369,12 @@ private Q_SLOTS:
         QTest::newRow("manifest stalls")
             << u"manifestStalls"_s
             << u"アセットを取得できませんでした: 通信がタイムアウトしました"_s;
+        // A transfer cut by the server fails its file, whether it closes the connection in
+        // the middle of the body or resets it before answering.
+        QTest::newRow("download cut mid-body")
+            << u"downloadCut"_s << u"アセットを取得できませんでした: …"_s;
+        QTest::newRow("download reset")
+            << u"downloadReset"_s << u"アセットを取得できませんでした: …"_s;
         QTest::newRow("download stalls mid-body")
             << u"downloadStalls"_s
             << u"アセットを取得できませんでした: 通信がタイムアウトしました"_s;
@@ -394,6 +414,14 @@ private Q_SLOTS:
             serve(served(file.path), file.content + "tail");
         } else if (situation == u"hugeManifest"_s) {
             publishManifest(QByteArray(AssetDistributionInternal::kManifestMaxBytes + 1, ' '));
+        } else if (situation == u"downloadCut"_s) {
+            ScriptedAnswer cut;
+            cut.headers = {{"Content-Length", QByteArray::number(file.content.size())}};
+            cut.body = file.content.left(file.content.size() / 2);
+            m_server->script("GET", served(file.path).toUtf8(), cut);
+        } else if (situation == u"downloadReset"_s) {
+            m_server->script("GET", served(file.path).toUtf8(),
+                             ScriptedAnswer::resetting(ScriptedAnswer::Reset::Always));
         } else if (situation == u"manifestStalls"_s || situation == u"downloadStalls"_s) {
             AssetDistributionInternal::setTransferTimeout(std::chrono::milliseconds(300));
             if (situation == u"manifestStalls"_s)

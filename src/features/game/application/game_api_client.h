@@ -18,6 +18,9 @@
 //   already sent still completes or times out on its own).
 // - Each request has a 5 s limit on the whole exchange; a request that runs past it is
 //   aborted and its callback gets a Timeout failure.
+// - Each request is sent exactly once, over a connection of its own: a connection that closes
+//   or resets before the whole answer fails the request with a Transport failure, and nothing
+//   is sent again. HTTP/1.1 only.
 // - close(), and destroying the client, fail every request still in flight with a Transport
 //   failure; calls after close() fail the same way.
 //
@@ -46,7 +49,7 @@
 #include <string>
 #include <variant>
 
-class QNetworkAccessManager;
+class HttpConnector;
 
 namespace gameapi {
 class Transport;
@@ -140,8 +143,8 @@ public:
     {
         // Sent as X-Client-Version on every request.
         QString clientVersion = QStringLiteral("1.0.0");
-        // The HTTP client to send through (not owned); none: the client makes its own.
-        QNetworkAccessManager *network = nullptr;
+        // Opens the connection of each request (not owned); none: HttpConnector::direct().
+        HttpConnector *network = nullptr;
         // Where the time limit's timers come from; none: TimerSource::system().
         TimerSource *timers = nullptr;
     };

@@ -1,13 +1,13 @@
 #include "features/game/application/game_api_transport.h"
 
 #include "core/text/text_utils.h"
+#include "features/game/application/http_connector.h"
+#include "features/game/application/http_exchange.h"
 
 #include <QMetaObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -30,64 +30,125 @@ QString statusText(int status)
     return u"サーバー応答エラー（"_s + QString::number(status) + u"）"_s;
 }
 
-// HTTP statuses that Qt reports as errors still make a complete answer; failures below HTTP
-// (connection, TLS, redirect, aborted, malformed protocol) do not.
-bool isAnswer(const QNetworkReply &reply)
+// Redirects followed for one request at most.
+constexpr int kMaxRedirects = 20;
+
+bool isRedirect(int status)
 {
-    if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-        return false;
-    const auto error = reply.error();
-    if (error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError)
-        return false;  // the network layer's own errors
-    return error != QNetworkReply::ProtocolUnknownError && error != QNetworkReply::ProtocolFailure;
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool isHttp(const QUrl &url)
+{
+    return url.scheme() == "http"_L1 || url.scheme() == "https"_L1;
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    const auto port = [](const QUrl &url) {
+        return url.port(url.scheme() == "https"_L1 ? 443 : 80);
+    };
+    return a.scheme() == b.scheme() && a.host() == b.host() && port(a) == port(b);
+}
+
+// A header value may not end its line early (no line break or NUL).
+bool isHeaderValue(const QByteArray &value)
+{
+    return !value.contains('\r') && !value.contains('\n') && !value.contains('\0');
 }
 
 }  // namespace
 
-// One request in flight: its reply, its deadline and the body read so far.
+// One request in flight: its deadline, and the HTTP call of the address being asked now (the
+// request's own, or one that a redirect named).
 class Exchange : public QObject
 {
 public:
-    Exchange(QNetworkReply *reply, QObject *context, AnswerHandler handler, TimerSource &timers,
-             QObject *parent)
-        : QObject(parent), m_reply(reply), m_context(context), m_handler(std::move(handler))
+    enum class Redirects
     {
-        connect(reply, &QNetworkReply::readyRead, this, &Exchange::take);
-        connect(reply, &QNetworkReply::finished, this, &Exchange::complete);
+        SameOrigin,  // only to the origin of the request (it carries the token or a body)
+        NoLessSafe,  // anywhere but from https to http
+    };
+
+    Exchange(HttpConnector &connector, http::Outgoing request, Redirects redirects,
+             QObject *context, AnswerHandler handler, TimerSource &timers, QObject *parent)
+        : QObject(parent),
+          m_connector(connector),
+          m_request(std::move(request)),
+          m_origin(m_request.url),
+          m_redirects(redirects),
+          m_context(context),
+          m_handler(std::move(handler))
+    {
         m_deadline = timers.start(GameApiClient::kRequestTimeout, [this] {
             finish(GameApiError{GameApiError::Kind::Timeout, kTimedOut});
         });
     }
 
+    void start()
+    {
+        m_call = new http::Call(
+            m_connector, m_request, GameApiClient::kMaxAnswerBytes,
+            [this](http::Result result) { take(std::move(result)); }, this);
+        m_call->start();
+    }
+
     void fail(const GameApiError &error) { finish(error); }
 
 private:
-    void take()
+    void take(http::Result result)
     {
         if (m_done)
             return;
-        m_body += m_reply->readAll();
-        if (m_body.size() > GameApiClient::kMaxAnswerBytes)
-            finish(GameApiError{GameApiError::Kind::Transport, kAnswerTooLarge});
-    }
-
-    void complete()
-    {
-        take();
-        if (m_done)
+        if (const auto *failure = std::get_if<http::Failure>(&result)) {
+            finish(GameApiError{GameApiError::Kind::Transport, *failure == http::Failure::TooLarge
+                                                                   ? kAnswerTooLarge
+                                                                   : kNoConnection});
             return;
-        if (!isAnswer(*m_reply)) {
-            finish(GameApiError{GameApiError::Kind::Transport, kNoConnection});
+        }
+        const http::Incoming &incoming = std::get<http::Incoming>(result);
+        const QByteArray location = incoming.header("Location");
+        if (isRedirect(incoming.status) && !location.isEmpty()) {
+            if (!redirect(incoming.status, location))
+                finish(GameApiError{GameApiError::Kind::Transport, kNoConnection});
             return;
         }
         Answer answer;
-        answer.status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        answer.contentType = m_reply->rawHeader("Content-Type");
-        answer.body = std::move(m_body);
+        answer.status = incoming.status;
+        answer.contentType = incoming.header("Content-Type");
+        answer.body = incoming.body;
         finish(std::move(answer));
     }
 
-    // Ends the exchange once: a reply still running is aborted (a late answer must not take
+    // Asks the address that a redirect names, as HTTP says: 303, and 301 or 302 after a POST,
+    // become a GET without body; 307 and 308 repeat the request as it was. False when the
+    // policy refuses the address.
+    bool redirect(int status, const QByteArray &location)
+    {
+        const QUrl target = m_request.url.resolved(QUrl::fromEncoded(location));
+        if (++m_redirectCount > kMaxRedirects || !target.isValid() || !isHttp(target)
+            || target.host().isEmpty())
+            return false;
+        if (m_redirects == Redirects::SameOrigin && !sameOrigin(target, m_origin))
+            return false;
+        if (m_request.url.scheme() == "https"_L1 && target.scheme() != "https"_L1)
+            return false;
+
+        if (status == 303 || ((status == 301 || status == 302) && m_request.method == "POST")) {
+            m_request.method = "GET";
+            m_request.body.reset();
+            m_request.headers.removeIf([](const auto &header) {
+                return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
+            });
+        }
+        m_request.url = target;
+        m_call->abort();
+        m_call->deleteLater();
+        start();
+        return true;
+    }
+
+    // Ends the exchange once: a connection still open is closed (a late answer must not take
     // effect after the caller was told that the request failed) and the handler is queued.
     void finish(ApiResult<Answer> result)
     {
@@ -95,11 +156,9 @@ private:
             return;
         m_done = true;
         m_deadline.reset();
-        if (m_reply) {
-            m_reply->disconnect(this);
-            if (m_reply->isRunning())
-                m_reply->abort();
-            m_reply->deleteLater();
+        if (m_call) {
+            m_call->abort();
+            m_call->deleteLater();
         }
         if (m_context) {
             QMetaObject::invokeMethod(
@@ -110,11 +169,15 @@ private:
         deleteLater();
     }
 
-    QPointer<QNetworkReply> m_reply;
+    HttpConnector &m_connector;
+    http::Outgoing m_request;
+    const QUrl m_origin;
+    Redirects m_redirects;
+    int m_redirectCount = 0;
+    QPointer<http::Call> m_call;
     QPointer<QObject> m_context;
     AnswerHandler m_handler;
     std::unique_ptr<OneShotTimer> m_deadline;
-    QByteArray m_body;
     bool m_done = false;
 };
 
@@ -162,11 +225,11 @@ std::optional<GameApiError> failureOf(const std::function<void()> &step)
     }
 }
 
-Transport::Transport(QString clientVersion, QNetworkAccessManager *network, TimerSource &timers,
+Transport::Transport(QString clientVersion, HttpConnector *connector, TimerSource &timers,
                      QObject *parent)
     : QObject(parent),
       m_clientVersion(std::move(clientVersion)),
-      m_network(network ? network : new QNetworkAccessManager(this)),
+      m_connector(connector ? *connector : HttpConnector::direct()),
       m_timers(timers)
 {
 }
@@ -184,41 +247,49 @@ void Transport::send(const Request &request, QObject *context, AnswerHandler han
     if (request.url.isEmpty())
         return refuse(context, std::move(handler), {GameApiError::Kind::Api, kInvalidId});
 
-    QNetworkRequest http(request.url);
+    http::Outgoing http;
+    http.url = request.url;
     if (request.headers == HeaderSet::Json || request.headers == HeaderSet::Bearer) {
-        http.setRawHeader("Content-Type", "application/json");
-        http.setRawHeader("Accept", "application/json");
+        http.headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
+        http.headers.append({QByteArray("Accept"), QByteArray("application/json")});
     }
     const bool authorized =
         request.headers == HeaderSet::Bearer || request.headers == HeaderSet::Token;
     if (authorized)
-        http.setRawHeader("Authorization", "Bearer " + request.token.toUtf8());
-    // The token, and the passwords and codes that bodies hold, must never travel to a host
-    // that a redirect names.
-    if (authorized || request.body) {
-        http.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                          QNetworkRequest::SameOriginRedirectPolicy);
-    }
-    http.setRawHeader("X-Client-Version", m_clientVersion.toUtf8());
-    // The client keeps no cookies: none are stored from answers or sent with requests.
-    http.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    http.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+        http.headers.append({QByteArray("Authorization"), "Bearer " + request.token.toUtf8()});
+    http.headers.append({QByteArray("X-Client-Version"), m_clientVersion.toUtf8()});
+    // No cookies are sent, and none that an answer sets are kept.
 
-    QNetworkReply *reply = nullptr;
+    // A token or version that would end its header line early is never sent.
+    const bool wellFormed =
+        std::all_of(http.headers.cbegin(), http.headers.cend(),
+                    [](const auto &header) { return isHeaderValue(header.second); });
+    if (!isHttp(request.url) || !wellFormed)
+        return refuse(context, std::move(handler), {GameApiError::Kind::Transport, kNoConnection});
+
     switch (request.method) {
     case Method::Get:
-        reply = m_network->get(http);
+        http.method = "GET";
         break;
     case Method::Post:
-        reply = m_network->post(
-            http, request.body ? QByteArray::fromStdString(request.body->dump()) : QByteArray());
+        http.method = "POST";
+        // A POST always states its length; one without body sends an empty one.
+        http.body = request.body ? QByteArray::fromStdString(request.body->dump()) : QByteArray();
         break;
     case Method::Delete:
-        reply = m_network->deleteResource(http);
+        http.method = "DELETE";
         break;
     }
+    // The token, and the passwords and codes that bodies hold, must never travel to a host
+    // that a redirect names.
+    const auto redirects = authorized || request.body ? Exchange::Redirects::SameOrigin
+                                                      : Exchange::Redirects::NoLessSafe;
+
     std::erase_if(m_exchanges, [](const QPointer<Exchange> &e) { return e.isNull(); });
-    m_exchanges.emplace_back(new Exchange(reply, context, std::move(handler), m_timers, this));
+    auto *exchange = new Exchange(m_connector, std::move(http), redirects, context,
+                                  std::move(handler), m_timers, this);
+    m_exchanges.emplace_back(exchange);
+    exchange->start();
 }
 
 void Transport::close()

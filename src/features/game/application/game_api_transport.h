@@ -1,7 +1,8 @@
 #pragma once
 
-// Internal to the REST client: how one request is sent, and how its answer is checked and
-// decoded. Only game_api_client.cpp and game_api_transport.cpp include this header.
+// Internal to the session layer: how one request is sent, and how its answer is checked and
+// decoded. The REST client and the client version check (core/config/client_version.cpp)
+// send through it; nothing outside the session layer includes this header.
 
 #include "core/timing/timer_source.h"
 #include "features/game/application/game_api_client.h"
@@ -19,7 +20,7 @@
 #include <type_traits>
 #include <vector>
 
-class QNetworkAccessManager;
+class HttpConnector;
 
 namespace gameapi {
 
@@ -102,13 +103,13 @@ ApiResult<T> guarded(Step &&step)
 
 class Exchange;
 
-// Sends requests through one QNetworkAccessManager and follows each until it has a complete
-// answer, fails, or runs out of time.
+// Sends each request once, over a connection of its own (http_exchange.h), and follows it
+// until it has a complete answer, fails, or runs out of time.
 class Transport : public QObject
 {
 public:
-    // `network` is not owned; none makes one owned by the transport.
-    Transport(QString clientVersion, QNetworkAccessManager *network, TimerSource &timers,
+    // `connector` is not owned; none connects directly.
+    Transport(QString clientVersion, HttpConnector *connector, TimerSource &timers,
               QObject *parent = nullptr);
     ~Transport() override;
 
@@ -120,7 +121,7 @@ private:
     void refuse(QObject *context, AnswerHandler handler, GameApiError error);
 
     QString m_clientVersion;
-    QNetworkAccessManager *m_network;
+    HttpConnector &m_connector;
     TimerSource &m_timers;
     std::vector<QPointer<Exchange>> m_exchanges;
     bool m_closed = false;

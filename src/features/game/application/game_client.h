@@ -82,7 +82,7 @@ class GameApiClient;
 namespace platform {
 class Preferences;
 }
-class QNetworkAccessManager;
+class HttpConnector;
 class QWebSocket;
 
 enum class ConnectionStatus
@@ -166,8 +166,8 @@ public:
         std::optional<CharacterModel> initialCharacter{};
         // The game server's WebSocket address; empty: AppConfig::websocketUri().
         QUrl websocketUri{};
-        // The HTTP client of the session's REST client (not owned); none: its own.
-        QNetworkAccessManager *network = nullptr;
+        // Opens the connections of the session's REST client (not owned); none: direct ones.
+        HttpConnector *network = nullptr;
         // Where the reconnection, time-out and craft timers come from; none: the system's.
         TimerSource *timers = nullptr;
         // Where the notification read marks are kept (not owned; it outlives the client);

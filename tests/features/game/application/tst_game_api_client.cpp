@@ -29,6 +29,7 @@ using Call = std::function<void(GameApiClient &, QObject *)>;
 using ObservedCall = std::function<void(GameApiClient &, QObject *, Observed *)>;
 Q_DECLARE_METATYPE(Call)
 Q_DECLARE_METATYPE(ObservedCall)
+Q_DECLARE_METATYPE(ScriptedAnswer::Reset)
 
 namespace {
 
@@ -121,6 +122,17 @@ ApiCallback<T> observe(Observed *observed)
             observed->error = result.error();
         else
             observed->ids = idsOf(result.value());
+    };
+}
+
+// Observes only whether and how the operation failed.
+template <typename T>
+ApiCallback<T> observeFailure(Observed *observed)
+{
+    return [observed](const ApiResult<T> &result) {
+        observed->done = true;
+        if (!result.ok())
+            observed->error = result.error();
     };
 }
 
@@ -368,10 +380,10 @@ private Q_SLOTS:
             << ObservedCall([](GameApiClient &c, QObject *x, Observed *o) {
                    c.addReportMessage(u"."_s, u"x"_s, u"t"_s, x, observe<ReportMessageModel>(o));
                });
-        QTest::newRow("inquiry, dot-dot")
-            << ObservedCall([](GameApiClient &c, QObject *x, Observed *o) {
-                   c.fetchContactInquiry(u".."_s, u"t"_s, x, observe<ContactInquiryModel>(o));
-               });
+        QTest::newRow("inquiry, dot-dot") << ObservedCall(
+            [](GameApiClient &c, QObject *x, Observed *o) {
+                c.fetchContactInquiry(u".."_s, u"t"_s, x, observeFailure<ContactInquiryModel>(o));
+            });
         QTest::newRow("inquiry message, empty")
             << ObservedCall([](GameApiClient &c, QObject *x, Observed *o) {
                    c.addContactInquiryMessage(QString(), u"x"_s, u"t"_s, x,
@@ -807,6 +819,20 @@ private Q_SLOTS:
         QCOMPARE(outcome.result->error().message, u"サーバーと通信できませんでした"_s);
     }
 
+    // A token that would end its header line early never reaches the server, where it could
+    // add headers of its own.
+    void lineBreakInTokenIsRefused()
+    {
+        Harness h;
+        QVERIFY(h.start());
+        Outcome<void> outcome;
+        h.client->deleteAccount(u"tok\r\nX-Injected: 1"_s, &h.context, outcome.sink());
+        QTRY_VERIFY(outcome.result);
+        QCOMPARE(outcome.result->error().kind, GameApiError::Kind::Transport);
+        QCOMPARE(h.network->requestedUrls().size(), 0);
+        QCOMPARE(h.server.connectionCount(), 0);
+    }
+
     // close() fails what is in flight; later calls fail too, without reaching the server,
     // and their callbacks still run later rather than inside the call.
     void closedClient()
@@ -915,7 +941,158 @@ private Q_SLOTS:
         QCOMPARE(elsewhere.requests().size(), 0);
     }
 
-    // Certificates are always verified: only an authority that the network trusts will do.
+    // A connection that the server resets after reading the request fails the operation with
+    // the transport failure, and the request is never sent again: the server may already have
+    // applied it. The same holds when the server keeps its connections alive and an earlier
+    // request was answered, and whether a second copy would be answered or reset too. Each
+    // request goes over a connection of its own, so none is reused.
+    void sentExactlyOnce_data()
+    {
+        QTest::addColumn<ObservedCall>("call");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<bool>("afterAnswer");
+        QTest::addColumn<ScriptedAnswer::Reset>("reset");
+
+        const struct
+        {
+            const char *name;
+            ObservedCall call;
+            QByteArray method;
+            QByteArray path;
+        } operations[] = {
+            {"GET",
+             [](GameApiClient &c, QObject *x, Observed *o) {
+                 c.fetchCharacterOptions(x, observeFailure<CharacterCreationOptionsModel>(o));
+             },
+             "GET", "/api/v1/character-options"},
+            {"POST with body",
+             [](GameApiClient &c, QObject *x, Observed *o) {
+                 c.createContactInquiry(u"bug"_s, u"件名"_s, u"本文"_s, u"tok"_s, x,
+                                        observeFailure<ContactInquiryModel>(o));
+             },
+             "POST", "/api/v1/contact-inquiries"},
+            {"DELETE",
+             [](GameApiClient &c, QObject *x, Observed *o) {
+                 c.deleteAccount(u"tok"_s, x, observeFailure<void>(o));
+             },
+             "DELETE", "/api/v1/auth/account"},
+        };
+        using Reset = ScriptedAnswer::Reset;
+        for (const auto &operation : operations) {
+            for (const bool tls : {false, true}) {
+                for (const bool afterAnswer : {false, true}) {
+                    for (const Reset reset : {Reset::Once, Reset::Always}) {
+                        const QByteArray name =
+                            QByteArray(operation.name) + (tls ? ", https" : ", http")
+                            + (afterAnswer ? ", kept alive" : ", first request")
+                            + (reset == Reset::Once ? ", reset once" : ", reset always");
+                        QTest::newRow(name.constData())
+                            << operation.call << operation.method << operation.path << tls
+                            << afterAnswer << reset;
+                    }
+                }
+            }
+        }
+    }
+
+    void sentExactlyOnce()
+    {
+        QFETCH(ObservedCall, call);
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, path);
+        QFETCH(bool, tls);
+        QFETCH(bool, afterAnswer);
+        QFETCH(ScriptedAnswer::Reset, reset);
+
+        Harness h;
+        if (tls) {
+            QString error;
+            const auto certificates = TestCertificates::make(&error);
+            if (!certificates)
+                QFAIL(qPrintable(error));
+            QVERIFY(h.server.listen(certificates->serverConfiguration()));
+            h.connectTo(h.server.url());
+            h.network->trustOnly({certificates->authority});
+        } else {
+            QVERIFY(h.start());
+        }
+        h.server.setKeepAlive(true);
+        h.server.script("GET", "/api/v1/locations",
+                        ScriptedAnswer::json(200, R"({"locations":[]})"));
+        h.server.script(method, path, ScriptedAnswer::resetting(reset));
+
+        if (afterAnswer) {
+            Observed first;
+            h.client->fetchLocations(&h.context, observeFailure<QList<LocationModel>>(&first));
+            QTRY_VERIFY(first.done);
+            QVERIFY(!first.error);
+        }
+
+        Observed observed;
+        call(*h.client, &h.context, &observed);
+        QTRY_VERIFY(observed.done);
+        QVERIFY(observed.error);
+        QCOMPARE(observed.error->kind, GameApiError::Kind::Transport);
+        QCOMPARE(observed.error->message, u"サーバーと通信できませんでした"_s);
+
+        // Qt's own HTTP stack would have sent the request again before failing it (or, after a
+        // single reset, succeeded with the second copy's answer).
+        const QList<RecordedRequest> &requests = h.server.requests();
+        QCOMPARE(requests.size(), afterAnswer ? 2 : 1);
+        QCOMPARE(requests.last().method, method);
+        QCOMPARE(requests.last().path(), path);
+        QCOMPARE(h.server.connectionCount(), requests.size());
+    }
+
+    // A redirect to the request's own origin is followed on a new connection: 307 repeats the
+    // request with its headers and body, 303 turns it into a GET without body.
+    void redirectsOnTheSameOrigin_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArrayList>("headers");
+        QTest::newRow("307") << 307 << QByteArray("POST") << QByteArray(R"({"text":"x"})")
+                             << kBearerHeaders;
+        QTest::newRow("303") << 303 << QByteArray("GET") << QByteArray()
+                             << QByteArrayList{"Accept: application/json",
+                                               "Authorization: Bearer tok-1",
+                                               "X-Client-Version: 2.3.4"};
+    }
+
+    void redirectsOnTheSameOrigin()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArrayList, headers);
+        Harness h;
+        QVERIFY(h.start());
+        ScriptedAnswer redirect;
+        redirect.status = status;
+        redirect.headers = {{"Location", "/api/v1/moved"}};
+        h.server.script("POST", "/api/v1/reports/r1/messages", redirect);
+        h.server.script(method, "/api/v1/moved",
+                        ScriptedAnswer::json(200, R"({"message":{"id":"m1","text":"x"}})"));
+
+        Observed observed;
+        h.client->addReportMessage(u"r1"_s, u"x"_s, u"tok-1"_s, &h.context,
+                                   observeFailure<ReportMessageModel>(&observed));
+        QTRY_VERIFY(observed.done);
+        QVERIFY2(!observed.error, observed.error ? qPrintable(observed.error->message) : "");
+        QCOMPARE(h.server.requests().size(), 2);
+        const RecordedRequest &moved = h.server.requests().last();
+        QCOMPARE(moved.method, method);
+        QCOMPARE(moved.path(), QByteArray("/api/v1/moved"));
+        QCOMPARE(moved.body, body);
+        QCOMPARE(apiHeaders(moved), headers);
+        QCOMPARE(moved.connection, 1);
+    }
+
+    // Certificates are always verified: only an authority that the network trusts will do. The
+    // client speaks HTTP/1.1, also to a server that would speak HTTP/2.
     void tlsVerification_data()
     {
         QTest::addColumn<bool>("trusted");
@@ -932,7 +1109,10 @@ private Q_SLOTS:
             QFAIL(qPrintable(error));
 
         Harness h;
-        QVERIFY(h.server.listen(certificates->serverConfiguration()));
+        QSslConfiguration tls = certificates->serverConfiguration();
+        tls.setAllowedNextProtocols(
+            {QSslConfiguration::ALPNProtocolHTTP2, QSslConfiguration::NextProtocolHttp1_1});
+        QVERIFY(h.server.listen(tls));
         h.connectTo(h.server.url());
         if (trusted)
             h.network->trustOnly({certificates->authority});
@@ -944,6 +1124,8 @@ private Q_SLOTS:
         QCOMPARE(outcome.result->ok(), trusted);
         if (!trusted)
             QCOMPARE(outcome.result->error().kind, GameApiError::Kind::Transport);
+        else
+            QCOMPARE(h.server.requests().value(0).version, QByteArray("HTTP/1.1"));
     }
 };
 

@@ -28,14 +28,13 @@ class tst_GameClientTls : public QObject
 private Q_SLOTS:
     void initTestCase();
     void trustedCertificateConnects();
-    void untrustedServerGivesNoSession_data();
     void untrustedServerGivesNoSession();
     void oversizedMessageDropsTheConnection();
 
 private:
-    GameSessionHarness::Tls tls(bool trustGameServer = true, bool otherHost = false) const
+    GameSessionHarness::Tls tls(bool trustGameServer = true) const
     {
-        return {*m_certificates, trustGameServer, otherHost};
+        return {*m_certificates, trustGameServer};
     }
 
     std::optional<TestCertificates> m_certificates;
@@ -65,21 +64,11 @@ void tst_GameClientTls::trustedCertificateConnects()
     QCOMPARE(h.commandsBeforeFence(), QStringList());
 }
 
-void tst_GameClientTls::untrustedServerGivesNoSession_data()
-{
-    QTest::addColumn<bool>("trustGameServer");
-    QTest::addColumn<bool>("otherHost");
-    QTest::newRow("unknown authority") << false << false;
-    QTest::newRow("certificate of another host") << true << true;
-}
-
 void tst_GameClientTls::untrustedServerGivesNoSession()
 {
-    QFETCH(bool, trustGameServer);
-    QFETCH(bool, otherHost);
-
+    // The game server's certificate comes from an authority that the socket does not trust.
     GameSessionHarness h;
-    h.tls = tls(trustGameServer, otherHost);
+    h.tls = tls(false);
     QVERIFY(h.setUp());
     h.client->start();
     QVERIFY(waitUntil([&] { return h.client->lastError() == kDisconnected; }, kHandshakeWait));

@@ -1,0 +1,220 @@
+#include "app/onboarding_theme.h"
+
+#include "features/game/presentation/game_asset_image.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace theme::onboarding {
+
+toolkit::TextStyle textStyle(TextRole role, qreal fontSizeFactor)
+{
+    const bool warm = role == TextRole::bodyLarge || role == TextRole::bodyMedium
+                      || role == TextRole::bodySmall || role == TextRole::displayLarge
+                      || role == TextRole::displayMedium || role == TextRole::displaySmall;
+    return theme::textStyle(role, warm ? rgba(kOnSurface) : rgba(kAppColors.onSurface),
+                            fontSizeFactor);
+}
+
+namespace {
+
+ButtonStyle startScreenStyle(ButtonStyle style)
+{
+    style.minHeight = kStartButtonMinHeight;
+    style.padding = kStartButtonPadding;
+    style.iconSize = kStartButtonIconSize;
+    const QColor color = style.label.color;
+    style.label = theme::textStyleAt(TextRole::labelLarge, kStartButtonLabelSize, color);
+    style.label.weight = QFont::Normal;
+    return style;
+}
+
+}  // namespace
+
+ButtonStyle startScreenFilledButtonStyle()
+{
+    return startScreenStyle(filledButtonStyle());
+}
+
+ButtonStyle startScreenOutlinedButtonStyle()
+{
+    return startScreenStyle(outlinedButtonStyle());
+}
+
+ButtonStyle primaryButtonStyle()
+{
+    ButtonStyle style = startScreenFilledButtonStyle();
+    style.enabled = {rgba(kPrimaryButtonFill), rgba(kPrimaryButtonBorder), rgba(kOnPrimary), 1.0};
+    style.disabled = {withOpacity(kPrimaryButtonFill, 0.45),
+                      withOpacity(kPrimaryButtonBorder, 0.45), withOpacity(kOnPrimary, 0.45), 1.0};
+    style.label.color = rgba(kOnPrimary);
+    style.stateLayer = rgba(kOnPrimary);
+    style.focusRing = rgba(kPrimary);
+    style.elevation = kPrimaryButtonElevation;
+    style.radius = kButtonRadius;
+    return style;
+}
+
+ButtonStyle backButtonStyle()
+{
+    ButtonStyle style = startScreenOutlinedButtonStyle();
+    style.enabled = {Qt::transparent, rgba(kFieldBorder), rgba(kOnSurface), 1.0};
+    style.disabled = {Qt::transparent, withOpacity(kFieldBorder, 0.45),
+                      withOpacity(kOnSurface, 0.38), 1.0};
+    style.label.color = rgba(kOnSurface);
+    style.stateLayer = rgba(kOnSurface);
+    style.focusRing = rgba(kPrimary);
+    style.radius = kButtonRadius;
+    return style;
+}
+
+TextFieldStyle inputFieldStyle(const toolkit::TextStyle &labelStyle)
+{
+    TextFieldStyle style = textFieldStyle();
+    style.fill = rgba(kFieldFill);
+    style.border = rgba(kFieldBorder);
+    style.borderWidth = 1.0;
+    style.focusedBorder = rgba(kPrimary);
+    style.focusedBorderWidth = 2.0;
+    style.errorBorder = rgba(kError);
+    style.radius = kFieldRadius;
+    style.text = labelStyle;
+    style.text.color = rgba(kOnSurface);
+    style.labelColor = rgba(kFieldLabel);
+    style.floatingLabelColor = rgba(kPrimary);
+    style.hintColor = rgba(kFieldLabel);
+    style.cursorColor = rgba(kPrimary);
+    style.selection = withOpacity(kPrimary, 0.4);
+    style.errorText.color = rgba(kError);
+    style.reserveErrorLine = true;
+    return style;
+}
+
+QColor colorFromHex(const QString &text, QColor fallback)
+{
+    QString digits = text.trimmed();
+    const qsizetype hash = digits.indexOf(u'#');
+    if (hash >= 0)
+        digits.remove(hash, 1);
+    const auto isHex = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    };
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), isHex))
+        return fallback;
+    // "FF" in front makes six digits opaque; only the lowest 32 bits count, so the digits
+    // above the last eight are dropped before reading (a long text cannot overflow).
+    digits.prepend(u"FF"_s);
+    return QColor::fromRgba(digits.right(8).toUInt(nullptr, 16));
+}
+
+}  // namespace theme::onboarding
+
+namespace app {
+
+namespace ob = theme::onboarding;
+
+OnboardingPanel::OnboardingPanel(int outerPadding, int innerPadding, QWidget *parent)
+    : QWidget(parent), m_outerPadding(outerPadding)
+{
+    setObjectName(u"onboarding-panel"_s);
+    m_column = new QVBoxLayout(this);
+    const int inset = outerPadding + innerPadding + 1;
+    m_column->setContentsMargins(inset, inset, inset, inset);
+    m_column->setSpacing(0);
+}
+
+void OnboardingPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect());
+
+    // The shadow: a few widening translucent rounds under the card (no blur per frame).
+    const QColor shadow = theme::withOpacity(ob::kPanelShadow, ob::kPanelShadowOpacity);
+    for (int i = 3; i >= 1; --i) {
+        QColor layer = shadow;
+        layer.setAlphaF(shadow.alphaF() * 0.12f * float(4 - i));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(layer);
+        const qreal grow = ob::kPanelElevation * i / 6.0;
+        painter.drawRoundedRect(card.adjusted(-grow / 2, 0, grow / 2, grow),
+                                ob::kPanelRadius + grow, ob::kPanelRadius + grow);
+    }
+
+    QPainterPath shape;
+    shape.addRoundedRect(card, ob::kPanelRadius, ob::kPanelRadius);
+    painter.setClipPath(shape);
+    QLinearGradient gradient(card.topLeft(), card.bottomRight());
+    gradient.setColorAt(0.0, theme::rgba(ob::kPanelGradientTop));
+    gradient.setColorAt(1.0, theme::rgba(ob::kPanelFill));
+    painter.fillPath(shape, gradient);
+    painter.setClipping(false);
+
+    const qreal half = ob::kPanelBorderWidth / 2;
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(theme::rgba(ob::kPanelBorder), ob::kPanelBorderWidth));
+    painter.drawRoundedRect(card.adjusted(half, half, -half, -half), ob::kPanelRadius - half,
+                            ob::kPanelRadius - half);
+
+    const QRectF inner = card.adjusted(m_outerPadding + 0.5, m_outerPadding + 0.5,
+                                       -m_outerPadding - 0.5, -m_outerPadding - 0.5);
+    painter.setPen(QPen(theme::rgba(ob::kPanelInnerFrame), 1.0));
+    painter.drawRoundedRect(inner, ob::kPanelInnerRadius, ob::kPanelInnerRadius);
+}
+
+namespace {
+
+// The darkening gradient over the town picture.
+class TownShade : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QLinearGradient gradient(0, 0, 0, height());
+        gradient.setColorAt(0.0, theme::withOpacity(ob::kTownShade, ob::kTownShadeTop));
+        gradient.setColorAt(1.0, theme::withOpacity(ob::kTownShade, ob::kTownShadeBottom));
+        painter.fillRect(rect(), gradient);
+    }
+};
+
+}  // namespace
+
+TownBackground::TownBackground(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"town-background"_s);
+    setAutoFillBackground(false);
+    m_image =
+        gameAssetImage(QString::fromLatin1(ob::kTownBackgroundImage),
+                       toolkit::ImageView::Fit::Cover, {.key = u"town-background-image"_s}, this);
+    m_shade = new TownShade(this);
+    m_shade->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TownBackground::setChild(QWidget *child)
+{
+    delete m_child;
+    m_child = child;
+    if (child != nullptr) {
+        child->setParent(this);
+        child->setGeometry(rect());
+        child->show();
+    }
+}
+
+void TownBackground::resizeEvent(QResizeEvent *)
+{
+    m_image->setGeometry(rect());
+    m_shade->setGeometry(rect());
+    if (m_child)
+        m_child->setGeometry(rect());
+}
+
+}  // namespace app

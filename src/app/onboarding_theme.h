@@ -1,0 +1,134 @@
+#pragma once
+
+// The look of the account and character pages (and of their confirmation dialogs): the
+// warmer onboarding scheme over the application theme, the start-screen and onboarding
+// button styles, the onboarding input field, the framed panel every onboarding form sits on,
+// the town background the pages stand on, and the colour parser of the icon backgrounds.
+
+#include "toolkit/theme.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+class GameAssetImage;
+class QVBoxLayout;
+
+namespace theme::onboarding {
+
+// The onboarding scheme: gold on warm brown.
+inline constexpr QRgb kPrimary = 0xFFE0B765;
+inline constexpr QRgb kOnPrimary = 0xFFF7F3E8;
+inline constexpr QRgb kSurface = 0xFF35251D;
+inline constexpr QRgb kOnSurface = 0xFFF5EEE7;
+inline constexpr QRgb kError = 0xFFFFB4AB;
+
+// Text sizes of the login, verification and reset pages against the character pages.
+inline constexpr qreal kFormFontFactor = 0.9;
+inline constexpr qreal kCharacterFontFactor = 1.0;
+
+// Input fields.
+inline constexpr qreal kFieldRadius = 6.0;
+inline constexpr QRgb kFieldBorder = 0xFF8B6A4D;
+inline constexpr QRgb kFieldLabel = 0xFFD8C6B4;
+inline constexpr QRgb kFieldFill = 0xFF241811;
+
+// The start-screen buttons, and the onboarding buttons built on them.
+inline constexpr int kStartButtonMinHeight = 56;
+inline constexpr QMargins kStartButtonPadding{18, 8, 18, 8};
+inline constexpr qreal kStartButtonLabelSize = 32.0;
+inline constexpr int kStartButtonIconSize = 32;
+inline constexpr QRgb kPrimaryButtonFill = 0xFF785936;
+inline constexpr QRgb kPrimaryButtonBorder = 0xFFC7A76A;
+inline constexpr qreal kPrimaryButtonElevation = 2.0;
+inline constexpr qreal kButtonRadius = 6.0;
+
+// The onboarding panel.
+inline constexpr QRgb kPanelFill = 0xFF35251D;
+inline constexpr QRgb kPanelGradientTop = 0xFF4A3428;
+inline constexpr QRgb kPanelBorder = 0xFFA98A69;
+inline constexpr qreal kPanelBorderWidth = 1.5;
+inline constexpr qreal kPanelRadius = 12.0;
+inline constexpr QRgb kPanelShadow = 0xFF05080D;
+inline constexpr qreal kPanelShadowOpacity = 0.93;
+inline constexpr qreal kPanelElevation = 18.0;
+inline constexpr QRgb kPanelInnerFrame = 0xFF73543D;
+inline constexpr qreal kPanelInnerRadius = 6.0;
+
+// The town background.
+inline constexpr auto kTownBackgroundImage = "assets/images/ui/townBackground.png";
+inline constexpr QRgb kTownShade = 0xFF0B1020;
+inline constexpr qreal kTownShadeTop = 0.25;
+inline constexpr qreal kTownShadeBottom = 0.54;
+
+// The first colour of the icon background palette, and the colour of any text that is not
+// one.
+inline constexpr QRgb kIconBackgroundFallback = 0xFF263238;
+
+// The onboarding style of a text role, its size multiplied by `fontSizeFactor`; body and
+// display roles in the onboarding text colour, the others in `color`.
+toolkit::TextStyle textStyle(TextRole role, qreal fontSizeFactor = 1.0);
+
+ButtonStyle startScreenFilledButtonStyle();
+ButtonStyle startScreenOutlinedButtonStyle();
+// The forward action of a form (submit, next, start).
+ButtonStyle primaryButtonStyle();
+// The way back, or a cancel.
+ButtonStyle backButtonStyle();
+
+// The onboarding input field with its label in `labelStyle`, recoloured: filled, outlined
+// with radius 6, the floating label in gold, the hint line's room kept.
+TextFieldStyle inputFieldStyle(const toolkit::TextStyle &labelStyle);
+
+// "#RRGGBB" (opaque) or "#AARRGGBB": the first "#" is dropped and "FF" put in front; the
+// lowest 32 bits of the hexadecimal number are the colour. Colours come from the server, so
+// a text that is not hexadecimal gives `fallback` instead of failing.
+QColor colorFromHex(const QString &text, QColor fallback = rgba(kIconBackgroundFallback));
+
+}  // namespace theme::onboarding
+
+namespace app {
+
+// The framed card every onboarding form sits on: a rounded brown card with a strong shadow
+// and a light border, a diagonal gradient inside, and an inner frame around the content.
+// The content goes into `contentLayout()` (a column).
+class OnboardingPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    OnboardingPanel(int outerPadding, int innerPadding, QWidget *parent = nullptr);
+
+    QVBoxLayout *contentLayout() const { return m_column; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int m_outerPadding;
+    QVBoxLayout *m_column;
+};
+
+// The town picture covering the whole page, a darkening gradient over it, and the page's
+// content on top (`setChild`).
+class TownBackground : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TownBackground(QWidget *parent = nullptr);
+
+    // Takes ownership; the child fills the background.
+    void setChild(QWidget *child);
+    GameAssetImage *image() const { return m_image; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    GameAssetImage *m_image;
+    QWidget *m_shade;
+    QPointer<QWidget> m_child;
+};
+
+}  // namespace app

@@ -1,0 +1,283 @@
+#pragma once
+
+// The state behind the game screen (internal to the home page and its companion files). One
+// class whose members are declared here, all of them, and whose definitions are split by
+// concern:
+//
+//   home_page_state.cpp    construction, start-up, teardown, the page body and its refresh
+//   home_page_sync.cpp     the change listener and its steps in their fixed order, the scene
+//                          transition, the battle keys and scene predicates it reads
+//   home_page_hooks.cpp    the steps of the battle presentation, chest feedback and the
+//                          dialog subsystems (character and quest, market and social, account
+//                          and support), empty until those subsystems land
+//   home_page_shared.cpp   the toast and the shared readers of the session (display list,
+//                          bazaar scene, shop names)
+//
+// The dialog subsystems add their methods and fields to this class in their own sources.
+
+#include "features/game/application/game_client.h"
+#include "features/home/presentation/client_toast.h"
+#include "features/home/presentation/session_revisions.h"
+#include "toolkit/animator.h"
+#include "toolkit/refresh_scheduler.h"
+#include "toolkit/ticker.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QStringView>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class BackgroundMusicController;
+class BattleSoundEffectsController;
+
+namespace home {
+
+class HomePage;
+
+// The text being typed in a field whose widget may be made and dropped by rebuilds.
+struct TextController
+{
+    QString text;
+};
+
+class HomePageState : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit HomePageState(HomePage &page);
+    ~HomePageState() override;
+
+    // Start-up and teardown, in the steps of the page's life cycle.
+    void initState();
+    void dispose();
+    bool isMounted() const { return m_mounted; }
+
+    // The listener of the client: every notification runs the steps in their fixed order.
+    void onClientChanged();
+    // Tests follow the steps through this: each step reports its name before it runs.
+    void setStepObserver(std::function<void(QStringView)> observer)
+    {
+        m_stepObserver = std::move(observer);
+    }
+
+    GameClient &client() const { return *m_client; }
+    bool ownsClient() const { return m_ownsClient; }
+
+    // ---- Scene transition -------------------------------------------------------------------
+    // Location id | sub-location id | battle id | battle presentation status.
+    QString currentSceneTransitionKey() const;
+    void syncSceneTransition();
+    static bool isSubLocationExitTransition(const QString &previous, const QString &next);
+    static bool isSameBattleTransition(const QString &previous, const QString &next);
+    QString lastSceneTransitionKey() const { return m_lastSceneTransitionKey; }
+
+    // ---- Battle keys and scene predicates ---------------------------------------------------
+    static std::optional<QString> battleActionKey(const std::optional<BattleActionModel> &action);
+    std::optional<QString> battleVictorySoundKey(const std::optional<BattleModel> &battle) const;
+    QString battlePresentationStatus(const BattleModel &battle) const;
+    bool isBattleEnemyHitPending(const BattleModel &battle) const;
+    bool hasPendingBattleDamageLogs(const BattleModel &battle) const;
+    bool isBattleScene() const;
+    bool isBattleDisplayScene() const;
+
+    // ---- The toast --------------------------------------------------------------------------
+    void showClientToast(const QString &message, GameMessageSeverity severity);
+    void clearClientToast();
+    ClientToast &clientToast() { return m_clientToast; }
+
+    // ---- Shared readers of the session ------------------------------------------------------
+    QList<InventoryItemModel> inventoryItemsForDisplay() const;
+    bool isBazaarScene() const;
+    QString shopItemName(const QString &itemId) const;
+
+    // ---- What the tests and the gallery read ------------------------------------------------
+    toolkit::Animator *sceneTransitionController() const { return m_sceneTransitionController; }
+    toolkit::Animator *connectionRotationController() const
+    {
+        return m_connectionRotationController;
+    }
+    qint64 lastShownMessageCounter() const { return m_lastShownMessageCounter; }
+    const std::optional<QString> &deferredMessage() const { return m_deferredMessage; }
+    std::optional<GameMessageSeverity> deferredMessageSeverity() const
+    {
+        return m_deferredMessageSeverity;
+    }
+    bool isLocationTravelling() const { return m_isLocationTravelling; }
+    bool wasConnected() const { return m_wasConnected; }
+    QWidget *sceneContent() const { return m_sceneContent; }
+
+    // The presentation markers seeded at start-up.
+    struct Markers
+    {
+        std::optional<QString> lastFlashedBattleActionKey;
+        std::optional<QString> lastSoundedBattleActionKey;
+        std::optional<QString> lastVictorySoundKey;
+        qint64 lastSoundBattleActionCounter = 0;
+        qint64 lastEffectBattleActionCounter = 0;
+        qint64 lastEffectBattleCompletedCounter = 0;
+        std::optional<QString> lastEffectBattleActionKey;
+        qint64 lastNonCombatAbilityCounter = 0;
+        qint64 lastChestTrapCounter = 0;
+        qint64 lastBazaarProceedsCounter = 0;
+    };
+    Markers markers() const;
+
+    // While a location travel runs, the client's messages are held (the travel screen sets it).
+    void setLocationTravelling(bool travelling) { m_isLocationTravelling = travelling; }
+
+private:
+    friend class HomePage;
+
+    // Runs one step of the listener, reporting it first.
+    void runStep(QStringView name, void (HomePageState::*step)());
+    void seedPresentationMarkers();
+    void trackConnection();
+    void handleMessage();
+    void startMessageRefreshTimer();
+
+    // The body: bottom to top, the scene, the scene fade, the travel overlay, the battle
+    // flash and the death flash; translated by the screen shake.
+    void buildBody();
+    void layoutBody();
+    QPointF screenShakeOffset() const;
+    // The refresh of one frame turn: each part of the scene refreshes when a domain it shows
+    // moved since it last showed it.
+    void refresh();
+    toolkit::Animator *battleMonsterShakeController();
+    toolkit::Animator *battleScreenShakeController();
+
+    // ---- Steps of the battle presentation ---------------------------------------------------
+    void syncBattleActionEffect();
+    void syncBattleMusicPresentation();
+    void syncBattleDurationTimer();
+    void syncBattleFlash();
+    void syncBattleSoundEffects();
+    void syncDeathFlash();
+    void stopBattleDurationTimer();
+    void handleBattleFlashStatus(toolkit::Animator::Status status);
+    void handleBattleActionEffectStatus(toolkit::Animator::Status status);
+    void handleBattleMonsterShakeStatus(toolkit::Animator::Status status);
+    void handleBattleScreenShakeStatus(toolkit::Animator::Status status);
+    void handleDeathFlashStatus(toolkit::Animator::Status status);
+    // ---- Resource points --------------------------------------------------------------------
+    void syncChestTrapFeedback();
+    // ---- Character and quest dialogs --------------------------------------------------------
+    void syncSceneMessageState();
+    void maybeReturnToQuestBoardAfterAccept();
+    void syncNonCombatAbilityFeedback();
+    // ---- Market and social dialogs ----------------------------------------------------------
+    void scheduleBazaarProceedsDialog();
+    // ---- Account and support dialogs --------------------------------------------------------
+    void refreshMessageNotifications();
+    void maybeShowStartupAnnouncementToast();
+    // ---- The scene's parts ------------------------------------------------------------------
+    void refreshSceneContent();
+
+    HomePage &m_page;
+    toolkit::Ticker &m_ticker;
+    std::function<void(QStringView)> m_stepObserver;
+    bool m_mounted = false;
+    bool m_disposed = false;
+
+    // Client and lent services.
+    GameClient *m_client = nullptr;
+    std::unique_ptr<GameClient> m_ownedClient;
+    bool m_ownsClient = false;
+    BackgroundMusicController *m_backgroundMusicController = nullptr;
+    BattleSoundEffectsController *m_battleSoundEffectsController = nullptr;
+    bool m_ownsBackgroundMusicController = false;
+    bool m_ownsBattleSoundEffectsController = false;
+
+    // Animation controllers, on the screen's ticker.
+    toolkit::Animator *m_connectionRotationController = nullptr;
+    toolkit::Animator *m_sceneTransitionController = nullptr;
+    toolkit::Animator *m_battleFlashController = nullptr;
+    toolkit::Animator *m_battleActionEffectController = nullptr;
+    toolkit::Animator *m_battleMonsterShakeController = nullptr;  // made on first use
+    toolkit::Animator *m_battleScreenShakeController = nullptr;   // made on first use
+    toolkit::Animator *m_deathFlashController = nullptr;
+
+    // Scene transition.
+    QString m_lastSceneTransitionKey;
+
+    // Location travel.
+    bool m_isLocationTravelling = false;
+    std::unique_ptr<toolkit::OneShotTimer> m_locationTravelTimer;
+    std::optional<LocationModel> m_locationTravelTarget;
+    QString m_locationTravelImagePath;
+    std::optional<QString> m_locationTravelTargetId;
+
+    // Messages.
+    qint64 m_lastShownMessageCounter = 0;
+    std::optional<QString> m_deferredMessage;
+    std::optional<GameMessageSeverity> m_deferredMessageSeverity;
+
+    // Connection.
+    bool m_wasConnected = false;
+
+    // Timers and the toast.
+    toolkit::OneShotTimer m_messageRefreshTimer;
+    ClientToast m_clientToast;
+    std::unique_ptr<toolkit::OneShotTimer> m_battleDurationTimer;
+
+    // Battle presentation memory.
+    std::optional<QString> m_lastEffectBattleActionKey;
+    qint64 m_lastEffectBattleActionCounter = 0;
+    qint64 m_lastEffectBattleCompletedCounter = 0;
+    qint64 m_battleHitSequence = 0;
+    std::optional<QString> m_pendingEnemyHitBattleId;
+    std::optional<qint64> m_pendingEnemyHitSequence;
+    bool m_pendingEnemyHitIsMagic = false;
+    std::optional<QString> m_heldEnemyCpBattleId;
+    std::optional<qint64> m_heldEnemyCp;
+    std::optional<QString> m_monsterShakeBattleId;
+    std::optional<qint64> m_monsterShakeSequence;
+    std::optional<QString> m_heldBattleLogBattleId;
+    QStringList m_heldBattleLogKeys;  // ordered, without repeats
+    bool m_battleActionVisualActive = false;
+    std::optional<QString> m_lastFlashedBattleActionKey;
+    std::optional<QColor> m_battleFlashColor;
+    qint64 m_lastSoundBattleActionCounter = 0;
+    std::optional<QString> m_lastSoundedBattleActionKey;
+    std::optional<QString> m_lastVictorySoundKey;
+    bool m_deathFlashActive = false;
+    int m_deathFlashCycles = 0;
+    bool m_chestTrapShakeActive = false;
+    qint64 m_lastChestTrapCounter = 0;
+
+    // Made here for the dialog subsystems.
+    std::unique_ptr<TextController> m_chatInputController;
+    std::unique_ptr<TextController> m_bazaarSearchQueryController;
+    QSet<QString> m_npcDialogueMemory;
+    QSet<QString> m_handledQuestOfferIds;
+    qint64 m_lastNonCombatAbilityCounter = 0;
+    bool m_supportRefreshInFlight = false;
+    bool m_startupAnnouncementChecked = false;
+    QList<BazaarProceedsModel> m_bazaarProceedsQueue;
+    bool m_bazaarProceedsDialogOpen = false;
+    bool m_bazaarProceedsDialogScheduled = false;
+    qint64 m_lastBazaarProceedsCounter = 0;
+    std::optional<QString> m_resourceEntrySubLocationId;
+    bool m_resourceEntryDialogOpen = false;
+
+    // The page body.
+    QWidget *m_body = nullptr;
+    QWidget *m_sceneContent = nullptr;
+    QWidget *m_sceneTransitionOverlay = nullptr;
+    QWidget *m_locationTravelOverlay = nullptr;
+    QWidget *m_battleFlashOverlay = nullptr;
+    QWidget *m_deathFlashOverlay = nullptr;
+
+    // Refresh once per frame turn, skipping what was shown.
+    ShownRevisions m_shownScene;
+    std::unique_ptr<toolkit::RefreshScheduler> m_refresh;
+};
+
+}  // namespace home

@@ -1,0 +1,943 @@
+#include "app/app_error_toast.h"
+#include "app/onboarding_pages.h"
+#include "app/veradune_app.h"
+#include "core/assets/built_in_assets.h"
+#include "core/audio/background_music.h"
+#include "core/audio/battle_sound_effects.h"
+#include "features/game/application/game_client.h"
+#include "support/canvas_grab.h"
+#include "support/fake_game_server.h"
+#include "support/fake_platform.h"
+#include "support/fake_rest_server.h"
+#include "support/game_session_harness.h"
+#include "support/loopback_network.h"
+#include "support/manual_ticker.h"
+#include "support/stepped_timer_source.h"
+#include "support/wait_until.h"
+#include "toolkit/button.h"
+#include "toolkit/cross_fade_switcher.h"
+#include "toolkit/navigator.h"
+#include "toolkit/text_label.h"
+
+#include <QPromise>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace app {
+// Moves the root state to a stage directly, for the stages whose own operations belong to
+// pages that are not built yet.
+class VeraduneAppTestAccess
+{
+public:
+    static void setStage(VeraduneApp &root, AppStage stage)
+    {
+        root.apply([&] { root.m_stage = stage; });
+    }
+};
+}  // namespace app
+
+using app::AppStage;
+using app::VeraduneApp;
+using app::VeraduneAppTestAccess;
+
+namespace {
+
+const QUrl kManifest(u"https://cdn.example/manifest.json"_s);
+
+// The asset cache as the test drives it: every sync and clear waits for the test's answer.
+struct FakeAssets
+{
+    struct Sync
+    {
+        QUrl url;
+        AssetDistributionManager::AssetChanged changed;
+        AssetDistributionManager::ProgressCallback progress;
+        std::shared_ptr<QPromise<void>> promise;
+    };
+    QList<Sync> syncs;
+    QList<std::shared_ptr<QPromise<void>>> clears;
+
+    VeraduneApp::AssetOperations operations()
+    {
+        return {
+            [this](const QUrl &url, AssetDistributionManager::AssetChanged changed,
+                   AssetDistributionManager::ProgressCallback progress) {
+                auto promise = std::make_shared<QPromise<void>>();
+                promise->start();
+                syncs.append({url, std::move(changed), std::move(progress), promise});
+                return promise->future();
+            },
+            [this] {
+                auto promise = std::make_shared<QPromise<void>>();
+                promise->start();
+                clears.append(promise);
+                return promise->future();
+            },
+        };
+    }
+
+    static void succeed(const std::shared_ptr<QPromise<void>> &promise) { promise->finish(); }
+    template <typename E>
+    static void fail(const std::shared_ptr<QPromise<void>> &promise, E failure)
+    {
+        promise->setException(std::make_exception_ptr(std::move(failure)));
+        promise->finish();
+    }
+    // Runs the continuations of finished futures.
+    static void settle() { QCoreApplication::processEvents(); }
+};
+
+// The root state on a canvas of its own, against fake servers, a stepped ticker and fake
+// platform services.
+struct Root
+{
+    FakePlatform platform;
+    ManualTicker ticker;
+    SteppedTimerSource timers;
+    FakeRestServer rest;
+    FakeGameServer game;
+    std::unique_ptr<LoopbackNetwork> network;
+    QWidget window;
+    toolkit::Navigator *navigator = nullptr;
+    FakeAssets assets;
+    std::unique_ptr<VeraduneApp> app;
+    std::optional<QUrl> manifest = kManifest;
+    // What the manifest refresh answers; none: it fails.
+    std::optional<std::optional<QUrl>> refreshAnswer = std::optional<QUrl>(kManifest);
+    int refreshes = 0;
+    QList<QPointer<GameClient>> clients;
+
+    bool start()
+    {
+        if (!rest.listen() || !game.listen())
+            return false;
+        rest.script("GET", "/api/v1/locations",
+                    ScriptedAnswer::json(200, QByteArray::fromStdString(
+                                                  GameSessionHarness::locationsJson().dump())));
+        answerVersion(u"1.0.0"_s, kManifest.toString());
+        network = std::make_unique<LoopbackNetwork>(rest.url());
+        window.resize(1280, 720);
+        navigator = new toolkit::Navigator(ticker, &window);
+        navigator->resize(1280, 720);
+        window.show();
+        app = std::make_unique<VeraduneApp>(
+            VeraduneApp::Options{
+                .clientVersion = u"1.0.0"_s,
+                .assetManifestUri = manifest,
+                .refreshAssetManifestUri =
+                    [this] {
+                        ++refreshes;
+                        QPromise<std::optional<QUrl>> promise;
+                        promise.start();
+                        if (refreshAnswer)
+                            promise.addResult(*refreshAnswer);
+                        else
+                            promise.setException(std::make_exception_ptr(
+                                std::runtime_error("version check failed")));
+                        promise.finish();
+                        return promise.future();
+                    },
+                .platform = &platform.registry,
+                .ticker = &ticker,
+                .network = network.get(),
+                .timers = &timers,
+                .websocketUri = game.url(),
+                .assets = assets.operations(),
+            },
+            navigator, &window);
+        QObject::connect(app.get(), &VeraduneApp::gameClientCreated, app.get(),
+                         [this](GameClient *client) { clients.append(client); });
+        return true;
+    }
+
+    void answerVersion(const QString &minimum, const QString &manifestText,
+                       const QString &update = {})
+    {
+        QByteArray body = "{\"minimum_version\":\"" + minimum.toUtf8() + "\"";
+        if (!manifestText.isEmpty())
+            body += ",\"asset_manifest_url\":\"" + manifestText.toUtf8() + "\"";
+        if (!update.isEmpty())
+            body += ",\"update_urls\":{\"default\":\"" + update.toUtf8() + "\"}";
+        body += "}";
+        rest.script("GET", "/api/v1/client-version", ScriptedAnswer::json(200, body));
+    }
+
+    // The splash ends and the first synchronisation begins.
+    void toTitle() { ticker.advance(VeraduneApp::kSplashMs); }
+    // On the title with the assets ready.
+    bool toReadyTitle()
+    {
+        toTitle();
+        if (assets.syncs.size() != 1)
+            return false;
+        FakeAssets::succeed(assets.syncs.first().promise);
+        return waitUntil([this] { return app->assetSync().ready; });
+    }
+
+    // Leaves the foreground and comes back: the resume refresh runs.
+    void backgroundAndResume()
+    {
+        platform.lifecycle->setState(platform::AppLifecycleState::Hidden);
+        platform.lifecycle->setState(platform::AppLifecycleState::Resumed);
+    }
+    int versionChecks() const
+    {
+        int count = 0;
+        for (const RecordedRequest &request : rest.requests())
+            count += request.path() == "/api/v1/client-version";
+        return count;
+    }
+
+    // Starts the game session of the sample account and waits until the stage moved on.
+    bool startGame(AccountSession session = GameSessionHarness::session())
+    {
+        app->startAccountGame(session, *session.character);
+        return waitUntil([this] { return app->stage() != AppStage::title || !app->gameClient(); });
+    }
+
+    int liveClients()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return int(std::count_if(clients.begin(), clients.end(),
+                                 [](const QPointer<GameClient> &c) { return !c.isNull(); }));
+    }
+
+    QString pageKey() const
+    {
+        QWidget *page = app->currentPage();
+        return page ? page->objectName() : u"<none>"_s;
+    }
+
+    app::TitlePage *titlePage() const { return qobject_cast<app::TitlePage *>(app->currentPage()); }
+};
+
+QString requestedTrack(const VeraduneApp &app)
+{
+    return app.music()->requestedPath().value_or(u"<none>"_s);
+}
+
+}  // namespace
+
+class TestVeraduneApp : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        BuiltInAssets::setBaseDirectory(QString::fromUtf8(VERADUNE_SOURCE_ASSETS_BASE));
+    }
+
+    void splashLastsItsTimeThenTheFirstSyncRuns()
+    {
+        Root r;
+        QVERIFY(r.start());
+        QCOMPARE(r.app->stage(), AppStage::splash);
+        QCOMPARE(r.pageKey(), u"splash-page"_s);
+        r.ticker.advance(VeraduneApp::kSplashMs - 16);
+        QCOMPARE(r.app->stage(), AppStage::splash);
+        QVERIFY(r.assets.syncs.isEmpty());
+        QCOMPARE(requestedTrack(*r.app), u"<none>"_s);
+
+        r.ticker.advance(16);
+        QCOMPARE(r.app->stage(), AppStage::title);
+        QCOMPARE(r.pageKey(), u"title-page"_s);
+        QVERIFY(r.app->switcher()->isFading());
+        QCOMPARE(r.assets.syncs.size(), 1);
+        QCOMPARE(r.assets.syncs.first().url, kManifest);
+        QCOMPARE(r.titlePage()->centre(), app::TitleCentre::checking);
+        r.ticker.advance(16);
+        QCOMPARE(requestedTrack(*r.app), Bgm::assetPath(BgmTrack::opening));
+        r.ticker.advance(VeraduneApp::kStageFadeMs);
+        QVERIFY(!r.app->switcher()->isFading());
+
+        // Progress turns the checking row into the download panel.
+        r.assets.syncs.first().progress({512, 1024});
+        QCOMPARE(r.titlePage()->centre(), app::TitleCentre::downloading);
+        // The checking row fades out over the download panel.
+        auto *centreFade = r.titlePage()->findChild<QWidget *>(u"title-centre-fade"_s);
+        QVERIFY(centreFade->isVisible());
+        r.ticker.advance(theme::title::kCentreFadeMs + 16);
+        QVERIFY(!centreFade->isVisible());
+        auto *status = r.titlePage()->findChild<app::TitleAssetDownloadStatus *>();
+        QCOMPARE(status->percentText(), u"50%"_s);
+        auto *login = r.titlePage()->findChild<app::TitleImageButton *>(u"title-button-ログイン"_s);
+        QVERIFY(!login->hasAction());
+        auto *clear = r.titlePage()->findChild<toolkit::Button *>(u"title-data-clear-button"_s);
+        QVERIFY(!clear->isEnabled());
+
+        FakeAssets::succeed(r.assets.syncs.first().promise);
+        QVERIFY(waitUntil([&] { return r.app->assetSync().ready; }));
+        QCOMPARE(r.titlePage()->centre(), app::TitleCentre::actions);
+        QVERIFY(login->hasAction());
+        QVERIFY(clear->isEnabled());
+        login->click();
+        QCOMPARE(r.app->stage(), AppStage::accountAuth);
+        QVERIFY(!r.app->registrationMode());
+    }
+
+    void firstSyncFailures_data()
+    {
+        QTest::addColumn<std::optional<QUrl>>("manifest");
+        QTest::addColumn<QString>("syncFailure");  // empty: an error that is not the asset code's
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no manifest address") << std::optional<QUrl>() << QString()
+                                             << u"外部アセット配布設定を確認できませんでした"_s;
+        QTest::newRow("http manifest address")
+            << std::optional<QUrl>(QUrl(u"http://cdn.example/m.json"_s)) << QString()
+            << u"リリース版のアセット配布URLにはHTTPSが必要です"_s;
+        QTest::newRow("asset failure keeps its text")
+            << std::optional<QUrl>(kManifest) << u"マニフェストを取得できませんでした"_s
+            << u"マニフェストを取得できませんでした"_s;
+        QTest::newRow("other failure")
+            << std::optional<QUrl>(kManifest) << u"-"_s << u"ゲームデータを取得できませんでした"_s;
+    }
+    void firstSyncFailures()
+    {
+        QFETCH(std::optional<QUrl>, manifest);
+        QFETCH(QString, syncFailure);
+        QFETCH(QString, error);
+        Root r;
+        r.manifest = manifest;
+        QVERIFY(r.start());
+        r.toTitle();
+        if (!r.assets.syncs.isEmpty()) {
+            if (syncFailure == u"-"_s)
+                FakeAssets::fail(r.assets.syncs.first().promise, std::runtime_error("boom"));
+            else
+                FakeAssets::fail(r.assets.syncs.first().promise,
+                                 AssetDistributionException(syncFailure));
+        }
+        QVERIFY(waitUntil([&] { return r.app->assetSync().error.has_value(); }));
+        QCOMPARE(*r.app->assetSync().error, error);
+        QVERIFY(!r.app->assetSync().ready);
+        QCOMPARE(r.titlePage()->centre(), app::TitleCentre::error);
+
+        // The retry asks for the manifest address again, then synchronises.
+        auto *retry = r.titlePage()->findChild<app::TitleImageButton *>(u"title-button-再試行"_s);
+        const int syncsBefore = int(r.assets.syncs.size());
+        retry->click();
+        QVERIFY(waitUntil([&] { return r.assets.syncs.size() == syncsBefore + 1; }));
+        QCOMPARE(r.refreshes, 1);
+        QCOMPARE(r.app->assetSync().error, std::nullopt);
+        QCOMPARE(r.titlePage()->centre(), app::TitleCentre::checking);
+        // A second retry while it runs starts nothing.
+        r.app->prepareAssetDistribution(true);
+        QCOMPARE(r.refreshes, 1);
+        FakeAssets::succeed(r.assets.syncs.last().promise);
+        QVERIFY(waitUntil([&] { return r.app->assetSync().ready; }));
+        r.app->prepareAssetDistribution(true);
+        QCOMPARE(r.refreshes, 1);
+    }
+
+    void titleCentre_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<bool>("reported");
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<int>("centre");
+        using C = app::TitleCentre;
+        QTest::newRow("checking") << true << false << false << int(C::checking);
+        QTest::newRow("downloading") << true << true << false << int(C::downloading);
+        QTest::newRow("running hides a held error") << true << false << true << int(C::checking);
+        QTest::newRow("login and registration") << false << false << false << int(C::actions);
+        QTest::newRow("retry") << false << false << true << int(C::error);
+    }
+    void titleCentre()
+    {
+        QFETCH(bool, running);
+        QFETCH(bool, reported);
+        QFETCH(bool, error);
+        QFETCH(int, centre);
+        app::AssetSyncState state;
+        state.running = running;
+        state.progressReported = reported;
+        if (error)
+            state.error = u"x"_s;
+        QCOMPARE(int(app::titleCentreFor(state)), centre);
+    }
+
+    void downloadPanelWithoutProgressShowsZero()
+    {
+        Root r;
+        QVERIFY(r.start());
+        r.toTitle();
+        r.assets.syncs.first().progress({0, 0});
+        auto *status = r.titlePage()->findChild<app::TitleAssetDownloadStatus *>();
+        QCOMPARE(status->percentText(), u"0%"_s);
+        auto *bar = status->findChild<app::TitleAssetProgressBar *>();
+        QCOMPARE(bar->shownFraction(), 0.0);
+        r.assets.syncs.first().progress({300, 1000});
+        QCOMPARE(bar->shownFraction(), 0.0);
+        r.ticker.advance(theme::title::kBarAnimationMs + 16);
+        QCOMPARE(bar->shownFraction(), 0.3);
+    }
+
+    void inlineErrorOnlyUnderTheButtons()
+    {
+        Root r;
+        QVERIFY(r.start());
+        QVERIFY(r.toReadyTitle());
+        // Out of the foreground the session cannot start.
+        r.platform.lifecycle->setState(platform::AppLifecycleState::Hidden);
+        QVERIFY(r.startGame());
+        QCOMPARE(r.app->stage(), AppStage::title);
+        QCOMPARE(r.app->inlineError(), std::optional(u"ゲームへの接続に失敗しました"_s));
+        auto *error = r.titlePage()->findChild<toolkit::TextLabel *>(u"title-inline-error"_s);
+        QVERIFY(error->isVisibleTo(r.titlePage()));
+        QCOMPARE(error->text(), u"ゲームへの接続に失敗しました"_s);
+    }
+
+    void toastRules()
+    {
+        Root r;
+        QVERIFY(r.start());
+        QVERIFY(r.toReadyTitle());
+        app::AppErrorToast *toast = r.app->toast();
+        QCOMPARE(toast->parentWidget(), &r.window);
+
+        r.app->showAppErrorToast(u"  最初のエラー \n"_s);
+        QCOMPARE(r.app->toastText(), std::optional(u"最初のエラー"_s));
+        QVERIFY(toast->isVisibleTo(&r.window));
+        QCOMPARE(toast->geometry().top(), theme::apptoast::kTop);
+        QVERIFY(toast->testAttribute(Qt::WA_TransparentForMouseEvents));
+        // Its size is the window's, whatever the canvas scale.
+        const int width = toast->width();
+        r.window.resize(2560, 1440);
+        QCOMPARE(toast->width(), width);
+        QVERIFY(qAbs(toast->geometry().center().x() - r.window.width() / 2) <= 1);
+
+        r.ticker.advance(4000);
+        r.app->showAppErrorToast(u"次のエラー"_s);
+        QCOMPARE(r.app->toastText(), std::optional(u"次のエラー"_s));
+        // A blank text leaves the visible toast as it is.
+        r.app->showAppErrorToast(u"  "_s);
+        QCOMPARE(r.app->toastText(), std::optional(u"次のエラー"_s));
+        // A stage change that does not clear it keeps it; a full 6 s from the second one.
+        r.app->setPageFactory(AppStage::loading, nullptr);
+        r.ticker.advance(VeraduneApp::kToastMs - 16);
+        QCOMPARE(r.app->toastText(), std::optional(u"次のエラー"_s));
+        r.ticker.advance(16);
+        QCOMPARE(r.app->toastText(), std::nullopt);
+        QVERIFY(!toast->isVisibleTo(&r.window));
+
+        // Opening the login form and every back action clear it.
+        r.app->showAppErrorToast(u"エラー"_s);
+        r.app->openAccountAuth(true);
+        QCOMPARE(r.app->toastText(), std::nullopt);
+        r.app->showAppErrorToast(u"エラー"_s);
+        r.app->backFromAccountAuth();
+        QCOMPARE(r.app->toastText(), std::nullopt);
+        QCOMPARE(r.app->stage(), AppStage::title);
+    }
+
+    void backActions_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("account page") << int(AppStage::accountAuth) << int(AppStage::title);
+        QTest::newRow("verification")
+            << int(AppStage::accountVerification) << int(AppStage::accountAuth);
+        QTest::newRow("reset request")
+            << int(AppStage::passwordResetRequest) << int(AppStage::accountAuth);
+        QTest::newRow("reset confirmation")
+            << int(AppStage::passwordResetConfirm) << int(AppStage::passwordResetRequest);
+    }
+    void backActions()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        Root r;
+        QVERIFY(r.start());
+        QVERIFY(r.toReadyTitle());
+        VeraduneAppTestAccess::setStage(*r.app, AppStage(from));
+        QCOMPARE(r.pageKey(), u"stage-placeholder-page"_s);
+        auto *name =
+            r.app->currentPage()->findChild<toolkit::TextLabel *>(u"stage-placeholder-name"_s);
+        QCOMPARE(name->text(), app::stageName(AppStage(from)));
+        r.app->showAppErrorToast(u"エラー"_s);
+        r.app->currentPage()->findChild<toolkit::Button *>(u"stage-back"_s)->click();
+        QCOMPARE(int(r.app->stage()), to);
+        QCOMPARE(r.app->toastText(), std::nullopt);
+        QCOMPARE(r.app->inlineError(), std::nullopt);
+        r.ticker.flushFrame();
+        QCOMPARE(
+            requestedTrack(*r.app),
+            Bgm::assetPath(AppStage(to) == AppStage::title ? BgmTrack::opening : BgmTrack::start));
+    }
+
+    void resumeWithReadyAssetsSyncsSilently()
+    {
+        Root r;
+        QVERIFY(r.start());
+        QVERIFY(r.toReadyTitle());
+        r.ticker.flushFrame();
+        const QString track = requestedTrack(*r.app);
+        r.backgroundAndResume();
+        QVERIFY(waitUntil([&] { return r.assets.syncs.size() == 2; }));
+        QCOMPARE(r.versionChecks(), 1);
+        // Nothing shows on the title; no progress is asked for.
+        QVERIFY(!r.app->assetSync().running);
+        QVERIFY(!r.assets.syncs.last().progress);
+        QCOMPARE(r.titlePage()->centre(), app::TitleCentre::actions);
+        // The data clear must not work on the cache beside it.
+        auto *clear = r.titlePage()->findChild<toolkit::Button *>(u"title-data-clear-button"_s);
+        QVERIFY(!clear->isEnabled());
+        r.app->clearAndRedownloadAssetDistribution();
+        QCOMPARE(r.navigator->routes().size(), 1);
+        // Nor does a retry start a second synchronisation.
+        r.app->prepareAssetDistribution(true);
+        QCOMPARE(r.assets.syncs.size(), 2);
+
+        r.assets.syncs.last().changed(track);
+        FakeAssets::succeed(r.assets.syncs.last().promise);
+        QVERIFY(waitUntil([&] { return clear->isEnabled(); }));
+        QVERIFY(r.app->assetSync().ready);
+        QCOMPARE(r.app->toastText(), std::nullopt);
+
+        // A resume whose check fails while the assets are ready shows only a toast.
+        r.rest.script("GET", "/api/v1/client-version", ScriptedAnswer::json(503, "{}"));
+        r.backgroundAndResume();
+        QVERIFY(waitUntil([&] { return r.app->toastText().has_value(); }));
+        QCOMPARE(*r.app->toastText(), u"バージョン情報を取得できませんでした（503）"_s);
+        QCOMPARE(r.app->stage(), AppStage::title);
+        QVERIFY(r.app->assetSync().ready);
+        QCOMPARE(r.assets.syncs.size(), 2);
+    }
+
+    void resumeDuringTheFirstSyncWaitsForIt()
+    {
+        Root r;
+        QVERIFY(r.start());
+        r.toTitle();
+        QCOMPARE(r.assets.syncs.size(), 1);
+        r.backgroundAndResume();
+        QVERIFY(waitUntil([&] { return r.versionChecks() == 1; }));
+        // It looks every 100 ms until the first one has ended.
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            r.ticker.advance(VeraduneApp::kSyncPollMs);
+        }
+        QCOMPARE(r.assets.syncs.size(), 1);
+        FakeAssets::fail(r.assets.syncs.first().promise, AssetDistributionException(u"x"_s));
+        QVERIFY(waitUntil([&] { return r.app->assetSync().error.has_value(); }));
+        r.ticker.advance(VeraduneApp::kSyncPollMs);
+        // After a failure the resume's own synchronisation is a visible one.
+        QVERIFY(waitUntil([&] { return r.assets.syncs.size() == 2; }));
+        QVERIFY(r.app->assetSync().running);
+        QVERIFY(bool(r.assets.syncs.last().progress));
+    }
+
+    void failedResumeCheckBesideTheFirstSyncOffersNoRetry()
+    {
+        Root r;
+        QVERIFY(r.start());
+        r.toTitle();
+        r.rest.script("GET", "/api/v1/client-version", ScriptedAnswer::json(503, "{}"));
+        r.backgroundAndResume();
+        QVERIFY(waitUntil([&] { return r.app->toastText().has_value(); }));
+        // The first synchronisation still runs and still decides the title.
+        QVERIFY(r.app->assetSync().running);
+        QCOMPARE(r.app->assetSync().error, std::nullopt);
+        QCOMPARE(r.titlePage()->centre(), app::TitleCentre::checking);
+        QCOMPARE(r.assets.syncs.size(), 1);
+    }
+
+    void resumeWithoutManifest_data()
+    {
+        QTest::addColumn<bool>("ready");
+        QTest::newRow("assets ready: nothing happens") << true;
+        QTest::newRow("not ready on the title: retry panel") << false;
+    }
+    void resumeWithoutManifest()
+    {
+        QFETCH(bool, ready);
+        Root r;
+        QVERIFY(r.start());
+        r.toTitle();
+        if (ready)
+            FakeAssets::succeed(r.assets.syncs.first().promise);
+        else
+            FakeAssets::fail(r.assets.syncs.first().promise, AssetDistributionException(u"x"_s));
+        QVERIFY(waitUntil([&] { return !r.app->assetSync().running; }));
+        r.answerVersion(u"1.0.0"_s, QString());
+        r.backgroundAndResume();
+        QVERIFY(waitUntil([&] { return r.versionChecks() == 1; }));
+        QTest::qWait(20);
+        QCOMPARE(r.assets.syncs.size(), 1);
+        QCOMPARE(r.app->toastText(), std::nullopt);
+        if (ready) {
+            QVERIFY(r.app->assetSync().ready);
+            QCOMPARE(r.app->assetSync().error, std::nullopt);
+        } else {
+            QCOMPARE(r.app->assetSync().error,
+                     std::optional(u"外部アセット配布設定を確認できませんでした"_s));
+            QCOMPARE(r.titlePage()->centre(), app::TitleCentre::error);
+        }
+    }
+
+    void updateBlockClosesTheSessionAndLiftsLater()
+    {
+        Root r;
+        QVERIFY(r.start());
+        QVERIFY(r.toReadyTitle());
+        QVERIFY(r.startGame());
+        QCOMPARE(r.app->stage(), AppStage::characterSelect);
+        r.app->enterGame();
+        QCOMPARE(r.app->stage(), AppStage::game);
+
+        r.answerVersion(u"2.0.0"_s, kManifest.toString(), u"http://u.example/"_s);
+        r.backgroundAndResume();
+        QVERIFY(waitUntil([&] { return r.app->stage() == AppStage::updateRequired; }));
+        QCOMPARE(r.app->gameClient(), nullptr);
+        QCOMPARE(r.liveClients(), 0);
+        QCOMPARE(r.app->keptMinimumVersion(), std::optional(u"2.0.0"_s));
+        // An http update page gives no button.
+        QCOMPARE(r.app->keptUpdateUri(), std::nullopt);
+        QCOMPARE(r.pageKey(), u"client-update-required-page"_s);
+        QVERIFY(!r.app->currentPage()->findChild<toolkit::Button *>(
+            u"client-update-required-button"_s));
+        auto *sentence = r.app->currentPage()->findChild<toolkit::TextLabel *>(
+            u"client-update-required-message"_s);
+        QCOMPARE(
+            sentence->text(),
+            u"現在のバージョン 1.0.0 は利用できません。バージョン 2.0.0 以上へ更新してください。"_s);
+
+        r.answerVersion(u"1.0.0"_s, kManifest.toString());
+        r.backgroundAndResume();
+        QVERIFY(waitUntil([&] { return r.app->stage() == AppStage::title; }));
+        QCOMPARE(r.app->keptMinimumVersion(), std::nullopt);
+    }
+
+    void handOverAndDiscardOnEveryRoad()
+    {
+        Root r;
+        QVERIFY(r.start());
+        QVERIFY(r.toReadyTitle());
+
+        // Login road: a running session reaches character select.
+        QVERIFY(r.startGame());
+        QCOMPARE(r.app->stage(), AppStage::characterSelect);
+        QVERIFY(r.app->gameClient() != nullptr);
+        QCOMPARE(r.app->screenContext().gameClient, r.app->gameClient());
+        QCOMPARE(r.app->characterLocationNames().value(u"c-1"_s),
+                 GameSessionHarness::location(u"harbor"_s).name);
+        QVERIFY(r.game.takeCommand(u"session.authenticate"_s).has_value());
+        QCOMPARE(r.liveClients(), 1);
+
+        // Game and back keep the same session.
+        GameClient *first = r.app->gameClient();
+        r.app->enterGame();
+        QCOMPARE(r.app->stage(), AppStage::game);
+        r.app->openCharacterSelect();
+        QCOMPARE(r.app->stage(), AppStage::characterSelect);
+        r.app->enterGame();
+        QCOMPARE(r.app->gameClient(), first);
+
+        // A new start replaces the old session: one client at a time.
+        QVERIFY(r.startGame());
+        QCOMPARE(r.liveClients(), 1);
+        QVERIFY(r.app->gameClient() != first);
+
+        // Logout.
+        r.app->logout();
+        QCOMPARE(r.app->stage(), AppStage::title);
+        QCOMPARE(r.app->gameClient(), nullptr);
+        QVERIFY(r.app->characterLocationNames().isEmpty());
+        QCOMPARE(r.liveClients(), 0);
+
+        // Exit: the session closes first; a second request answers at once.
+        QVERIFY(r.startGame());
+        QCOMPARE(r.liveClients(), 1);
+        int exits = 0;
+        r.app->requestExit([&] { ++exits; });
+        QCOMPARE(exits, 1);
+        QCOMPARE(r.liveClients(), 0);
+        r.app->requestExit([&] { ++exits; });
+        QCOMPARE(exits, 2);
+
+        // Teardown disposes a running session.
+        QVERIFY(r.startGame());
+        QCOMPARE(r.liveClients(), 1);
+        r.app.reset();
+        QCOMPARE(r.liveClients(), 0);
+    }
+
+    void failedStartsReturnToTheTitle()
+    {
+        Root r;
+        QVERIFY(r.start());
+        QVERIFY(r.toReadyTitle());
+        // Out of the foreground the session does not start.
+        r.platform.lifecycle->setState(platform::AppLifecycleState::Hidden);
+        QVERIFY(r.startGame());
+        QCOMPARE(r.app->stage(), AppStage::title);
+        QCOMPARE(r.app->inlineError(), std::optional(u"ゲームへの接続に失敗しました"_s));
+        QCOMPARE(r.liveClients(), 0);
+        QVERIFY(!r.app->busy());
+    }
+
+    void lateSessionEndOfAReplacedClientIsIgnored()
+    {
+        Root r;
+        QVERIFY(r.start());
+        QVERIFY(r.toReadyTitle());
+        QVERIFY(r.startGame());
+        QVERIFY(r.game.takeCommand(u"session.authenticate"_s).has_value());
+        // The server ends the running session: back to the title.
+        QVERIFY(r.game.sendEvent(u"error"_s, {{"code", "session_idle_timeout"},
+                                              {"message", "セッションが終了しました"}}));
+        QVERIFY(waitUntil([&] { return r.app->stage() == AppStage::title; }));
+        QCOMPARE(r.liveClients(), 0);
+    }
+
+    void characterSelectNeedsARunningSession()
+    {
+        Root r;
+        QVERIFY(r.start());
+        QVERIFY(r.toReadyTitle());
+        VeraduneAppTestAccess::setStage(*r.app, AppStage::characterSelect);
+        QCOMPARE(r.app->stage(), AppStage::title);
+        QVERIFY(!r.app->additionalCharacterCreation());
+    }
+
+    void musicFollowsTheStageAndThePlatform()
+    {
+        Root r;
+        QVERIFY(r.start());
+        QVERIFY(r.toReadyTitle());
+        r.ticker.flushFrame();
+        QCOMPARE(requestedTrack(*r.app), Bgm::assetPath(BgmTrack::opening));
+
+        // The title track plays; out of the foreground it pauses, back in it resumes.
+        FakeAudioPlayer *player = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (const auto &candidate : r.platform.audio->players) {
+                if (candidate && !candidate->calls.filter(u"play "_s).isEmpty())
+                    player = candidate;
+            }
+            return player != nullptr;
+        }));
+        player->emitStarted();
+        QTest::qWait(20);  // the controller takes the start in
+        r.platform.lifecycle->setState(platform::AppLifecycleState::Hidden);
+        QVERIFY(r.app->backgrounded());
+        QVERIFY2(waitUntil([&] { return player->calls.contains(u"pause"_s); }),
+                 qPrintable(player->calls.join(u", "_s)));
+        r.platform.lifecycle->setState(platform::AppLifecycleState::Resumed);
+        QVERIFY(!r.app->backgrounded());
+        QVERIFY(waitUntil([&] { return player->calls.contains(u"resume"_s); }));
+
+        r.app->openAccountAuth(false);
+        r.ticker.flushFrame();
+        QCOMPARE(requestedTrack(*r.app), Bgm::assetPath(BgmTrack::start));
+    }
+
+    void volumesLoadAndSave()
+    {
+        Root r;
+        r.platform.preferences->values.insert(u"background_music_volume"_s, 0.25);
+        r.platform.preferences->values.insert(u"battle_sound_effects_volume"_s, u"loud"_s);
+        QVERIFY(r.start());
+        QCOMPARE(r.app->music()->volume(), 0.25);
+        QCOMPARE(r.app->soundEffects()->volume(), 0.5);
+
+        r.app->saveBackgroundMusicVolume(1.7);
+        QCOMPARE(r.platform.preferences->values.value(u"background_music_volume"_s).toDouble(),
+                 1.0);
+        r.app->saveBattleSoundEffectsVolume(std::nan(""));
+        QCOMPARE(r.platform.preferences->values.value(u"battle_sound_effects_volume"_s).toDouble(),
+                 0.5);
+        // A store that cannot write changes nothing else.
+        r.platform.preferences->writable = false;
+        r.app->saveBackgroundMusicVolume(0.1);
+        QCOMPARE(r.app->music()->volume(), 0.1);
+    }
+
+    void dataClearAsksThenDownloadsAgain()
+    {
+        Root r;
+        QVERIFY(r.start());
+        QVERIFY(r.toReadyTitle());
+        r.app->clearAndRedownloadAssetDistribution();
+        QCOMPARE(r.navigator->routes().size(), 2);
+        QWidget *dialog = r.navigator->topRoute()->content();
+        QCOMPARE(dialog->objectName(), u"data-clear-onboarding-panel"_s);
+        // Cancelling changes nothing.
+        dialog->findChild<toolkit::Button *>(u"data-clear-cancel"_s)->click();
+        r.ticker.advance(200);
+        QVERIFY(r.app->assetSync().ready);
+        QVERIFY(r.assets.clears.isEmpty());
+
+        r.app->showAppErrorToast(u"エラー"_s);
+        r.app->clearAndRedownloadAssetDistribution();
+        r.navigator->topRoute()
+            ->content()
+            ->findChild<toolkit::Button *>(u"data-clear-confirm"_s)
+            ->click();
+        r.ticker.advance(200);
+        QCOMPARE(r.app->toastText(), std::nullopt);
+        QVERIFY(!r.app->assetSync().ready);
+        QVERIFY(r.app->assetSync().running);
+        QCOMPARE(r.refreshes, 1);
+        QVERIFY(waitUntil([&] { return r.assets.clears.size() == 1; }));
+        FakeAssets::succeed(r.assets.clears.first());
+        QVERIFY(waitUntil([&] { return r.assets.syncs.size() == 2; }));
+        FakeAssets::succeed(r.assets.syncs.last().promise);
+        QVERIFY(waitUntil([&] { return r.app->assetSync().ready; }));
+    }
+
+    void accountCallbacksNeedASession()
+    {
+        Root r;
+        QVERIFY(r.start());
+        QObject context;
+        std::optional<QString> failure;
+        r.app->changeAccountPassword(u"old"_s, u"new"_s, &context,
+                                     [&](const ApiResult<void> &result) {
+                                         failure = result.ok() ? u"<ok>"_s : result.error().message;
+                                     });
+        QVERIFY(waitUntil([&] { return failure.has_value(); }));
+        QCOMPARE(*failure, u"ログイン状態を確認できませんでした"_s);
+        QVERIFY(r.rest.requests().isEmpty() || r.versionChecks() == int(r.rest.requests().size()));
+    }
+
+    void passwordChangeRemembersTheNewPassword()
+    {
+        Root r;
+        QVERIFY(r.start());
+        QVERIFY(r.toReadyTitle());
+        AccountSession session = GameSessionHarness::session();
+        session.loginId = u"mina"_s;
+        session.email = u"Mina@Example.org"_s;
+        QVERIFY(r.startGame(session));
+        r.rest.script("POST", "/api/v1/auth/password/change", ScriptedAnswer::json(200, "{}"));
+        QObject context;
+        bool answered = false;
+        r.app->changeAccountPassword(
+            u"old-pass"_s, u"new-pass"_s, &context,
+            [&](const ApiResult<void> &result) { answered = result.ok(); });
+        QVERIFY(waitUntil([&] {
+            r.platform.secureStore->answerAll();
+            return answered;
+        }));
+        QCOMPARE(r.platform.secureStore->entries.value(u"remembered_login_id"_s), u"mina"_s);
+        QCOMPARE(r.platform.secureStore->entries.value(u"remembered_login_password"_s),
+                 u"new-pass"_s);
+        QCOMPARE(r.platform.secureStore->entries.value(u"remembered_login_email"_s),
+                 u"mina@example.org"_s);
+    }
+
+    void emailChangeFollowsOnlyThisAccountsRememberedLogin_data()
+    {
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("this account's address") << u" MINA@example.org "_s << u"new@example.org"_s;
+        QTest::newRow("another account's address")
+            << u"other@example.org"_s << u"other@example.org"_s;
+    }
+    void emailChangeFollowsOnlyThisAccountsRememberedLogin()
+    {
+        QFETCH(QString, remembered);
+        QFETCH(QString, expected);
+        Root r;
+        QVERIFY(r.start());
+        QVERIFY(r.toReadyTitle());
+        AccountSession session = GameSessionHarness::session();
+        session.email = u"mina@example.org"_s;
+        QVERIFY(r.startGame(session));
+        r.platform.secureStore->entries.insert(u"remembered_login_email"_s, remembered);
+        r.rest.script("POST", "/api/v1/auth/email/change/verify",
+                      ScriptedAnswer::json(200, "{\"email\":\"New@example.org\"}"));
+        QObject context;
+        std::optional<QString> address;
+        r.app->completeAccountEmailAddressChange(
+            u"v-1"_s, u"123456"_s, &context, [&](const ApiResult<QString> &result) {
+                address = result.ok() ? result.value() : u"<failed>"_s;
+            });
+        QVERIFY(waitUntil([&] {
+            r.platform.secureStore->answerAll();
+            return address.has_value();
+        }));
+        QCOMPARE(*address, u"New@example.org"_s);
+        QCOMPARE(r.app->accountSession()->email, std::optional(u"New@example.org"_s));
+        QCOMPARE(r.platform.secureStore->entries.value(u"remembered_login_email"_s), expected);
+    }
+
+    void titleButtonStates()
+    {
+        ManualTicker ticker;
+        QWidget holder;
+        holder.resize(400, 200);
+        auto *button = new app::TitleImageButton(u"ログイン"_s, 360, ticker, &holder);
+        holder.show();
+        QCOMPARE(button->objectName(), u"title-button-ログイン"_s);
+        QCOMPARE(button->size(), QSize(360, 100));
+        int runs = 0;
+
+        // Disabled: a tap does nothing, hovering does not grow it, pressing still shrinks it.
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(runs, 0);
+        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+        QCoreApplication::sendEvent(button, &enter);
+        QCOMPARE(button->targetScale(), 1.0);
+        QTest::mousePress(button, Qt::LeftButton);
+        QCOMPARE(button->targetScale(), theme::title::kPressedScale);
+        ticker.advance(theme::title::kButtonScaleMs);
+        QCOMPARE(button->currentScale(), theme::title::kPressedScale);
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QCOMPARE(runs, 0);
+
+        // Enabled: hovering grows it and a tap runs the action.
+        button->setAction([&] { ++runs; });
+        QCOMPARE(button->targetScale(), theme::title::kHoverScale);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(runs, 1);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &leave);
+        QCOMPARE(button->targetScale(), 1.0);
+    }
+
+    // Pictures of each page for checking by eye (test-output/root-*.png).
+    void pictures()
+    {
+        Root r;
+        QVERIFY(r.start());
+        const auto save = [&](const QString &name) {
+            r.ticker.advance(VeraduneApp::kStageFadeMs + 200);
+            QVERIFY(!grabWidgetToPng(r.window, u"root-"_s + name).isEmpty());
+        };
+        r.ticker.advance(1200);
+        QVERIFY(!grabWidgetToPng(r.window, u"root-splash"_s).isEmpty());
+        r.ticker.advance(1500);
+        save(u"title-checking"_s);
+        r.assets.syncs.first().progress({640, 1000});
+        save(u"title-downloading"_s);
+        FakeAssets::fail(r.assets.syncs.first().promise, AssetDistributionException(u"x"_s));
+        QVERIFY(waitUntil([&] { return r.app->assetSync().error.has_value(); }));
+        save(u"title-retry"_s);
+        r.app->prepareAssetDistribution(true);
+        QVERIFY(waitUntil([&] { return r.assets.syncs.size() == 2; }));
+        FakeAssets::succeed(r.assets.syncs.last().promise);
+        QVERIFY(waitUntil([&] { return r.app->assetSync().ready; }));
+        save(u"title-actions"_s);
+        r.platform.lifecycle->setState(platform::AppLifecycleState::Hidden);
+        QVERIFY(r.startGame());
+        r.app->showAppErrorToast(u"ゲームデータの読み込みに失敗しました"_s);
+        save(u"title-inline-error-and-toast"_s);
+        r.app->clearAndRedownloadAssetDistribution();
+        save(u"data-clear-dialog"_s);
+        r.navigator->pop(false);
+        VeraduneAppTestAccess::setStage(*r.app, AppStage::loading);
+        save(u"loading"_s);
+        VeraduneAppTestAccess::setStage(*r.app, AppStage::accountAuth);
+        save(u"stand-in"_s);
+    }
+};
+
+QTEST_MAIN(TestVeraduneApp)
+#include "tst_veradune_app.moc"

@@ -1,0 +1,61 @@
+#pragma once
+
+// One WebSocket connection of the development server: authentication, the player's room,
+// and the commands answered by the scenario's steps (or by the server's own answers to
+// session, travel and room commands).
+
+#include "dev_world.h"
+#include "scenario.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+class QWebSocket;
+
+namespace devserver {
+
+class DevServer;
+
+class GameSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Takes the socket (it is deleted with the session).
+    GameSession(QWebSocket *socket, DevServer &server);
+    ~GameSession() override;
+
+    // Closes the connection from the server's side.
+    void drop();
+
+Q_SIGNALS:
+    void finished();
+
+private:
+    void receiveText(const QString &text);
+    void receiveCommand(const QString &type, const Json &payload);
+    void authenticate(const Json &payload);
+    // The server's own answer to a command; false when it has none.
+    bool runBuiltin(const QString &type, const Json &payload);
+    void runSteps(Json steps, Json command, qsizetype from, QString commandType);
+    void sendEvent(const QString &type, Json payload, const Json &scope);
+    void sendError(const QString &code, const QString &message);
+    std::optional<Json> lookup(const QString &name, const Json &command) const;
+    Json scopeFor(const Json &scope) const;
+
+    void enterLocation(const QString &locationId);
+    bool enterSubLocation(const QString &subLocationId);
+    void leaveSubLocation();
+
+    QWebSocket *m_socket;
+    DevServer &m_server;
+    bool m_authenticated = false;
+    Json m_character;
+    QString m_locationId;
+    QString m_subLocationId;
+    QSet<int> m_usedRules;
+    int m_eventCount = 0;
+};
+
+}  // namespace devserver
