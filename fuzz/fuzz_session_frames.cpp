@@ -9,13 +9,13 @@
 // payload, so that the record JSON of the seeds reaches every handler.
 
 #include "features/game/application/game_client.h"
+#include "features/game/application/http_connector.h"
 
 #include "support/game_client_probe.h"
 #include "support/stepped_timer_source.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
+#include <QSslSocket>
 
 #include <algorithm>
 #include <chrono>
@@ -35,18 +35,13 @@ constexpr int kMaxFrames = 16;
 // Far enough to fire every timer the session starts (the longest is a craft's response wait).
 constexpr auto kRunTimersOut = std::chrono::hours(24);
 
-// Refuses every request at once without a byte on the network: the session's REST client
-// (the location refresh after session.connected) must not reach the compiled-in server.
-class NoNetwork : public QNetworkAccessManager
+// Opens no connection: the session's REST client (the location refresh after
+// session.connected) must not reach the compiled-in server. Its requests end at their time
+// limit when the timers are run out.
+class NoNetwork : public HttpConnector
 {
-protected:
-    QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request,
-                                 QIODevice *outgoingData) override
-    {
-        QNetworkRequest refused(request);
-        refused.setUrl(QUrl(u"refused:"_s));
-        return QNetworkAccessManager::createRequest(operation, refused, outgoingData);
-    }
+public:
+    void open(QSslSocket &, const QUrl &) override {}
 };
 
 [[noreturn]] void finding(const char *what)
