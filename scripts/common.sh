@@ -6,18 +6,21 @@ set -euo pipefail
 VERADUNE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Build tools, Qt 6 and the libraries the client links, the fonts it draws with, the
-# GStreamer plug-ins behind QtMultimedia, and what the tests use (Xvfb, openssl, tzdata; a
-# private D-Bus session with the accessibility bus and an AT-SPI client for the test that
-# drives the canvas as assistive technology does).
+# GStreamer plug-ins behind QtMultimedia, libsecret (QtKeychain's way to the Secret Service),
+# and what the tests use (Xvfb, openssl, tzdata; a private D-Bus session with the
+# accessibility bus and an AT-SPI client for the test that drives the canvas as assistive
+# technology does; a private session bus with a GNOME keyring and a private PulseAudio server
+# for the suites of the real keyring and sound).
 VERADUNE_PACKAGES=(
     build-essential cmake ninja-build pkg-config ccache git
     qt6-base-dev qt6-websockets-dev qt6-multimedia-dev
     qt6-qpa-plugins qtkeychain-qt6-dev nlohmann-json3-dev libbenchmark-dev libssl-dev
     libgl-dev libxkbcommon-dev libxcb1-dev
-    gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good libsecret-1-0
     fonts-klee fonts-noto-cjk
     xvfb xauth openssl tzdata ca-certificates
     dbus-bin dbus-daemon dbus-session-bus-common at-spi2-core libglib2.0-bin python3-pyatspi
+    gnome-keyring pulseaudio pulseaudio-utils
 )
 
 # The format check (scripts/check-format): the clang-format that .clang-format is written for.

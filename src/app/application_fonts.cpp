@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QFontDatabase>
 
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 namespace fonts {
@@ -13,15 +15,30 @@ QStringList bundledFontFiles()
     return QString::fromUtf8(VERADUNE_FONT_FILES).split(u'|', Qt::SkipEmptyParts);
 }
 
+QList<FontFamily> requiredFamilies()
+{
+    return {{textFamily(), u"fonts-klee"_s}, {chatFontFace(), u"fonts-noto-cjk"_s}};
+}
+
+QList<FontFamily> missingAmong(const QStringList &knownFamilies)
+{
+    QList<FontFamily> missing;
+    for (const FontFamily &font : requiredFamilies()) {
+        if (!knownFamilies.contains(font.family))
+            missing.append(font);
+    }
+    return missing;
+}
+
+QString missingFontMessage(const FontFamily &missing)
+{
+    return u"veradune: the font family \"%1\" is missing; it comes with the Debian package %2 "
+           u"(apt-get install %2)"_s.arg(missing.family, missing.package);
+}
+
 bool registerApplicationFonts()
 {
-    const QStringList wanted{textFamily(), chatFontFace()};
-    const auto missing = [&wanted] {
-        const QStringList known = QFontDatabase::families();
-        return std::any_of(wanted.begin(), wanted.end(),
-                           [&known](const QString &family) { return !known.contains(family); });
-    };
-    if (missing()) {
+    if (!missingAmong(QFontDatabase::families()).isEmpty()) {
         const QStringList files = bundledFontFiles();
         for (const QString &file : files) {
             if (QFile::exists(file)) {
@@ -30,7 +47,10 @@ bool registerApplicationFonts()
         }
     }
     QFont::insertSubstitution(chatFamily(), chatFontFace());
-    return !missing();
+    const QList<FontFamily> missing = missingAmong(QFontDatabase::families());
+    for (const FontFamily &font : missing)
+        std::fprintf(stderr, "%s\n", qPrintable(missingFontMessage(font)));
+    return missing.isEmpty();
 }
 
 }  // namespace fonts

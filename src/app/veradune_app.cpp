@@ -1011,8 +1011,9 @@ void VeraduneApp::updateRememberedAccountEmail(const QString &newAddress, const 
         return;
     }
     store->read(kRememberedEmail, this,
-                [this, store, newAddress, loginId, previous, done](std::optional<QString> stored) {
-                    if (text::trim(stored.value_or(QString())).toLower() != previous) {
+                [this, store, newAddress, loginId, previous,
+                 done](const platform::SecureStoreRead &stored) {
+                    if (text::trim(stored.value).toLower() != previous) {
                         if (done)
                             done();
                         return;

@@ -84,19 +84,19 @@ void VeraduneApp::readRememberedLogin()
             m_loginPrefillPassword = password;
         });
     };
-    store->readChecked(kRememberedLoginId, this, [this, store, use](platform::SecureStoreRead id) {
-        if (id.failed)
+    store->read(kRememberedLoginId, this, [this, store, use](const platform::SecureStoreRead &id) {
+        if (id.status == platform::SecureStoreRead::Status::Unavailable)
             return use(QString(), QString());
-        const QString loginId = id.value.value_or(QString());
+        const QString loginId = id.value;
         if (loginId.isEmpty()) {
             // No remembered login: whatever password and e-mail were kept belong to nobody.
             removeInOrder(store, this, {kRememberedEmail, kRememberedPassword}, {});
             return use(QString(), QString());
         }
-        store->readChecked(kRememberedPassword, this,
-                           [use, loginId](platform::SecureStoreRead password) {
-                               use(loginId, password.value.value_or(QString()));
-                           });
+        store->read(kRememberedPassword, this,
+                    [use, loginId](const platform::SecureStoreRead &password) {
+                        use(loginId, password.value);
+                    });
     });
 }
 
@@ -331,13 +331,14 @@ void VeraduneApp::submitPasswordResetConfirmation(const QString &code, const QSt
             platform::SecureStore *store = m_options.platform->secureStore();
             if (store == nullptr)
                 return finish(false);
-            store->readChecked(
+            store->read(
                 kRememberedEmail, this,
-                [this, request, newPassword, finish](platform::SecureStoreRead stored) {
-                    const bool remembered = !m_loginPrefillId.isEmpty() && !stored.failed
-                                            && !normalisedEmail(request.email).isEmpty()
-                                            && normalisedEmail(stored.value.value_or(QString()))
-                                                   == normalisedEmail(request.email);
+                [this, request, newPassword, finish](const platform::SecureStoreRead &stored) {
+                    const bool remembered =
+                        !m_loginPrefillId.isEmpty()
+                        && stored.status == platform::SecureStoreRead::Status::Found
+                        && !normalisedEmail(request.email).isEmpty()
+                        && normalisedEmail(stored.value) == normalisedEmail(request.email);
                     if (!remembered)
                         return finish(false);
                     rememberLoginCredentials(m_loginPrefillId, newPassword, request.email,

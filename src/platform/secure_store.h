@@ -1,29 +1,39 @@
 #pragma once
 
 // The platform's secret store (the desktop keyring). Texts are kept only there: when no
-// store is available a read finds nothing and a write fails; nothing falls back to a file.
+// store is available a read says so and a write fails; nothing falls back to a file.
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 namespace platform {
 
-// What a checked read found: the entry's value, no entry (value none, not failed), or a store
-// that could not be read (failed).
+// What a read found: the text, nothing under the key, or no store to ask (no keyring on this
+// desktop, one that stayed locked, or one that failed to answer), so that a caller can tell
+// "no saved password" from "no keyring".
 struct SecureStoreRead
 {
-    std::optional<QString> value;
-    bool failed = false;
+    enum class Status
+    {
+        Found,
+        NotStored,
+        Unavailable,
+    };
+
+    Status status = Status::NotStored;
+    QString value{};  // only when Found
+
+    static SecureStoreRead found(QString value) { return {Status::Found, std::move(value)}; }
+    static SecureStoreRead notStored() { return {Status::NotStored}; }
+    static SecureStoreRead unavailable() { return {Status::Unavailable}; }
 };
 
 class SecureStore
 {
 public:
-    using ReadCallback = std::function<void(std::optional<QString> value)>;
-    using CheckedReadCallback = std::function<void(SecureStoreRead result)>;
+    using ReadCallback = std::function<void(const SecureStoreRead &read)>;
     using DoneCallback = std::function<void(bool ok)>;
 
     virtual ~SecureStore() = default;
@@ -31,14 +41,6 @@ public:
     // Each call answers once, later, through its callback; the answer is dropped when
     // `context` is gone by then.
     virtual void read(const QString &key, const QObject *context, ReadCallback done) = 0;
-    // Like read, but tells a missing entry from a failed read. A store that cannot tell them
-    // apart answers every failure as a missing entry.
-    virtual void readChecked(const QString &key, const QObject *context, CheckedReadCallback done)
-    {
-        read(key, context, [done = std::move(done)](std::optional<QString> value) {
-            done({std::move(value), false});
-        });
-    }
     virtual void write(const QString &key, const QString &value, const QObject *context,
                        DoneCallback done) = 0;
     virtual void remove(const QString &key, const QObject *context, DoneCallback done) = 0;

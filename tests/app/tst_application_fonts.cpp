@@ -37,6 +37,40 @@ private Q_SLOTS:
         QVERIFY(same(metrics.horizontalAdvance(u"ｱ"_s), half));  // half-width katakana
     }
 
+    // A family that cannot be found is named on standard error with the package to install.
+    void missingFamiliesAreNamedWithTheirPackage_data()
+    {
+        QTest::addColumn<QStringList>("known");
+        QTest::addColumn<QStringList>("missing");
+        QTest::newRow("both there")
+            << QStringList{u"DejaVu Sans"_s, u"Noto Sans Mono CJK JP"_s, u"Klee One"_s}
+            << QStringList();
+        QTest::newRow("no text family")
+            << QStringList{u"Noto Sans Mono CJK JP"_s} << QStringList{u"Klee One/fonts-klee"_s};
+        QTest::newRow("no chat face") << QStringList{u"Klee One"_s, u"Noto Sans CJK JP"_s}
+                                      << QStringList{u"Noto Sans Mono CJK JP/fonts-noto-cjk"_s};
+        QTest::newRow("neither") << QStringList()
+                                 << QStringList{u"Klee One/fonts-klee"_s,
+                                                u"Noto Sans Mono CJK JP/fonts-noto-cjk"_s};
+    }
+
+    void missingFamiliesAreNamedWithTheirPackage()
+    {
+        QFETCH(QStringList, known);
+        QFETCH(QStringList, missing);
+        QStringList found;
+        for (const fonts::FontFamily &font : fonts::missingAmong(known))
+            found << font.family + u'/' + font.package;
+        QCOMPARE(found, missing);
+    }
+
+    void missingFontMessage()
+    {
+        QCOMPARE(fonts::missingFontMessage({u"Klee One"_s, u"fonts-klee"_s}),
+                 u"veradune: the font family \"Klee One\" is missing; it comes with the Debian "
+                 u"package fonts-klee (apt-get install fonts-klee)"_s);
+    }
+
     void shippedFontFilesExist()
     {
         const QStringList files = fonts::bundledFontFiles();

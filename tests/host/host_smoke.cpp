@@ -15,6 +15,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,8 @@ namespace {
 constexpr int kStartTimeoutMs = 30000;
 constexpr int kSettleTimeoutMs = 10000;
 constexpr int kExitTimeoutMs = 15000;
+// How long one close request may go unanswered before it is sent again.
+constexpr int kCloseRepeatMs = 2000;
 constexpr int kPollMs = 50;
 
 int passes = 0;
@@ -202,7 +205,9 @@ int main(int argc, char *argv[])
     });
     grab(c, *window).save(output.filePath(u"host-after-resize.png"_s));
 
-    // Closing the window as a window manager would.
+    // Closing the window as a window manager would. Without a window manager Qt now and then
+    // drops the first close request (also with a bare Qt window): it is sent again while the
+    // program still runs, as a user would click again.
     xcb_client_message_event_t close{};
     close.response_type = XCB_CLIENT_MESSAGE;
     close.format = 32;
@@ -210,9 +215,15 @@ int main(int argc, char *argv[])
     close.type = atom(c, "WM_PROTOCOLS");
     close.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
     close.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, *window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&close));
-    xcb_flush(c);
-    const bool ended = client.waitForFinished(kExitTimeoutMs);
+    QDeadlineTimer exitDeadline(kExitTimeoutMs);
+    bool ended = false;
+    while (!ended && !exitDeadline.hasExpired()) {
+        xcb_send_event(c, 0, *window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&close));
+        xcb_flush(c);
+        ended = client.waitForFinished(int(
+            std::min<qint64>(kCloseRepeatMs, std::max<qint64>(exitDeadline.remainingTime(), 1))));
+    }
     check(ended && client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0,
           "closing the window ends the process");
     if (!ended) {

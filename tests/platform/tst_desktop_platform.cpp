@@ -134,14 +134,13 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(written.has_value(), 30000);
         QCOMPARE(*written, false);
 
-        bool answered = false;
-        std::optional<QString> value = u"unset"_s;
-        store.read(u"remembered_login_password"_s, &context, [&](std::optional<QString> v) {
-            answered = true;
-            value = v;
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(answered, 30000);
-        QCOMPARE(value, std::nullopt);
+        // A read tells that there is no keyring, not that nothing was saved.
+        std::optional<platform::SecureStoreRead> read;
+        store.read(u"remembered_login_password"_s, &context,
+                   [&read](const platform::SecureStoreRead &answer) { read = answer; });
+        QTRY_VERIFY_WITH_TIMEOUT(read.has_value(), 30000);
+        QCOMPARE(read->status, platform::SecureStoreRead::Status::Unavailable);
+        QCOMPARE(read->value, QString());
 
         // Nothing fell back to a file anywhere under the configuration or data folders.
         for (const auto location :

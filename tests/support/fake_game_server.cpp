@@ -3,6 +3,7 @@
 #include "support/wait_until.h"
 
 #include <QHostAddress>
+#include <QSslConfiguration>
 #include <QTest>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -22,6 +23,16 @@ FakeGameServer::~FakeGameServer()
         socket->disconnect(this);
 }
 
+bool FakeGameServer::listen(const QSslConfiguration &tls)
+{
+    delete m_server;
+    m_server = new QWebSocketServer(u"fake-game-server"_s, QWebSocketServer::SecureMode, this);
+    m_server->setSslConfiguration(tls);
+    connect(m_server, &QWebSocketServer::newConnection, this, &FakeGameServer::accept);
+    m_tls = true;
+    return listen();
+}
+
 bool FakeGameServer::listen()
 {
     if (!m_server->listen(QHostAddress::LocalHost, m_port))
@@ -33,8 +44,8 @@ bool FakeGameServer::listen()
 QUrl FakeGameServer::url() const
 {
     QUrl url;
-    url.setScheme(u"ws"_s);
-    url.setHost(u"127.0.0.1"_s);
+    url.setScheme(m_tls ? u"wss"_s : u"ws"_s);
+    url.setHost(m_tls ? u"localhost"_s : u"127.0.0.1"_s);
     url.setPort(m_port);
     url.setPath(u"/ws"_s);
     return url;

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <optional>
 
+class QSslConfiguration;
 class QWebSocket;
 class QWebSocketServer;
 
@@ -46,7 +47,9 @@ public:
 
     // Listens on 127.0.0.1 on a free port.
     bool listen();
-    // ws://127.0.0.1:<port>/ws
+    // The same in TLS with the given server configuration (before any other listen).
+    bool listen(const QSslConfiguration &tls);
+    // ws://127.0.0.1:<port>/ws, or in TLS wss://localhost:<port>/ws.
     QUrl url() const;
 
     // To the newest open connection; false when there is none.
@@ -86,6 +89,7 @@ private:
 
     QWebSocketServer *m_server = nullptr;
     quint16 m_port = 0;
+    bool m_tls = false;
     QList<QWebSocket *> m_sockets;  // open connections, oldest first
     QList<Command> m_commands;
     int m_connectionCount = 0;

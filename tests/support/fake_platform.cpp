@@ -16,21 +16,14 @@ std::unique_ptr<platform::AudioPool> FakeAudioService::createPool(const QString 
 
 void FakeSecureStore::read(const QString &key, const QObject *context, ReadCallback done)
 {
-    readChecked(key, context, [done](platform::SecureStoreRead result) { done(result.value); });
-}
-
-void FakeSecureStore::readChecked(const QString &key, const QObject *context,
-                                  CheckedReadCallback done)
-{
     m_pending.append({context, context != nullptr, [this, key, done] {
                           log << QStringLiteral("read ") + key;
-                          if (!available || failingReads.contains(key)) {
-                              done({std::nullopt, true});
-                              return;
-                          }
-                          done({entries.contains(key) ? std::optional<QString>(entries.value(key))
-                                                      : std::nullopt,
-                                false});
+                          if (!available || failingReads.contains(key))
+                              done(platform::SecureStoreRead::unavailable());
+                          else if (entries.contains(key))
+                              done(platform::SecureStoreRead::found(entries.value(key)));
+                          else
+                              done(platform::SecureStoreRead::notStored());
                       }});
 }
 

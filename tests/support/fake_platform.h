@@ -74,13 +74,12 @@ public:
 };
 
 // Answers when the test calls answerAll(); with `available` false it behaves as a desktop
-// without a keyring: reads fail (find nothing) and writes fail. Single keys can be made to
+// without a keyring: reads answer Unavailable and writes fail. Single keys can be made to
 // fail (failingReads, failingWrites).
 class FakeSecureStore final : public platform::SecureStore
 {
 public:
     void read(const QString &key, const QObject *context, ReadCallback done) override;
-    void readChecked(const QString &key, const QObject *context, CheckedReadCallback done) override;
     void write(const QString &key, const QString &value, const QObject *context,
                DoneCallback done) override;
     void remove(const QString &key, const QObject *context, DoneCallback done) override;

@@ -5,6 +5,7 @@
 #include "features/game/application/game_client.h"
 
 #include <QByteArrayView>
+#include <QStringList>
 
 class GameClientProbe
 {
@@ -13,6 +14,14 @@ public:
     static void deliverFrame(GameClient &client, QByteArrayView frame)
     {
         client.handleSocketData(frame, client.m_socketGeneration);
+    }
+
+    // Every event type of the dispatch table, sorted.
+    static QStringList eventTypes()
+    {
+        QStringList types = GameClient::eventHandlers().keys();
+        types.sort();
+        return types;
     }
 
     // Applies a frame of an older socket.

@@ -104,13 +104,33 @@ AccountSession GameSessionHarness::session()
     return session;
 }
 
+GameSessionHarness::~GameSessionHarness()
+{
+    if (m_defaultTls)
+        QSslConfiguration::setDefaultConfiguration(*m_defaultTls);
+}
+
 bool GameSessionHarness::setUp(GameClient::Options options, const Json &locations)
 {
-    if (!rest.listen() || !server.listen())
+    if (tls) {
+        const TestCertificates &certificates = tls->certificates;
+        if (!rest.listen(certificates.serverConfiguration())
+            || !server.listen(certificates.serverConfiguration()))
+            return false;
+        if (tls->trustGameServer) {
+            m_defaultTls = QSslConfiguration::defaultConfiguration();
+            QSslConfiguration trusting = *m_defaultTls;
+            trusting.setCaCertificates({certificates.authority});
+            QSslConfiguration::setDefaultConfiguration(trusting);
+        }
+    } else if (!rest.listen() || !server.listen()) {
         return false;
+    }
     rest.script("GET", "/api/v1/locations",
                 ScriptedAnswer::json(200, QByteArray::fromStdString(locations.dump())));
     network = std::make_unique<LoopbackNetwork>(rest.url());
+    if (tls)
+        network->trustOnly({tls->certificates.authority});
     if (!options.initialSession)
         options.initialSession = session();
     options.websocketUri = server.url();

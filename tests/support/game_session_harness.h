@@ -16,8 +16,10 @@
 #include "support/fake_rest_server.h"
 #include "support/loopback_network.h"
 #include "support/stepped_timer_source.h"
+#include "support/test_certificates.h"
 
 #include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QStringList>
 
 #include <functional>
@@ -51,6 +53,20 @@ public:
     // Token "token-1", with character() selected.
     static AccountSession session();
 
+    // Both servers in TLS with the test authority's certificates. The REST client trusts the
+    // authority; the session's socket trusts it only with `trustGameServer`, through the
+    // process's default TLS configuration, which the harness puts back at its end.
+    struct Tls
+    {
+        TestCertificates certificates;
+        bool trustGameServer = true;
+    };
+
+    GameSessionHarness() = default;
+    ~GameSessionHarness();
+
+    // Set before setUp() for a session over TLS.
+    std::optional<Tls> tls;
     FakeRestServer rest;
     FakeGameServer server;
     SteppedTimerSource timers;
@@ -86,4 +102,7 @@ public:
     // "<silent>" (nothing sent, no message, no notification). Anything else is described as
     // it happened (" <notified N>" after sent commands). Uses commandsBeforeFence's fence.
     QString outcome(const std::function<void()> &command);
+
+private:
+    std::optional<QSslConfiguration> m_defaultTls;  // to put back
 };

@@ -52,9 +52,29 @@ std::optional<QString> decodeCharset(const QByteArray &bytes, const QByteArray &
     const auto encoding = QStringConverter::encodingForName(charset.constData());
     if (!encoding || *encoding == QStringConverter::System)
         return std::nullopt;
-    QStringDecoder decoder(*encoding);
+    // A body that ends inside a character is invalid, not a character held back for more
+    // bytes that never come: the decoder is stateless, and the bytes of a UTF-16 or UTF-32
+    // body must fill whole code units (the decoder drops the rest without an error).
+    const qsizetype unit = [&] {
+        switch (*encoding) {
+        case QStringConverter::Utf16:
+        case QStringConverter::Utf16LE:
+        case QStringConverter::Utf16BE:
+            return 2;
+        case QStringConverter::Utf32:
+        case QStringConverter::Utf32LE:
+        case QStringConverter::Utf32BE:
+            return 4;
+        default:
+            return 1;
+        }
+    }();
+    if (bytes.size() % unit != 0)
+        return std::nullopt;
+    QStringDecoder decoder(*encoding, QStringConverter::Flag::Stateless);
     QString text = decoder(bytes);
-    if (decoder.hasError())
+    // The UTF-16 decoder passes a surrogate without its partner through.
+    if (decoder.hasError() || !QStringView(text).isValidUtf16())
         return std::nullopt;
     return text;
 }

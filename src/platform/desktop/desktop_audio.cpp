@@ -122,7 +122,8 @@ public:
         QMediaPlayer *voice = m_idle.isEmpty() ? newVoice() : m_idle.takeLast();
         m_playing.insert(voice);
         voice->audioOutput()->setVolume(float(std::clamp(volume, 0.0, 1.0)));
-        voice->setPosition(0);
+        // A kept voice was stopped, which rewinds it; a seek to the start on top of that left
+        // the GStreamer pipeline now and then playing for ever short of the end.
         voice->play();
     }
 

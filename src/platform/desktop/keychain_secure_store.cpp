@@ -21,21 +21,22 @@ JobType *newJob(const QString &service, const QString &key)
 
 void KeychainSecureStore::read(const QString &key, const QObject *context, ReadCallback done)
 {
-    readChecked(key, context,
-                [done = std::move(done)](SecureStoreRead result) { done(result.value); });
-}
-
-void KeychainSecureStore::readChecked(const QString &key, const QObject *context,
-                                      CheckedReadCallback done)
-{
     auto *job = newJob<QKeychain::ReadPasswordJob>(m_service, key);
     QObject::connect(job, &QKeychain::Job::finished, context != nullptr ? context : job,
                      [done = std::move(done)](QKeychain::Job *finished) {
                          auto *read = static_cast<QKeychain::ReadPasswordJob *>(finished);
-                         if (read->error() == QKeychain::NoError)
-                             done({read->textData(), false});
-                         else
-                             done({std::nullopt, read->error() != QKeychain::EntryNotFound});
+                         switch (read->error()) {
+                         case QKeychain::NoError:
+                             done(SecureStoreRead::found(read->textData()));
+                             break;
+                         case QKeychain::EntryNotFound:
+                             done(SecureStoreRead::notStored());
+                             break;
+                         default:
+                             // No Secret Service, a keyring left locked, access refused.
+                             done(SecureStoreRead::unavailable());
+                             break;
+                         }
                      });
     job->start();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The secure store on the desktop keyring (the Secret Service) through QtKeychain, with its
-// plain-text fallback switched off: without a keyring, reads find nothing and writes fail.
+// plain-text fallback switched off: without a keyring, reads answer that no store is available
+// and writes fail.
 
 #include "platform/secure_store.h"
 
@@ -14,7 +15,6 @@ public:
     explicit KeychainSecureStore(QString service) : m_service(std::move(service)) {}
 
     void read(const QString &key, const QObject *context, ReadCallback done) override;
-    void readChecked(const QString &key, const QObject *context, CheckedReadCallback done) override;
     void write(const QString &key, const QString &value, const QObject *context,
                DoneCallback done) override;
     void remove(const QString &key, const QObject *context, DoneCallback done) override;

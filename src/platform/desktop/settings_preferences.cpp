@@ -2,6 +2,31 @@
 
 namespace platform {
 
+namespace {
+
+// QSettings reads "/" in a key as a group separator and drops empty groups, so "a//b" would
+// overwrite "a/b" and "a/" would overwrite "a"; it documents "\" as a separator as well. Each
+// key is kept as one flat entry: those two characters and the escape character itself are
+// percent-encoded.
+QString flatKey(const QString &key)
+{
+    QString flat;
+    flat.reserve(key.size());
+    for (const QChar c : key) {
+        if (c == u'%')
+            flat += u"%25";
+        else if (c == u'/')
+            flat += u"%2F";
+        else if (c == u'\\')
+            flat += u"%5C";
+        else
+            flat += c;
+    }
+    return flat;
+}
+
+}  // namespace
+
 SettingsPreferences::SettingsPreferences(const QString &organization, const QString &application)
     : m_settings(QSettings::IniFormat, QSettings::UserScope, organization, application)
 {
@@ -14,7 +39,7 @@ SettingsPreferences::SettingsPreferences(const QString &filePath)
 
 std::optional<double> SettingsPreferences::number(const QString &key) const
 {
-    const QVariant value = m_settings.value(key);
+    const QVariant value = m_settings.value(flatKey(key));
     if (!value.isValid()) {
         return std::nullopt;
     }
@@ -26,7 +51,7 @@ std::optional<double> SettingsPreferences::number(const QString &key) const
 
 std::optional<QString> SettingsPreferences::text(const QString &key) const
 {
-    const QVariant value = m_settings.value(key);
+    const QVariant value = m_settings.value(flatKey(key));
     if (!value.isValid() || !value.canConvert<QString>()) {
         return std::nullopt;
     }
@@ -41,19 +66,19 @@ Preferences::TextRead SettingsPreferences::readText(const QString &key) const
 
 bool SettingsPreferences::setNumber(const QString &key, double value)
 {
-    m_settings.setValue(key, value);
+    m_settings.setValue(flatKey(key), value);
     return commit();
 }
 
 bool SettingsPreferences::setText(const QString &key, const QString &value)
 {
-    m_settings.setValue(key, value);
+    m_settings.setValue(flatKey(key), value);
     return commit();
 }
 
 bool SettingsPreferences::remove(const QString &key)
 {
-    m_settings.remove(key);
+    m_settings.remove(flatKey(key));
     return commit();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 // Preferences in an INI file of QSettings (by default the user's configuration directory).
+// Every key is one flat entry of the file, whatever characters it holds.
 
 #include "platform/preferences.h"
 

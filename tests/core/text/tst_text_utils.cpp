@@ -57,6 +57,45 @@ private Q_SLOTS:
         QVERIFY(text::compareCodeUnits(u"𠮷"_s, u"Ａ"_s) < 0);
         QVERIFY(text::compareCodeUnits(u"B"_s, u"a"_s) < 0);
     }
+
+    // A body is text only when every byte belongs to a whole character of its charset; one
+    // that ends inside a character (an answer cut short) is refused, not shortened.
+    void decodeHttpBody_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<std::optional<QString>>("text");
+        const QByteArray json = "application/json";
+        QTest::newRow("utf-8") << json << QByteArray("\"\xe6\x97\xa5\"")
+                               << std::optional(u"\"日\""_s);
+        QTest::newRow("byte order mark dropped")
+            << json << QByteArray("\xef\xbb\xbf{}") << std::optional(u"{}"_s);
+        QTest::newRow("invalid byte") << json << QByteArray("{\xff}") << std::optional<QString>();
+        QTest::newRow("ends inside a character")
+            << json << QByteArray("{}\xe6\x97") << std::optional<QString>();
+        QTest::newRow("utf-16 ends inside a unit")
+            << QByteArray("application/json; charset=utf-16le") << QByteArray("{\0}\0\x20", 5)
+            << std::optional<QString>();
+        QTest::newRow("utf-16 ends inside a character")
+            << QByteArray("application/json; charset=utf-16le") << QByteArray("{\0}\0\x3d\xd8", 6)
+            << std::optional<QString>();
+        QTest::newRow("utf-16 with a lone surrogate inside")
+            << QByteArray("application/json; charset=utf-16le") << QByteArray("{\0\x3d\xd8}\0", 6)
+            << std::optional<QString>();
+        QTest::newRow("utf-16") << QByteArray("application/json; charset=utf-16le")
+                                << QByteArray("{\0}\0", 4) << std::optional(u"{}"_s);
+        QTest::newRow("latin-1 takes every byte")
+            << QByteArray("text/plain") << QByteArray("\xe6\x97")
+            << std::optional(u"\u00e6\u0097"_s);
+    }
+
+    void decodeHttpBody()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(std::optional<QString>, text);
+        QCOMPARE(text::decodeHttpBody(body, contentType), text);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTextUtils)

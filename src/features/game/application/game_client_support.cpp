@@ -14,18 +14,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The preferences key of a player's read marks. The desktop store makes settings groups of
-// "/" and "\" in a key, so an id holding either is percent-encoded ("%" too, so that two
-// such ids cannot meet); any other id is kept as it is.
+// The preferences key of a player's read marks: the player id as it stands (the desktop
+// store keeps any key flat, separators and all).
 QString readStateKey(const QString &playerId)
 {
-    QString id = playerId;
-    if (id.contains(u'/') || id.contains(u'\\')) {
-        id.replace(u'%', u"%25"_s);
-        id.replace(u'/', u"%2F"_s);
-        id.replace(u'\\', u"%5C"_s);
-    }
-    return u"game_notification_read_state_v1_"_s + id;
+    return u"game_notification_read_state_v1_"_s + playerId;
 }
 
 // The id of the thread's latest administrator message: the server's own mark, else the last

@@ -296,10 +296,10 @@ void tst_GameClientSupport::keyOfThePlayer_data()
 
     QTest::newRow("plain") << u"p-1"_s << kKeyPrefix + u"p-1"_s;
     QTest::newRow("surrounding blanks") << u" p-1\u3000"_s << kKeyPrefix + u"p-1"_s;
-    QTest::newRow("percent kept") << u"p%2F1"_s << kKeyPrefix + u"p%2F1"_s;
-    // "/" and "\" would make settings groups of the desktop store.
-    QTest::newRow("slash") << u"team/p-1"_s << kKeyPrefix + u"team%2Fp-1"_s;
-    QTest::newRow("backslash and percent") << u"a\\b%"_s << kKeyPrefix + u"a%5Cb%25"_s;
+    // The desktop store keeps separators inside one key (tst_settings_read_marks).
+    QTest::newRow("percent") << u"p%2F1"_s << kKeyPrefix + u"p%2F1"_s;
+    QTest::newRow("slash") << u"team/p-1"_s << kKeyPrefix + u"team/p-1"_s;
+    QTest::newRow("backslash and percent") << u"a\\b%"_s << kKeyPrefix + u"a\\b%"_s;
 }
 
 void tst_GameClientSupport::keyOfThePlayer()
