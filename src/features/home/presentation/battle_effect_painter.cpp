@@ -77,8 +77,8 @@ struct Builder
         const int rays = heavy ? 12 : 8;
         for (int i = 0; i < rays; ++i) {
             const qreal angle = i * kTwoPi / rays + t * 0.32;
-            line(polar(angle, r * (heavy ? 0.24 : 0.33)), polar(angle, r * (t * 0.15 + 0.6)),
-                 color, heavy ? 0.9 : 0.72, heavy ? 3 : 2.2);
+            line(polar(angle, r * (heavy ? 0.24 : 0.33)), polar(angle, r * (t * 0.15 + 0.6)), color,
+                 heavy ? 0.9 : 0.72, heavy ? 3 : 2.2);
         }
         const int slashes = heavy ? 3 : 2;
         for (int i = 0; i < slashes; ++i) {
@@ -98,8 +98,8 @@ struct Builder
         ring(r, color, 0.9, 3);
         ring(r * 0.62, kWhite, 0.62, 1.8);
         for (int i = 0; i < 4; ++i) {
-            out.push_back(effect::Arc{r * 0.84, turn + i * M_PI / 2, 5 * M_PI / 16, color, 0.82,
-                                      2.5});
+            out.push_back(
+                effect::Arc{r * 0.84, turn + i * M_PI / 2, 5 * M_PI / 16, color, 0.82, 2.5});
         }
         for (int i = 0; i < 8; ++i) {
             const qreal angle = turn + i * M_PI / 4;
@@ -125,7 +125,7 @@ struct Builder
 
 // --- Glow sprites ---------------------------------------------------------------------------
 //
-// A glow is a blurred shape. Blurring is far too slow for a frame, so each glow is blurred
+// A glow is a blurred shape. Blurring is far too slow for a frame, so a line's glow is blurred
 // once into a sprite at device pixels in its colour, and the opacity is applied when it is
 // drawn. Keys hold the device sizes in tenths of a pixel, so the sprites of one effect are
 // reused over its frames and by every later effect of the same element.
@@ -160,8 +160,8 @@ QImage blurredShape(const QSize &size, const QColor &color, qreal sigma,
 
 struct StrokeKey
 {
-    int width;    // device pixels, in tenths
-    int sigma;    // device pixels, in tenths
+    int width;  // device pixels, in tenths
+    int sigma;  // device pixels, in tenths
     QRgb color;
 
     friend bool operator==(const StrokeKey &, const StrokeKey &) = default;
@@ -215,22 +215,57 @@ const StrokeSprite &strokeSprite(qreal width, qreal sigma, const QColor &color)
     return *sprites.object(key);
 }
 
-QImage discSprite(qreal radius, qreal sigma, const QColor &color)
+// I0(x) e^-x, the scaled modified Bessel function of order 0, for x >= 0.
+double scaledBesselI0(double x)
 {
-    static QCache<DiscKey, QImage> sprites(kSpriteCacheKiB);
+    if (x < 30)
+        return std::cyl_bessel_i(0.0, x) * std::exp(-x);
+    return (1 + 1 / (8 * x) + 9 / (128 * x * x)) / std::sqrt(2 * M_PI * x);
+}
+
+// The brightness at `distance` from the centre of a disc of `radius` blurred with a normal
+// blur of `sigma`: the disc's share of the Gaussian around that point, 0 to 1.
+double blurredDiscProfile(double radius, double sigma, double distance)
+{
+    constexpr int kSteps = 64;
+    const double s2 = sigma * sigma;
+    double sum = 0;
+    for (int k = 0; k < kSteps; ++k) {
+        const double r = (k + 0.5) * radius / kSteps;
+        const double x = r * distance / s2;
+        sum += r / s2 * std::exp(-(r - distance) * (r - distance) / (2 * s2)) * scaledBesselI0(x);
+    }
+    return std::clamp(sum * radius / kSteps, 0.0, 1.0);
+}
+
+struct DiscProfile
+{
+    qreal extent = 0;  // device pixels from the centre to where the glow ends
+    QGradientStops stops;
+};
+
+// The glow of a blurred disc as the stops of a radial gradient: the blur of a disc is
+// radially symmetric, so its profile, sampled once per radius and blur, draws it exactly
+// enough without blurring any pixels.
+const DiscProfile &discProfile(qreal radius, qreal sigma, const QColor &color)
+{
+    static QCache<DiscKey, DiscProfile> profiles(256);
     const DiscKey key{qRound(radius * 10), qRound(sigma * 10), color.rgba()};
-    if (QImage *sprite = sprites.object(key))
-        return *sprite;
-    const qreal r = key.radius / 10.0;
-    const qreal s = key.sigma / 10.0;
-    const qreal half = r + sigmaExtent(s);
-    const int side = qCeil(2 * half);
-    auto *image = new QImage(blurredShape(QSize(side, side), color, s, [&](QPainter &p) {
-        p.drawEllipse(QPointF(side / 2.0, side / 2.0), r, r);
-    }));
-    const QImage copy = *image;
-    sprites.insert(key, image, spriteCost(copy));
-    return copy;
+    if (DiscProfile *profile = profiles.object(key))
+        return *profile;
+    const double r = key.radius / 10.0;
+    const double s = key.sigma / 10.0;
+    constexpr int kStops = 24;
+    auto *profile = new DiscProfile;
+    profile->extent = r + sigmaExtent(s);
+    for (int i = 0; i <= kStops; ++i) {
+        const double at = double(i) / kStops;
+        QColor stop = color;
+        stop.setAlphaF(float(color.alphaF() * blurredDiscProfile(r, s, at * profile->extent)));
+        profile->stops.append({at, stop});
+    }
+    profiles.insert(key, profile);
+    return *profiles.object(key);
 }
 
 // The uniform scale of a transform without rotation or shear (the canvas only scales).
@@ -273,9 +308,9 @@ void drawLineGlow(QPainter &painter, const effect::Line &line)
                       QRectF(0, 0, middleX, image.height()));
     painter.drawImage(QRectF(middleX - cap, top, length - 2 * (middleX - cap), image.height()),
                       image, QRectF(middleX - 0.5, 0, 1, image.height()));
-    painter.drawImage(QRectF(length - (middleX - cap), top, image.width() - middleX,
-                             image.height()),
-                      image, QRectF(middleX, 0, image.width() - middleX, image.height()));
+    painter.drawImage(
+        QRectF(length - (middleX - cap), top, image.width() - middleX, image.height()), image,
+        QRectF(middleX, 0, image.width() - middleX, image.height()));
     painter.restore();
 }
 
@@ -285,14 +320,16 @@ void drawGlow(QPainter &painter, const effect::Glow &glow)
     const qreal scale = uniformScale(device);
     if (glow.radius <= 0 || scale <= 0)
         return;
-    const QImage sprite = discSprite(glow.radius * scale, glow.sigma * scale, glow.color);
+    const DiscProfile &profile = discProfile(glow.radius * scale, glow.sigma * scale, glow.color);
     const QPointF centre = device.map(QPointF(0, 0));
+    QRadialGradient gradient(centre, profile.extent);
+    gradient.setStops(profile.stops);
     painter.save();
     painter.resetTransform();
     painter.setOpacity(painter.opacity() * glow.opacity);
-    painter.drawImage(QPointF(centre.x() - sprite.width() / 2.0,
-                              centre.y() - sprite.height() / 2.0),
-                      sprite);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawEllipse(centre, profile.extent, profile.extent);
     painter.restore();
 }
 
@@ -306,16 +343,16 @@ void drawPrimitive(QPainter &painter, const effect::Primitive &primitive)
 {
     if (const auto *line = std::get_if<effect::Line>(&primitive)) {
         drawLineGlow(painter, *line);
-        painter.setPen(QPen(withOpacity(line->color, line->opacity), line->width,
-                            Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(QPen(withOpacity(line->color, line->opacity), line->width, Qt::SolidLine,
+                            Qt::RoundCap));
         painter.drawLine(line->from, line->to);
     } else if (const auto *ring = std::get_if<effect::Ring>(&primitive)) {
         painter.setPen(QPen(withOpacity(ring->color, ring->opacity), ring->width));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(QPointF(0, 0), ring->radius, ring->radius);
     } else if (const auto *arc = std::get_if<effect::Arc>(&primitive)) {
-        painter.setPen(QPen(withOpacity(arc->color, arc->opacity), arc->width, Qt::SolidLine,
-                            Qt::RoundCap));
+        painter.setPen(
+            QPen(withOpacity(arc->color, arc->opacity), arc->width, Qt::SolidLine, Qt::RoundCap));
         painter.setBrush(Qt::NoBrush);
         const QRectF box(-arc->radius, -arc->radius, 2 * arc->radius, 2 * arc->radius);
         // Qt counts sixteenths of a degree anticlockwise; the effect's angles run clockwise
@@ -354,9 +391,8 @@ std::optional<BattleActionVisual> battleActionVisualFor(const BattleActionModel 
                                   color};
     }
     if (action.damage > 0) {
-        return BattleActionVisual{action.actionId == u"skill"_s
-                                      ? BattleActionVisualType::skillHit
-                                      : BattleActionVisualType::attackHit,
+        return BattleActionVisual{action.actionId == u"skill"_s ? BattleActionVisualType::skillHit
+                                                                : BattleActionVisualType::attackHit,
                                   color};
     }
     return std::nullopt;
@@ -460,8 +496,7 @@ QImage battleMonsterOutline(const QImage &picture, qreal distance, const QColor 
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
         p.fillRect(shape.rect(), color);
     }
-    QImage outline(picture.size() + QSize(2 * grow, 2 * grow),
-                   QImage::Format_ARGB32_Premultiplied);
+    QImage outline(picture.size() + QSize(2 * grow, 2 * grow), QImage::Format_ARGB32_Premultiplied);
     outline.fill(Qt::transparent);
     QPainter p(&outline);
     for (const QPointF &offset : battleOutlineOffsets())
@@ -514,8 +549,8 @@ QImage battleMonsterAuraImage(const QImage &picture, const QSize &size, qreal au
     const BattleMonsterAura params = BattleMonsterAura::forAura(aura);
     const QImage scaled = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     const int grow = qCeil(params.outlineDistance + sigmaExtent(params.accentSigma));
-    const QImage accent =
-        blurredOutline(scaled, params.outlineDistance, params.accentColor, params.accentSigma, grow);
+    const QImage accent = blurredOutline(scaled, params.outlineDistance, params.accentColor,
+                                         params.accentSigma, grow);
     const QImage core =
         blurredOutline(scaled, params.outlineDistance, Qt::black, params.coreSigma, grow);
 
@@ -560,7 +595,9 @@ QImage gaussianBlurred(const QImage &source, qreal sigma)
 
     const int width = image.width();
     const int height = image.height();
-    std::vector<float> line(static_cast<size_t>(std::max(width, height)) * 4);
+    const size_t longest = static_cast<size_t>(std::max(width, height));
+    std::vector<float> in(longest * 4);
+    std::vector<float> out(longest * 4);
     auto pass = [&](bool horizontal) {
         const int count = horizontal ? height : width;
         const int length = horizontal ? width : height;
@@ -569,26 +606,31 @@ QImage gaussianBlurred(const QImage &source, qreal sigma)
                 return horizontal ? reinterpret_cast<QRgb *>(image.scanLine(n))[i]
                                   : reinterpret_cast<QRgb *>(image.scanLine(i))[n];
             };
+            // Gather the line into channels of floats, convolve, write back.
             for (int i = 0; i < length; ++i) {
-                float acc[4] = {0, 0, 0, 0};
-                for (int k = -radius; k <= radius; ++k) {
-                    const int j = i + k;
-                    if (j < 0 || j >= length)
-                        continue;
-                    const QRgb p = pixel(j);
-                    const float w = kernel[k + radius];
-                    acc[0] += w * qAlpha(p);
-                    acc[1] += w * qRed(p);
-                    acc[2] += w * qGreen(p);
-                    acc[3] += w * qBlue(p);
-                }
-                for (int c = 0; c < 4; ++c)
-                    line[i * 4 + c] = acc[c];
+                const QRgb p = pixel(i);
+                in[i * 4] = float(qAlpha(p));
+                in[i * 4 + 1] = float(qRed(p));
+                in[i * 4 + 2] = float(qGreen(p));
+                in[i * 4 + 3] = float(qBlue(p));
             }
             for (int i = 0; i < length; ++i) {
-                auto channel = [&](int c) {
-                    return std::clamp(qRound(line[i * 4 + c]), 0, 255);
-                };
+                float acc[4] = {0, 0, 0, 0};
+                const int from = std::max(0, i - radius);
+                const int to = std::min(length - 1, i + radius);
+                const float *weights = kernel.data() + (from - i + radius);
+                for (int j = from; j <= to; ++j) {
+                    const float w = *weights++;
+                    const float *source = in.data() + j * 4;
+                    acc[0] += w * source[0];
+                    acc[1] += w * source[1];
+                    acc[2] += w * source[2];
+                    acc[3] += w * source[3];
+                }
+                std::copy(acc, acc + 4, out.begin() + i * 4);
+            }
+            for (int i = 0; i < length; ++i) {
+                auto channel = [&](int c) { return std::clamp(qRound(out[i * 4 + c]), 0, 255); };
                 const int alpha = channel(0);
                 pixel(i) = qRgba(std::min(channel(1), alpha), std::min(channel(2), alpha),
                                  std::min(channel(3), alpha), alpha);
@@ -606,7 +648,7 @@ QList<ShakeStep> battleShakeSequence(qreal amplitude)
 {
     const qreal a = amplitude;
     return {
-        {{0, 0}, {-a, 0}, 1},  {{-a, 0}, {a, 0}, 2},   {{a, 0}, {0, -a}, 1}, {{0, -a}, {0, a}, 2},
+        {{0, 0}, {-a, 0}, 1},  {{-a, 0}, {a, 0}, 2},  {{a, 0}, {0, -a}, 1}, {{0, -a}, {0, a}, 2},
         {{0, a}, {-a, -a}, 1}, {{-a, -a}, {a, a}, 2}, {{a, a}, {0, 0}, 1},
     };
 }

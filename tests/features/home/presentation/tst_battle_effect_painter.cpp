@@ -20,13 +20,12 @@ BattleActionModel action(const QString &actionId, qint64 damage, const QString &
     return a;
 }
 
-template<typename T>
+template <typename T>
 int countOf(const EffectFrame &frame)
 {
-    return static_cast<int>(std::count_if(frame.primitives.begin(), frame.primitives.end(),
-                                          [](const effect::Primitive &p) {
-                                              return std::holds_alternative<T>(p);
-                                          }));
+    return static_cast<int>(
+        std::count_if(frame.primitives.begin(), frame.primitives.end(),
+                      [](const effect::Primitive &p) { return std::holds_alternative<T>(p); }));
 }
 
 // The magic cast is the only effect with a glow; the impact's outer ring is 4 wide.
@@ -72,31 +71,29 @@ private Q_SLOTS:
         QTest::addColumn<QColor>("color");
 
         const QColor white(0xFF, 0xFF, 0xFF);
-        QTest::newRow("heal spell casts") << u"magic"_s << 0LL << u"water"_s
-                                          << int(BattleActionVisualType::magicCast)
-                                          << QColor(0x42, 0xA5, 0xF5);
-        QTest::newRow("magic with damage hits") << u"magic"_s << 12LL << u"fire"_s
-                                                << int(BattleActionVisualType::magicHit)
-                                                << QColor(0xFF, 0x70, 0x43);
-        QTest::newRow("skill with damage") << u"skill"_s << 3LL << u"earth"_s
-                                           << int(BattleActionVisualType::skillHit)
-                                           << QColor(0x8D, 0x6E, 0x63);
+        QTest::newRow("heal spell casts")
+            << u"magic"_s << 0LL << u"water"_s << int(BattleActionVisualType::magicCast)
+            << QColor(0x42, 0xA5, 0xF5);
+        QTest::newRow("magic with damage hits")
+            << u"magic"_s << 12LL << u"fire"_s << int(BattleActionVisualType::magicHit)
+            << QColor(0xFF, 0x70, 0x43);
+        QTest::newRow("skill with damage")
+            << u"skill"_s << 3LL << u"earth"_s << int(BattleActionVisualType::skillHit)
+            << QColor(0x8D, 0x6E, 0x63);
         QTest::newRow("skill without damage") << u"skill"_s << 0LL << u"wind"_s << -1 << white;
         QTest::newRow("attack") << u"attack"_s << 5LL << u"wind"_s
                                 << int(BattleActionVisualType::attackHit)
                                 << QColor(0x66, 0xBB, 0x6A);
         QTest::newRow("attack without damage") << u"attack"_s << 0LL << u"none"_s << -1 << white;
-        QTest::newRow("narration with damage") << u""_s << 2LL << u"light"_s
-                                               << int(BattleActionVisualType::attackHit) << white;
-        QTest::newRow("unknown element is white") << u"magic"_s << 4LL << u"thunder"_s
-                                                  << int(BattleActionVisualType::magicHit)
-                                                  << white;
-        QTest::newRow("empty element is white") << u"attack"_s << 1LL << u""_s
-                                                << int(BattleActionVisualType::attackHit)
-                                                << white;
-        QTest::newRow("element in capitals") << u"attack"_s << 1LL << u" FIRE "_s
-                                             << int(BattleActionVisualType::attackHit)
-                                             << QColor(0xFF, 0x70, 0x43);
+        QTest::newRow("narration with damage")
+            << u""_s << 2LL << u"light"_s << int(BattleActionVisualType::attackHit) << white;
+        QTest::newRow("unknown element is white")
+            << u"magic"_s << 4LL << u"thunder"_s << int(BattleActionVisualType::magicHit) << white;
+        QTest::newRow("empty element is white")
+            << u"attack"_s << 1LL << u""_s << int(BattleActionVisualType::attackHit) << white;
+        QTest::newRow("element in capitals")
+            << u"attack"_s << 1LL << u" FIRE "_s << int(BattleActionVisualType::attackHit)
+            << QColor(0xFF, 0x70, 0x43);
     }
 
     void visualForAction()
@@ -138,10 +135,9 @@ private Q_SLOTS:
         QCOMPARE(hasImpact(frame), impact);
         if (cast && impact) {
             // The impact is drawn over the cast.
-            const auto glow = std::find_if(frame.primitives.begin(), frame.primitives.end(),
-                                           [](const effect::Primitive &p) {
-                                               return std::holds_alternative<effect::Glow>(p);
-                                           });
+            const auto glow = std::find_if(
+                frame.primitives.begin(), frame.primitives.end(),
+                [](const effect::Primitive &p) { return std::holds_alternative<effect::Glow>(p); });
             const auto ring = std::find_if(frame.primitives.begin(), frame.primitives.end(),
                                            [](const effect::Primitive &p) {
                                                const auto *r = std::get_if<effect::Ring>(&p);
@@ -158,10 +154,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("lines");
         QTest::addColumn<int>("dots");
         // Rays, then a coloured and a white line per slash; sparks as dots.
-        QTest::newRow("attack") << int(BattleActionVisualType::attackHit) << 2.5 << 8 + 2 * 2
-                                << 6;
-        QTest::newRow("skill") << int(BattleActionVisualType::skillHit) << 3.0 << 12 + 3 * 2
-                               << 10;
+        QTest::newRow("attack") << int(BattleActionVisualType::attackHit) << 2.5 << 8 + 2 * 2 << 6;
+        QTest::newRow("skill") << int(BattleActionVisualType::skillHit) << 3.0 << 12 + 3 * 2 << 10;
         QTest::newRow("magic cast") << int(BattleActionVisualType::magicCast) << 2.5 << 8 << 8;
     }
 
@@ -171,8 +165,7 @@ private Q_SLOTS:
         QFETCH(qreal, scale);
         QFETCH(int, lines);
         QFETCH(int, dots);
-        const EffectFrame frame =
-            battleEffectFrame({BattleActionVisualType(type), Qt::red}, 0.5);
+        const EffectFrame frame = battleEffectFrame({BattleActionVisualType(type), Qt::red}, 0.5);
         QCOMPARE(frame.scale, scale);
         QCOMPARE(countOf<effect::Line>(frame), lines);
         QCOMPARE(countOf<effect::Dot>(frame), dots);
@@ -199,8 +192,8 @@ private Q_SLOTS:
         QCOMPARE(sparks[1].color, QColor(Qt::red));
         QCOMPARE(sparks[0].radius, 2.0);
         QCOMPARE(sparks[2].radius, 2 + 2 * 0.65);
-        QVERIFY(near(sparks[0].centre, {std::cos(0.24) * r * 0.75 * 0.28,
-                                        std::sin(0.24) * r * 0.75 * 0.28}));
+        QVERIFY(near(sparks[0].centre,
+                     {std::cos(0.24) * r * 0.75 * 0.28, std::sin(0.24) * r * 0.75 * 0.28}));
     }
 
     void paintingAnEmptySizeDrawsNothing_data()
@@ -231,8 +224,7 @@ private Q_SLOTS:
         // The cast's glow lights the centre in the colour (a disc of 30 pixels blurred with a
         // sigma of 35 at 0.34: about a tenth); the corners stay dark.
         const QColor centre = image.pixelColor(200, 150);
-        QVERIFY2(centre.red() > 15 && centre.green() == 0,
-                 qPrintable(centre.name()));
+        QVERIFY2(centre.red() > 15 && centre.green() == 0, qPrintable(centre.name()));
         QCOMPARE(image.pixelColor(0, 0), QColor(Qt::black));
         // The outer ring (radius 0.62 x 70 units, 2.5 pixels each) is drawn in the colour.
         const QColor ring = image.pixelColor(200 + qRound(0.62 * 70 * 2.5), 150);
@@ -244,8 +236,7 @@ private Q_SLOTS:
         // A line's glow reaches beyond its core and fades symmetrically on both sides.
         QImage image = blank({300, 120});
         QPainter painter(&image);
-        paintBattleEffect(painter, image.size(), {BattleActionVisualType::attackHit, Qt::white},
-                          1);
+        paintBattleEffect(painter, image.size(), {BattleActionVisualType::attackHit, Qt::white}, 1);
         painter.end();
         // The first ray runs right from the centre at angle 0.32; the slash glows too; the
         // image is not a black square and not saturated everywhere.
@@ -293,8 +284,8 @@ private Q_SLOTS:
         QTest::newRow("1.1") << 1.1 << 3.5 * 1.11 << 2 * 1.11 << (1.1 * 0.22 + 0.72);
         QTest::newRow("0.5") << 0.5 << (0.5 / 1.1) * 3.5 * 1.05 << (0.5 / 1.1) * 2 * 1.05
                              << (0.5 * 0.22 + 0.72) * (0.5 / 1.1);
-        QTest::newRow("5, opacity capped") << 5.0 << (5 / 1.1) * 3.5 * 1.5
-                                           << (5 / 1.1) * 2 * 1.5 << 0.98;
+        QTest::newRow("5, opacity capped")
+            << 5.0 << (5 / 1.1) * 3.5 * 1.5 << (5 / 1.1) * 2 * 1.5 << 0.98;
     }
 
     void auraParameters()
@@ -383,9 +374,9 @@ private Q_SLOTS:
         QFETCH(qreal, t);
         QFETCH(QPointF, offset);
         const QPointF actual = battleShakeOffset(battleShakeSequence(kScreenShakeAmplitude), t);
-        QVERIFY2(std::abs(actual.x() - offset.x()) < 1e-9
-                     && std::abs(actual.y() - offset.y()) < 1e-9,
-                 qPrintable(u"(%1, %2)"_s.arg(actual.x()).arg(actual.y())));
+        QVERIFY2(
+            std::abs(actual.x() - offset.x()) < 1e-9 && std::abs(actual.y() - offset.y()) < 1e-9,
+            qPrintable(u"(%1, %2)"_s.arg(actual.x()).arg(actual.y())));
     }
 };
 
