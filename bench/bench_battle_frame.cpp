@@ -69,9 +69,7 @@ QImage monsterPicture()
 class Monster : public QWidget
 {
 public:
-    explicit Monster(QWidget *parent)
-        : QWidget(parent)
-        , m_picture(monsterPicture())
+    explicit Monster(QWidget *parent) : QWidget(parent), m_picture(monsterPicture())
     {
         setAttribute(Qt::WA_TranslucentBackground);
     }

@@ -123,96 +123,58 @@ struct Builder
     }
 };
 
-// --- Glow sprites ---------------------------------------------------------------------------
-//
-// A glow is a blurred shape. Blurring is far too slow for a frame, so a line's glow is blurred
-// once into a sprite at device pixels in its colour, and the opacity is applied when it is
-// drawn. Keys hold the device sizes in tenths of a pixel, so the sprites of one effect are
-// reused over its frames and by every later effect of the same element.
-
-// A blurred stroke of `width` with round ends, `straight` device pixels long between the
-// centres of its ends: the middle column is the blurred profile of an endless stroke.
-struct StrokeSprite
+QColor withOpacity(QColor color, qreal opacity)
 {
-    QImage image;
-    qreal capExtent = 0;  // device pixels from the image's left edge to the first end centre
-};
+    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
+    return color;
+}
 
+// --- Glows ----------------------------------------------------------------------------------
+//
+// A glow is a shape under a normal blur. Blurring pixels is far too slow for a frame, and it
+// is not needed: both glows have a profile that can be computed. A line's glow is a stroke
+// whose cross-section under the blur is the difference of two error functions; its round
+// ends take the same profile around their centres. A spell's glow is a blurred disc, whose
+// profile is radially symmetric. Each profile becomes the stops of a gradient, computed once
+// per width (or radius), blur and colour in device pixels and kept; a frame only fills.
+
+// The glow ends where the blur has faded to nothing a player could see.
 qreal sigmaExtent(qreal sigma)
 {
-    return std::ceil(sigma * 3);
+    return std::ceil(sigma * 2);
 }
 
-QImage blurredShape(const QSize &size, const QColor &color, qreal sigma,
-                    const std::function<void(QPainter &)> &draw)
+struct ProfileKey
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        draw(p);
-    }
-    return gaussianBlurred(image, sigma);
-}
-
-struct StrokeKey
-{
-    int width;  // device pixels, in tenths
+    int size;   // device pixels, in tenths: a stroke's width or a disc's radius
     int sigma;  // device pixels, in tenths
     QRgb color;
 
-    friend bool operator==(const StrokeKey &, const StrokeKey &) = default;
+    friend bool operator==(const ProfileKey &, const ProfileKey &) = default;
 };
 
-size_t qHash(const StrokeKey &key, size_t seed = 0)
+size_t qHash(const ProfileKey &key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.width, key.sigma, key.color);
+    return qHashMulti(seed, key.size, key.sigma, key.color);
 }
 
-struct DiscKey
+struct GlowProfile
 {
-    int radius;  // device pixels, in tenths
-    int sigma;
-    QRgb color;
-
-    friend bool operator==(const DiscKey &, const DiscKey &) = default;
+    qreal extent = 0;  // device pixels from the centre line (or centre) to where it ends
+    QGradientStops stops;
 };
 
-size_t qHash(const DiscKey &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.radius, key.sigma, key.color);
-}
+constexpr int kProfileStops = 24;
+constexpr int kProfilesKept = 256;
 
-// Sprites kept, in KiB of pixels: an effect uses a handful of a few hundred KiB each.
-constexpr int kSpriteCacheKiB = 16 * 1024;
-
-int spriteCost(const QImage &image)
+// The brightness at `distance` from the centre line of an endless stroke of `width` under a
+// normal blur of `sigma`, 0 to 1.
+double blurredStrokeProfile(double width, double sigma, double distance)
 {
-    return std::max<int>(1, static_cast<int>(image.sizeInBytes() / 1024));
-}
-
-const StrokeSprite &strokeSprite(qreal width, qreal sigma, const QColor &color)
-{
-    static QCache<StrokeKey, StrokeSprite> sprites(kSpriteCacheKiB);
-    const StrokeKey key{qRound(width * 10), qRound(sigma * 10), color.rgba()};
-    if (StrokeSprite *sprite = sprites.object(key))
-        return *sprite;
-    const qreal w = key.width / 10.0;
-    const qreal s = key.sigma / 10.0;
-    const qreal margin = sigmaExtent(s);
-    const qreal straight = 2 * margin + 2;
-    const qreal cap = margin + w / 2;
-    const QSize size(qCeil(2 * cap + straight), qCeil(2 * cap));
-    auto *sprite = new StrokeSprite;
-    sprite->capExtent = cap;
-    sprite->image = blurredShape(size, color, s, [&](QPainter &p) {
-        p.drawRoundedRect(QRectF(margin, margin, straight + w, w), w / 2, w / 2);
-    });
-    sprites.insert(key, sprite, spriteCost(sprite->image));
-    return *sprites.object(key);
+    const double k = 1 / (sigma * M_SQRT2);
+    return std::clamp(
+        0.5 * (std::erf((width / 2 - distance) * k) + std::erf((width / 2 + distance) * k)), 0.0,
+        1.0);
 }
 
 // I0(x) e^-x, the scaled modified Bessel function of order 0, for x >= 0.
@@ -223,8 +185,8 @@ double scaledBesselI0(double x)
     return (1 + 1 / (8 * x) + 9 / (128 * x * x)) / std::sqrt(2 * M_PI * x);
 }
 
-// The brightness at `distance` from the centre of a disc of `radius` blurred with a normal
-// blur of `sigma`: the disc's share of the Gaussian around that point, 0 to 1.
+// The brightness at `distance` from the centre of a disc of `radius` under a normal blur of
+// `sigma`: the disc's share of the Gaussian around that point, 0 to 1.
 double blurredDiscProfile(double radius, double sigma, double distance)
 {
     constexpr int kSteps = 64;
@@ -238,33 +200,47 @@ double blurredDiscProfile(double radius, double sigma, double distance)
     return std::clamp(sum * radius / kSteps, 0.0, 1.0);
 }
 
-struct DiscProfile
+// The stops from the centre (0) to the extent (1) of a profile.
+GlowProfile sampledProfile(qreal extent, const QColor &color,
+                           const std::function<double(double)> &profile)
 {
-    qreal extent = 0;  // device pixels from the centre to where the glow ends
-    QGradientStops stops;
-};
-
-// The glow of a blurred disc as the stops of a radial gradient: the blur of a disc is
-// radially symmetric, so its profile, sampled once per radius and blur, draws it exactly
-// enough without blurring any pixels.
-const DiscProfile &discProfile(qreal radius, qreal sigma, const QColor &color)
-{
-    static QCache<DiscKey, DiscProfile> profiles(256);
-    const DiscKey key{qRound(radius * 10), qRound(sigma * 10), color.rgba()};
-    if (DiscProfile *profile = profiles.object(key))
-        return *profile;
-    const double r = key.radius / 10.0;
-    const double s = key.sigma / 10.0;
-    constexpr int kStops = 24;
-    auto *profile = new DiscProfile;
-    profile->extent = r + sigmaExtent(s);
-    for (int i = 0; i <= kStops; ++i) {
-        const double at = double(i) / kStops;
+    GlowProfile result;
+    result.extent = extent;
+    for (int i = 0; i <= kProfileStops; ++i) {
+        const double at = double(i) / kProfileStops;
         QColor stop = color;
-        stop.setAlphaF(float(color.alphaF() * blurredDiscProfile(r, s, at * profile->extent)));
-        profile->stops.append({at, stop});
+        stop.setAlphaF(float(color.alphaF() * profile(at * extent)));
+        result.stops.append({at, stop});
     }
-    profiles.insert(key, profile);
+    return result;
+}
+
+const GlowProfile &strokeProfile(qreal width, qreal sigma, const QColor &color)
+{
+    static QCache<ProfileKey, GlowProfile> profiles(kProfilesKept);
+    const ProfileKey key{qRound(width * 10), qRound(sigma * 10), color.rgba()};
+    if (GlowProfile *profile = profiles.object(key))
+        return *profile;
+    const double w = key.size / 10.0;
+    const double s = key.sigma / 10.0;
+    profiles.insert(key,
+                    new GlowProfile(sampledProfile(w / 2 + sigmaExtent(s), color, [&](double d) {
+                        return blurredStrokeProfile(w, s, d);
+                    })));
+    return *profiles.object(key);
+}
+
+const GlowProfile &discProfile(qreal radius, qreal sigma, const QColor &color)
+{
+    static QCache<ProfileKey, GlowProfile> profiles(kProfilesKept);
+    const ProfileKey key{qRound(radius * 10), qRound(sigma * 10), color.rgba()};
+    if (GlowProfile *profile = profiles.object(key))
+        return *profile;
+    const double r = key.size / 10.0;
+    const double s = key.sigma / 10.0;
+    profiles.insert(key, new GlowProfile(sampledProfile(r + sigmaExtent(s), color, [&](double d) {
+                        return blurredDiscProfile(r, s, d);
+                    })));
     return *profiles.object(key);
 }
 
@@ -282,35 +258,33 @@ void drawLineGlow(QPainter &painter, const effect::Line &line)
     const qreal sigma = kLineGlowSigma * scale;
     if (width <= 0 || sigma <= 0)
         return;
-    const StrokeSprite &sprite = strokeSprite(width, sigma, line.color);
+    // The opacity goes into the stops: a gradient drawn at full opacity fills fastest.
+    const GlowProfile &profile =
+        strokeProfile(width, sigma, withOpacity(line.color, line.opacity * kLineGlowOpacity));
     const QPointF from = device.map(line.from);
     const QPointF to = device.map(line.to);
     const qreal length = QLineF(from, to).length();
-    const QImage &image = sprite.image;
-    const qreal cap = sprite.capExtent;
-    const qreal middleX = image.width() / 2.0;
+    const qreal e = profile.extent;
 
     painter.save();
     painter.resetTransform();
-    painter.setOpacity(painter.opacity() * line.opacity * kLineGlowOpacity);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing, false);  // the profile fades to nothing
+    painter.setPen(Qt::NoPen);
     painter.translate(from);
     painter.rotate(qRadiansToDegrees(std::atan2(to.y() - from.y(), to.x() - from.x())));
-    const qreal top = -image.height() / 2.0;
-    if (length < image.width() - 2 * cap) {
-        // Shorter than the sprite's straight part: the whole sprite, pressed to the length.
-        painter.drawImage(QRectF(-cap, top, length + 2 * cap, image.height()), image);
-        painter.restore();
-        return;
+    // The body: the cross-section across the line, mirrored about its centre line.
+    QLinearGradient across(0, 0, 0, e);
+    across.setStops(profile.stops);
+    across.setSpread(QGradient::ReflectSpread);
+    painter.setBrush(across);
+    painter.drawRect(QRectF(0, -e, length, 2 * e));
+    // The ends: the same profile around each end's centre, on the outer half.
+    for (const qreal x : {0.0, length}) {
+        QRadialGradient around(QPointF(x, 0), e);
+        around.setStops(profile.stops);
+        painter.setBrush(around);
+        painter.drawPie(QRectF(x - e, -e, 2 * e, 2 * e), x == 0 ? 90 * 16 : -90 * 16, 180 * 16);
     }
-    // Left end, the stretched middle column, the right end.
-    painter.drawImage(QRectF(-cap, top, middleX, image.height()), image,
-                      QRectF(0, 0, middleX, image.height()));
-    painter.drawImage(QRectF(middleX - cap, top, length - 2 * (middleX - cap), image.height()),
-                      image, QRectF(middleX - 0.5, 0, 1, image.height()));
-    painter.drawImage(
-        QRectF(length - (middleX - cap), top, image.width() - middleX, image.height()), image,
-        QRectF(middleX, 0, image.width() - middleX, image.height()));
     painter.restore();
 }
 
@@ -320,23 +294,18 @@ void drawGlow(QPainter &painter, const effect::Glow &glow)
     const qreal scale = uniformScale(device);
     if (glow.radius <= 0 || scale <= 0)
         return;
-    const DiscProfile &profile = discProfile(glow.radius * scale, glow.sigma * scale, glow.color);
+    const GlowProfile &profile =
+        discProfile(glow.radius * scale, glow.sigma * scale, withOpacity(glow.color, glow.opacity));
     const QPointF centre = device.map(QPointF(0, 0));
     QRadialGradient gradient(centre, profile.extent);
     gradient.setStops(profile.stops);
     painter.save();
     painter.resetTransform();
-    painter.setOpacity(painter.opacity() * glow.opacity);
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
     painter.setBrush(gradient);
     painter.drawEllipse(centre, profile.extent, profile.extent);
     painter.restore();
-}
-
-QColor withOpacity(QColor color, qreal opacity)
-{
-    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
-    return color;
 }
 
 void drawPrimitive(QPainter &painter, const effect::Primitive &primitive)
@@ -506,6 +475,14 @@ QImage battleMonsterOutline(const QImage &picture, qreal distance, const QColor 
 
 namespace {
 
+// Aura layers kept, in KiB of pixels: one per monster picture, size and aura.
+constexpr int kAuraCacheKiB = 16 * 1024;
+
+int imageCost(const QImage &image)
+{
+    return std::max<int>(1, static_cast<int>(image.sizeInBytes() / 1024));
+}
+
 struct AuraKey
 {
     qint64 picture;
@@ -541,14 +518,14 @@ QImage battleMonsterAuraImage(const QImage &picture, const QSize &size, qreal au
 {
     if (picture.isNull() || size.isEmpty() || !(aura > 0))
         return {};
-    static QCache<AuraKey, QImage> cache(kSpriteCacheKiB);
+    static QCache<AuraKey, QImage> cache(kAuraCacheKiB);
     const AuraKey key{picture.cacheKey(), size, qRound(aura * 100)};
     if (QImage *image = cache.object(key))
         return *image;
 
     const BattleMonsterAura params = BattleMonsterAura::forAura(aura);
     const QImage scaled = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    const int grow = qCeil(params.outlineDistance + sigmaExtent(params.accentSigma));
+    const int grow = qCeil(params.outlineDistance + 3 * params.accentSigma);
     const QImage accent = blurredOutline(scaled, params.outlineDistance, params.accentColor,
                                          params.accentSigma, grow);
     const QImage core =
@@ -571,7 +548,7 @@ QImage battleMonsterAuraImage(const QImage &picture, const QSize &size, qreal au
         out.drawImage(0, 0, layers);
     }
     const QImage copy = *stack;
-    cache.insert(key, stack, spriteCost(copy));
+    cache.insert(key, stack, imageCost(copy));
     return copy;
 }
 
@@ -582,7 +559,7 @@ QImage gaussianBlurred(const QImage &source, qreal sigma)
     QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (!(sigma > 0) || image.isNull())
         return image;
-    const int radius = static_cast<int>(sigmaExtent(sigma));
+    const int radius = static_cast<int>(std::ceil(sigma * 3));
     std::vector<float> kernel(2 * radius + 1);
     float sum = 0;
     for (int i = -radius; i <= radius; ++i) {

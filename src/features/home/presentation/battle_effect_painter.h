@@ -6,10 +6,9 @@
 //
 // Every effect is first computed as a list of primitives (lines, rings, arcs, dots, glows)
 // in the effect's own units around the centre of the pane; a test reads that list without
-// pixels, and `paintBattleEffect` draws it. No pixels are blurred while a frame is drawn: the
-// glow of a line is blurred once per width, blur and colour into a cached sprite that later
-// frames stretch along the line; the round glow of a spell is the profile of a blurred disc,
-// computed once per radius and drawn as a radial gradient.
+// pixels, and `paintBattleEffect` draws it. No pixels are blurred while a frame is drawn:
+// the glows of lines and spells are drawn as gradients whose stops are the blurred shape's
+// computed profile, kept per width (or radius), blur and colour.
 
 #include <QColor>
 #include <QImage>
