@@ -34,8 +34,8 @@ home::HomePageParams gamePageParams(app::VeraduneApp &root)
         if (owner)
             owner->startAccountEmailAddressChange(address, owner, std::move(done));
     };
-    params.completeEmailAddressChange = [owner](const QString &verificationId,
-                                                const QString &code, ApiCallback<QString> done) {
+    params.completeEmailAddressChange = [owner](const QString &verificationId, const QString &code,
+                                                ApiCallback<QString> done) {
         if (owner)
             owner->completeAccountEmailAddressChange(verificationId, code, owner, std::move(done));
     };

@@ -187,7 +187,8 @@ private:
     bool m_disposed = false;
 
     // Client and lent services.
-    GameClient *m_client = nullptr;
+    // Guarded: the root state may discard its session before a deferred delete of the page.
+    QPointer<GameClient> m_client;
     std::unique_ptr<GameClient> m_ownedClient;
     bool m_ownsClient = false;
     BackgroundMusicController *m_backgroundMusicController = nullptr;
