@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes, as a server's connection would deliver them, to the REST client's
 // reader of an HTTP answer: once whole, once in pieces of random sizes (drawn from the input
-// itself, so that a finding repeats) and, for a short input, once a byte at a time. Besides crashes and undefined behaviour, the reader
-// must keep its rules: how the bytes are split never changes what it reads, a complete answer
-// has a final status and a body within its limit, and once it has decided it stays decided.
+// itself, so that a finding repeats) and, for a short input, once a byte at a time. Besides
+// crashes and undefined behaviour, the reader must keep its rules: how the bytes are split
+// never changes what it reads, a complete answer has a final status and a body within its
+// limit, and once it has decided it stays decided.
 
 #include "features/game/application/http_exchange.h"
 
