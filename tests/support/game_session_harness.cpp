@@ -115,7 +115,7 @@ bool GameSessionHarness::setUp(GameClient::Options options, const Json &location
     if (tls) {
         const TestCertificates &certificates = tls->certificates;
         if (!rest.listen(certificates.serverConfiguration())
-            || !server.listen(certificates.serverConfiguration()))
+            || !server.listen(certificates.serverConfiguration(tls->gameServerAsOtherHost)))
             return false;
         if (tls->trustGameServer) {
             m_defaultTls = QSslConfiguration::defaultConfiguration();

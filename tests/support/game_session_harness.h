@@ -55,11 +55,13 @@ public:
 
     // Both servers in TLS with the test authority's certificates. The REST client trusts the
     // authority; the session's socket trusts it only with `trustGameServer`, through the
-    // process's default TLS configuration, which the harness puts back at its end.
+    // process's default TLS configuration, which the harness puts back at its end. With
+    // `gameServerAsOtherHost` the game server shows the certificate for another host name.
     struct Tls
     {
         TestCertificates certificates;
         bool trustGameServer = true;
+        bool gameServerAsOtherHost = false;
     };
 
     GameSessionHarness() = default;

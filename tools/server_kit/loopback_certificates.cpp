@@ -77,9 +77,11 @@ bool addExtension(X509 *certificate, X509 *issuer, int nid, const char *value)
 }
 
 // A certificate for `subjectKey` named `commonName`, signed by `issuerKey` as `issuer` (itself
-// when `issuer` is null).
+// when `issuer` is null). A server certificate is for the host names and addresses in
+// `subjectAltName` (as "DNS:name,IP:address").
 CertPtr makeCertificate(EVP_PKEY *subjectKey, const QString &commonName, X509 *issuer,
-                        EVP_PKEY *issuerKey, int validDays, bool authority)
+                        EVP_PKEY *issuerKey, int validDays, bool authority,
+                        const QByteArray &subjectAltName = {})
 {
     CertPtr certificate(X509_new());
     if (!certificate || X509_set_version(certificate.get(), 2) != 1
@@ -108,7 +110,7 @@ CertPtr makeCertificate(EVP_PKEY *subjectKey, const QString &commonName, X509 *i
                                   "critical,digitalSignature")
                   && addExtension(certificate.get(), signer, NID_ext_key_usage, "serverAuth")
                   && addExtension(certificate.get(), signer, NID_subject_alt_name,
-                                  "DNS:localhost,IP:127.0.0.1")
+                                  subjectAltName.constData())
                   && addExtension(certificate.get(), signer, NID_authority_key_identifier,
                                   "keyid:always");
     if (!extensionsOk || X509_sign(certificate.get(), issuerKey, EVP_sha256()) <= 0)
@@ -143,7 +145,8 @@ QByteArray keyPem(EVP_PKEY *key)
 }  // namespace
 
 std::optional<LoopbackCertificates> LoopbackCertificates::make(const QString &authorityName,
-                                                               int validDays, QString *error)
+                                                               int validDays, QString *error,
+                                                               const QString &otherHostName)
 {
     ERR_clear_error();
     const KeyPtr authorityKey = makeKey();
@@ -158,19 +161,32 @@ std::optional<LoopbackCertificates> LoopbackCertificates::make(const QString &au
         *error = lastError("authority certificate");
         return std::nullopt;
     }
-    const CertPtr server = makeCertificate(serverKey.get(), QStringLiteral("localhost"),
-                                           authority.get(), authorityKey.get(), validDays, false);
+    const CertPtr server =
+        makeCertificate(serverKey.get(), QStringLiteral("localhost"), authority.get(),
+                        authorityKey.get(), validDays, false, "DNS:localhost,IP:127.0.0.1");
     if (!server) {
         *error = lastError("server certificate");
         return std::nullopt;
+    }
+    CertPtr otherHost;
+    if (!otherHostName.isEmpty()) {
+        otherHost =
+            makeCertificate(serverKey.get(), otherHostName, authority.get(), authorityKey.get(),
+                            validDays, false, "DNS:" + otherHostName.toUtf8());
+        if (!otherHost) {
+            *error = lastError("certificate for another host");
+            return std::nullopt;
+        }
     }
     LoopbackCertificates result{
         .authorityPem = certificatePem(authority.get()),
         .serverCertificatePem = certificatePem(server.get()),
         .serverKeyPem = keyPem(serverKey.get()),
+        .otherHostCertificatePem = otherHost ? certificatePem(otherHost.get()) : QByteArray(),
     };
     if (result.authorityPem.isEmpty() || result.serverCertificatePem.isEmpty()
-        || result.serverKeyPem.isEmpty()) {
+        || result.serverKeyPem.isEmpty()
+        || (otherHost && result.otherHostCertificatePem.isEmpty())) {
         *error = lastError("PEM encoding");
         return std::nullopt;
     }

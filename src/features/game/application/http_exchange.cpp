@@ -286,14 +286,23 @@ bool AnswerParser::readHead()
     return true;
 }
 
+qsizetype AnswerParser::firstLineLength() const
+{
+    const qsizetype end = m_buffer.indexOf('\n');
+    return end < 0 ? m_buffer.size() : end;
+}
+
 bool AnswerParser::readChunkSize()
 {
-    const std::optional<QByteArray> line = takeLine();
-    if (!line) {
-        if (m_buffer.size() > kMaxChunkLineBytes)
-            fail(State::Malformed);
+    // The same limit whether the line has ended yet or not, so that how the bytes arrive
+    // cannot decide.
+    if (firstLineLength() > kMaxChunkLineBytes) {
+        fail(State::Malformed);
         return false;
     }
+    const std::optional<QByteArray> line = takeLine();
+    if (!line)
+        return false;
     const qsizetype extension = line->indexOf(';');
     const QByteArray digits = (extension < 0 ? *line : line->left(extension)).trimmed();
     bool ok = false;
@@ -320,12 +329,13 @@ bool AnswerParser::readChunkSize()
 bool AnswerParser::readTrailers()
 {
     while (true) {
-        const std::optional<QByteArray> line = takeLine();
-        if (!line) {
-            if (m_buffer.size() > kMaxHeadBytes)
-                fail(State::TooLarge);
+        if (firstLineLength() > kMaxHeadBytes) {
+            fail(State::TooLarge);
             return false;
         }
+        const std::optional<QByteArray> line = takeLine();
+        if (!line)
+            return false;
         if (line->isEmpty()) {
             m_phase = Phase::Done;
             m_state = State::Complete;

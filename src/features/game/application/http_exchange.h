@@ -3,7 +3,8 @@
 // Internal to the REST client: one HTTP/1.1 request and its answer, on a connection opened for
 // that request alone and closed after it. Nothing here sends a request a second time: a
 // connection that closes or resets before the whole answer has arrived fails the request.
-// Only game_api_transport.cpp, http_exchange.cpp and their tests include this header.
+// Only game_api_transport.cpp, http_exchange.cpp, their tests and fuzz_http_answer include
+// this header.
 
 #include <QByteArray>
 #include <QList>
@@ -94,6 +95,8 @@ private:
     bool takeBody(qint64 count);
     // The next line of the buffer, without its line end, or none while it is incomplete.
     std::optional<QByteArray> takeLine();
+    // The bytes of the buffer's first line so far, without its line feed.
+    qsizetype firstLineLength() const;
     void fail(State state);
 
     qint64 m_maxBodyBytes;

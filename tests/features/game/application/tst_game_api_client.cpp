@@ -1096,20 +1096,24 @@ private Q_SLOTS:
     void tlsVerification_data()
     {
         QTest::addColumn<bool>("trusted");
-        QTest::newRow("trusted authority") << true;
-        QTest::newRow("unknown authority") << false;
+        QTest::addColumn<bool>("asOtherHost");
+        QTest::newRow("trusted authority") << true << false;
+        QTest::newRow("unknown authority") << false << false;
+        // The trusted authority vouches for the server only as another host than localhost.
+        QTest::newRow("wrong host name") << true << true;
     }
 
     void tlsVerification()
     {
         QFETCH(bool, trusted);
+        QFETCH(bool, asOtherHost);
         QString error;
         const auto certificates = TestCertificates::make(&error);
         if (!certificates)
             QFAIL(qPrintable(error));
 
         Harness h;
-        QSslConfiguration tls = certificates->serverConfiguration();
+        QSslConfiguration tls = certificates->serverConfiguration(asOtherHost);
         tls.setAllowedNextProtocols(
             {QSslConfiguration::ALPNProtocolHTTP2, QSslConfiguration::NextProtocolHttp1_1});
         QVERIFY(h.server.listen(tls));
@@ -1121,11 +1125,14 @@ private Q_SLOTS:
         Outcome<PasswordResetRequest> outcome;
         h.client->startPasswordReset(u"a@b.test"_s, &h.context, outcome.sink());
         QTRY_VERIFY(outcome.result);
-        QCOMPARE(outcome.result->ok(), trusted);
-        if (!trusted)
+        const bool accepted = trusted && !asOtherHost;
+        QCOMPARE(outcome.result->ok(), accepted);
+        if (!accepted) {
             QCOMPARE(outcome.result->error().kind, GameApiError::Kind::Transport);
-        else
+            QVERIFY(h.server.requests().isEmpty());  // the address never left the client
+        } else {
             QCOMPARE(h.server.requests().value(0).version, QByteArray("HTTP/1.1"));
+        }
     }
 };
 

@@ -9,6 +9,8 @@
 #include "support/test_certificates.h"
 #include "support/wait_until.h"
 
+#include <QSslConfiguration>
+#include <QSslError>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -28,13 +30,14 @@ class tst_GameClientTls : public QObject
 private Q_SLOTS:
     void initTestCase();
     void trustedCertificateConnects();
+    void untrustedServerGivesNoSession_data();
     void untrustedServerGivesNoSession();
     void oversizedMessageDropsTheConnection();
 
 private:
-    GameSessionHarness::Tls tls(bool trustGameServer = true) const
+    GameSessionHarness::Tls tls(bool trustGameServer = true, bool asOtherHost = false) const
     {
-        return {*m_certificates, trustGameServer};
+        return {*m_certificates, trustGameServer, asOtherHost};
     }
 
     std::optional<TestCertificates> m_certificates;
@@ -46,6 +49,20 @@ void tst_GameClientTls::initTestCase()
     m_certificates = TestCertificates::make(&error);
     if (!m_certificates)
         QFAIL(qPrintable(error));
+
+    // The certificate for the other host is sound for it: only the host name is wrong here.
+    const QSslConfiguration defaults = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = defaults;
+    trusting.setCaCertificates({m_certificates->authority});
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    const QList<QSslError> asOtherHost =
+        QSslCertificate::verify({m_certificates->otherHost}, TestCertificates::kOtherHost);
+    const QList<QSslError> asLocalhost =
+        QSslCertificate::verify({m_certificates->otherHost}, u"localhost"_s);
+    QSslConfiguration::setDefaultConfiguration(defaults);
+    QCOMPARE(asOtherHost, QList<QSslError>());
+    QCOMPARE(asLocalhost.size(), 1);
+    QCOMPARE(asLocalhost.first().error(), QSslError::HostNameMismatch);
 }
 
 void tst_GameClientTls::trustedCertificateConnects()
@@ -64,11 +81,22 @@ void tst_GameClientTls::trustedCertificateConnects()
     QCOMPARE(h.commandsBeforeFence(), QStringList());
 }
 
+void tst_GameClientTls::untrustedServerGivesNoSession_data()
+{
+    QTest::addColumn<bool>("trustGameServer");
+    QTest::addColumn<bool>("asOtherHost");
+    // The game server's certificate comes from an authority that the socket does not trust.
+    QTest::newRow("unknown authority") << false << false;
+    // A trusted authority vouches for the game server, but as another host than localhost.
+    QTest::newRow("wrong host name") << true << true;
+}
+
 void tst_GameClientTls::untrustedServerGivesNoSession()
 {
-    // The game server's certificate comes from an authority that the socket does not trust.
+    QFETCH(bool, trustGameServer);
+    QFETCH(bool, asOtherHost);
     GameSessionHarness h;
-    h.tls = tls(false);
+    h.tls = tls(trustGameServer, asOtherHost);
     QVERIFY(h.setUp());
     h.client->start();
     QVERIFY(waitUntil([&] { return h.client->lastError() == kDisconnected; }, kHandshakeWait));

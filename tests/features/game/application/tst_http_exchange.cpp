@@ -92,6 +92,15 @@ private Q_SLOTS:
             State::TooLarge);
         row("until the end, above the limit", "HTTP/1.0 200 OK\r\n\r\n" + QByteArray(17, 'a'),
             false, State::TooLarge);
+        // Lines above their limits fail also when they arrive whole.
+        row("chunk line above its limit",
+            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2;" + QByteArray(1500, 'x')
+                + "\r\nok\r\n0\r\n\r\n",
+            false, State::Malformed);
+        row("trailer above its limit",
+            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\nX: "
+                + QByteArray(AnswerParser::kMaxHeadBytes, 'y') + "\r\n\r\n",
+            false, State::TooLarge);
         row("head above its limit",
             "HTTP/1.1 200 OK\r\nX: " + QByteArray(AnswerParser::kMaxHeadBytes, 'a'), false,
             State::TooLarge);
