@@ -31,13 +31,14 @@ namespace selecttext {
 
 QString countText(int count)
 {
-    return kCountHead + u"（"_s + QString::number(count) + u"/"_s
-           + QString::number(cs::kMaxSlots) + u"）"_s;
+    return kCountHead + u"（"_s + QString::number(count) + u"/"_s + QString::number(cs::kMaxSlots)
+           + u"）"_s;
 }
 
 QString deleteCharacterBody(const QString &name)
 {
-    return u"「"_s + name + u"」を削除します。このキャラクターのデータは削除すると元に戻せません。"_s;
+    return u"「"_s + name
+           + u"」を削除します。このキャラクターのデータは削除すると元に戻せません。"_s;
 }
 
 QString goldTotalLine(qint64 total)
@@ -299,8 +300,9 @@ CharacterSelectCard::CharacterSelectCard(Inputs inputs, QWidget *parent)
     setObjectName(u"character-select-card-"_s + character.id);
     setAccessibleName(character.isActive ? character.name
                                          : character.name + u" "_s + selecttext::kInactive);
-    setEnabled(selectable());
-    setFocusPolicy(Qt::StrongFocus);
+    // The widget stays enabled so that the delete button inside it works for an inactive
+    // character too; a tap selects only a selectable card.
+    setFocusPolicy(selectable() ? Qt::StrongFocus : Qt::NoFocus);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (selectable() && m_inputs.select)
             m_inputs.select();
@@ -355,9 +357,9 @@ void CharacterSelectCard::layoutContent()
         identity.locationKey = u"character-select-current-location"_s;
         identity.titleStyle = styleAt(theme::TextRole::bodySmall, cs::kCardTitleSize, QFont::Bold);
         identity.titleStyle.color = theme::rgba(ob::kPrimary);
-        identity.nameStyle = styleAt(isCompact ? theme::TextRole::titleMedium
-                                               : theme::TextRole::titleLarge,
-                                     cs::kNameSize, QFont::Bold);
+        identity.nameStyle =
+            styleAt(isCompact ? theme::TextRole::titleMedium : theme::TextRole::titleLarge,
+                    cs::kNameSize, QFont::Bold);
         identity.locationStyle = styleAt(theme::TextRole::bodySmall, cs::kLocationSize);
         auto *identityView = new CharacterIdentity(identity, this);
         identityView->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -416,11 +418,9 @@ void CharacterSelectCard::layoutContent()
         rowBottom -= deleteSize.height() + m;
     const int rowHeight = std::max(0, rowBottom - y);
     if (!isCompact) {
-        const int pictureWidth = int(std::clamp((W - cs::kPictureWidthAllowance)
-                                                    * cs::kPictureWidthShare,
-                                                qreal(cs::kPictureMinWidth),
-                                                qreal(std::max(cs::kPictureMinWidth,
-                                                               W - cs::kPictureMaxAllowance))));
+        const int pictureWidth = int(std::clamp(
+            (W - cs::kPictureWidthAllowance) * cs::kPictureWidthShare, qreal(cs::kPictureMinWidth),
+            qreal(std::max(cs::kPictureMinWidth, W - cs::kPictureMaxAllowance))));
         m_picture->setGeometry(QRect(inner.left(), y, pictureWidth, rowHeight)
                                    .adjusted(cs::kPictureInset, cs::kPictureInset,
                                              -cs::kPictureInset, -cs::kPictureInset));
@@ -428,8 +428,9 @@ void CharacterSelectCard::layoutContent()
         const int statsWidth = std::max(0, inner.right() + 1 - statsLeft);
         const int statsHeight = std::max(0, rowHeight - m - deleteSize.height());
         m_stats->setGeometry(statsLeft, y, statsWidth, statsHeight);
-        m_delete->setGeometry(inner.right() + 1 - deleteSize.width(), rowBottom - deleteSize.height(),
-                              deleteSize.width(), deleteSize.height());
+        m_delete->setGeometry(inner.right() + 1 - deleteSize.width(),
+                              rowBottom - deleteSize.height(), deleteSize.width(),
+                              deleteSize.height());
     } else {
         m_picture->setGeometry(inner.left(), y, cs::kCompactPictureWidth, rowHeight);
         const int statsLeft = inner.left() + cs::kCompactPictureWidth + m;
@@ -478,8 +479,8 @@ CharacterSelectPage::CharacterSelectPage(CharacterSelectInputs inputs, QWidget *
     m_deleteAccount->setImage(glyphImage(Glyph::deleteForever, theme::rgba(ob::kError)));
     connect(m_deleteAccount, &QAbstractButton::clicked, this, [this] { confirmDeleteAccount(); });
     header->addWidget(m_deleteAccount);
-    m_logout = new toolkit::Button(selecttext::kLogout, withIcon(ob::startScreenOutlinedButtonStyle()),
-                                   m_content);
+    m_logout = new toolkit::Button(selecttext::kLogout,
+                                   withIcon(ob::startScreenOutlinedButtonStyle()), m_content);
     m_logout->setObjectName(u"character-select-logout"_s);
     m_logout->setImage(gameAssetPicture(u"assets/images/actions/logout.png"_s));
     connect(m_logout, &QAbstractButton::clicked, this, [this] {
@@ -513,8 +514,8 @@ CharacterSelectPage::CharacterSelectPage(CharacterSelectInputs inputs, QWidget *
 
     auto *actions = new QHBoxLayout;
     actions->setSpacing(cs::kGap);
-    m_create = new toolkit::Button(selecttext::kCreate, withIcon(ob::startScreenOutlinedButtonStyle()),
-                                   m_content);
+    m_create = new toolkit::Button(selecttext::kCreate,
+                                   withIcon(ob::startScreenOutlinedButtonStyle()), m_content);
     m_create->setObjectName(u"character-select-create"_s);
     m_create->setImage(glyphImage(Glyph::personAdd, theme::rgba(ob::kPrimary)));
     connect(m_create, &QAbstractButton::clicked, this, [this] {
@@ -641,10 +642,10 @@ void CharacterSelectPage::confirmDelete(const CharacterModel &character)
     toolkit::Navigator *navigator = toolkit::Navigator::of(this);
     if (navigator == nullptr || m_inputs.busy)
         return;
-    QWidget *dialog = makeConfirmation(
-        u"character-delete-onboarding-panel"_s, Glyph::deleteOutline, theme::rgba(ob::kPrimary),
-        selecttext::kDeleteCharacterTitle, {selecttext::deleteCharacterBody(character.name)},
-        ob::primaryButtonStyle(), u"character-delete-confirm"_s);
+    QWidget *dialog = makeConfirmation(u"character-delete-onboarding-panel"_s, Glyph::deleteOutline,
+                                       theme::rgba(ob::kPrimary), selecttext::kDeleteCharacterTitle,
+                                       {selecttext::deleteCharacterBody(character.name)},
+                                       ob::primaryButtonStyle(), u"character-delete-confirm"_s);
     navigator->push(toolkit::Route::dialog(dialog, {.barrierDismissible = true}), this,
                     [this, character](const QVariant &answer) {
                         if (answer.toBool() && m_inputs.deleteCharacter)
@@ -665,11 +666,11 @@ void CharacterSelectPage::confirmDeleteAccount()
     yes.enabled.border = theme::rgba(ob::kError);
     yes.enabled.text = theme::rgba(ob::kOnError);
     yes.label.color = theme::rgba(ob::kOnError);
-    QWidget *dialog = makeConfirmation(
-        u"account-delete-onboarding-panel"_s, Glyph::deleteForever, theme::rgba(ob::kError),
-        selecttext::kDeleteAccountTitle,
-        {selecttext::goldTotalLine(total), selecttext::kDeleteAccountBody}, yes,
-        u"account-delete-confirm"_s);
+    QWidget *dialog =
+        makeConfirmation(u"account-delete-onboarding-panel"_s, Glyph::deleteForever,
+                         theme::rgba(ob::kError), selecttext::kDeleteAccountTitle,
+                         {selecttext::goldTotalLine(total), selecttext::kDeleteAccountBody}, yes,
+                         u"account-delete-confirm"_s);
     navigator->push(toolkit::Route::dialog(dialog, {.barrierDismissible = true}), this,
                     [this](const QVariant &answer) {
                         if (answer.toBool() && m_inputs.deleteAccount)

@@ -21,25 +21,25 @@ void VeraduneApp::selectCharacter(const CharacterModel &character)
         m_busy = true;
         m_inlineError.reset();
     });
-    m_api->selectCharacter(
-        character.id, m_session->token, this,
-        [this, character](const ApiResult<AccountSession> &result) {
-            if (!result.ok()) {
-                // The running session stays: its character can still be started.
-                apply([&] {
-                    m_busy = false;
-                    m_inlineError = result.error().message;
-                });
-                return;
-            }
-            const AccountSession session = result.value();
-            m_session = session;
-            discardClient();
-            startAccountGame(session, session.character.value_or(character), [this] {
-                if (m_stage == AppStage::characterSelect)
-                    enterGame();
-            });
-        });
+    m_api->selectCharacter(character.id, m_session->token, this,
+                           [this, character](const ApiResult<AccountSession> &result) {
+                               if (!result.ok()) {
+                                   // The running session stays: its character can still be started.
+                                   apply([&] {
+                                       m_busy = false;
+                                       m_inlineError = result.error().message;
+                                   });
+                                   return;
+                               }
+                               const AccountSession session = result.value();
+                               m_session = session;
+                               discardClient();
+                               startAccountGame(session, session.character.value_or(character),
+                                                [this] {
+                                                    if (m_stage == AppStage::characterSelect)
+                                                        enterGame();
+                                                });
+                           });
 }
 
 void VeraduneApp::deleteCharacter(const CharacterModel &character)
@@ -80,7 +80,8 @@ void VeraduneApp::deleteCharacter(const CharacterModel &character)
                 return;
             }
             m_api->fetchCharacterOptions(
-                this, [this, openCreation](const ApiResult<CharacterCreationOptionsModel> &options) {
+                this,
+                [this, openCreation](const ApiResult<CharacterCreationOptionsModel> &options) {
                     if (!options.ok()) {
                         // The session has ended and no character is left to select: the
                         // title, with the reason.
