@@ -12,6 +12,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/text_label.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -94,9 +95,9 @@ QImage glyphImage(Glyph glyph, const QColor &color, int size = cs::kButtonIconSi
     const int scale = 2;
     QImage image(size * scale, size * scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    image.setDevicePixelRatio(scale);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
     const qreal s = size;
     QPen pen(color, s / 12.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);
@@ -214,18 +215,35 @@ class GlyphView : public QWidget
 public:
     GlyphView(QImage image, QWidget *parent) : QWidget(parent), m_image(std::move(image))
     {
-        setFixedSize((QSizeF(m_image.size()) / m_image.devicePixelRatio()).toSize());
+        setFixedSize(m_image.size() / 2);
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.drawImage(QPointF(0, 0), m_image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(rect()), m_image);
     }
 
 private:
     QImage m_image;
+};
+
+// A thin line in the panel's border brown, centred in its height.
+class PanelDivider : public QWidget
+{
+public:
+    explicit PanelDivider(QWidget *parent) : QWidget(parent) { setFixedHeight(dc::kDividerHeight); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(QPen(theme::rgba(ob::kPanelBorder), 1.0));
+        const qreal y = height() / 2.0;
+        painter.drawLine(QPointF(0, y), QPointF(width(), y));
+    }
 };
 
 // The confirmation question on the onboarding panel; its route's result is true for yes.
@@ -247,11 +265,7 @@ QWidget *makeConfirmation(const QString &panelKey, Glyph glyph, const QColor &ic
     titleLabel->setScaleDownToFit(true);
     heading->addWidget(titleLabel, 1);
     column->addLayout(heading);
-    auto *divider = new QWidget(panel);
-    divider->setFixedHeight(dc::kDividerHeight);
-    divider->setObjectName(u"divider"_s);
-    column->addWidget(divider);
-    QObject::connect(panel, &QObject::destroyed, [] {});
+    column->addWidget(new PanelDivider(panel));
     bool first = true;
     for (const QString &text : body) {
         if (!first)
@@ -628,6 +642,13 @@ void CharacterSelectPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutCards();
+}
+
+bool CharacterSelectPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_cardRow && event->type() == QEvent::Resize)
+        layoutCards();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CharacterSelectPage::startSelectedCharacter()
