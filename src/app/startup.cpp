@@ -186,6 +186,8 @@ void Startup::startRoot(const QString &clientVersion, std::optional<QUrl> manife
             .assets = {},
         },
         m_navigator, m_view, this);
+    if (m_environment.configureRoot)
+        m_environment.configureRoot(*m_root);
     m_outcome = Outcome::Started;
     Q_EMIT decided();
 }

@@ -41,6 +41,9 @@ struct StartupEnvironment
     TimerSource *timers = nullptr;
     // The UI's ticker; none: the program's.
     toolkit::Ticker *ticker = nullptr;
+    // Called once the root application exists, before its first stage moves on: the program
+    // hands it the pages of layers above this one (the game screen).
+    std::function<void(VeraduneApp &)> configureRoot{};
 };
 
 // An asynchronous operation that runs the version check again and yields its asset-manifest

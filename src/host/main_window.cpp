@@ -3,6 +3,7 @@
 #include "app/app_main.h"
 #include "app/startup.h"
 #include "host/aspect_ratio.h"
+#include "host/game_page.h"
 #include "host/plugin_registrant.h"
 
 #include <QCloseEvent>
@@ -67,7 +68,9 @@ MainWindow::MainWindow(bool startClient, QWidget *parent)
     connect(&m_settle, &QTimer::timeout, this, &MainWindow::keepAspectRatio);
 
     if (startClient) {
-        m_startup = app::appMain(m_view, *m_platform);
+        app::StartupEnvironment environment;
+        environment.configureRoot = [](app::VeraduneApp &root) { installGamePage(root); };
+        m_startup = app::appMain(m_view, *m_platform, std::move(environment));
     }
 }
 

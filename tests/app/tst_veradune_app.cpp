@@ -6,6 +6,8 @@
 #include "core/audio/background_music.h"
 #include "core/audio/battle_sound_effects.h"
 #include "features/game/application/game_client.h"
+#include "features/home/presentation/home_page.h"
+#include "host/game_page.h"
 #include "support/canvas_grab.h"
 #include "support/fake_game_server.h"
 #include "support/fake_platform.h"
@@ -659,6 +661,29 @@ private Q_SLOTS:
         r.backgroundAndResume();
         QVERIFY(waitUntil([&] { return r.app->stage() == AppStage::title; }));
         QCOMPARE(r.app->keptMinimumVersion(), std::nullopt);
+    }
+
+    void theGameStageShowsTheGameScreenOnTheRunningSession()
+    {
+        Root r;
+        QVERIFY(r.start());
+        host::installGamePage(*r.app);
+        QVERIFY(r.toReadyTitle());
+        QVERIFY(r.startGame());
+        r.app->enterGame();
+        QCOMPARE(r.app->stage(), AppStage::game);
+        auto *page = qobject_cast<home::HomePage *>(r.app->currentPage());
+        QVERIFY(page != nullptr);
+        QCOMPARE(r.liveClients(), 1);  // the page uses the root's session, makes none
+        // The page's ways out are the root's operations.
+        page->params().openCharacterSelect();
+        QCOMPARE(r.app->stage(), AppStage::characterSelect);
+        r.app->enterGame();
+        auto *again = qobject_cast<home::HomePage *>(r.app->currentPage());
+        QVERIFY(again != nullptr);
+        again->params().logout();
+        QVERIFY(waitUntil([&] { return r.app->stage() == AppStage::title; }));
+        QCOMPARE(r.liveClients(), 0);
     }
 
     void handOverAndDiscardOnEveryRoad()
