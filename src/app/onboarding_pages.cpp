@@ -2,6 +2,7 @@
 
 #include "app/account_pages.h"
 #include "app/application_fonts.h"
+#include "app/character_select_page.h"
 #include "app/onboarding_theme.h"
 #include "core/assets/asset_mappings.h"
 #include "features/game/application/game_client.h"
@@ -480,7 +481,7 @@ QHash<AppStage, VeraduneApp::PageFactory> standardPageFactories()
         {AppStage::passwordResetRequest, &makePasswordResetPage},
         {AppStage::passwordResetConfirm, &makePasswordResetPage},
         {AppStage::characterCreate, &makeStagePlaceholderPage},
-        {AppStage::characterSelect, &makeStagePlaceholderPage},
+        {AppStage::characterSelect, &makeCharacterSelectPage},
         {AppStage::game, &makeStagePlaceholderPage},
     };
 }

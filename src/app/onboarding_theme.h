@@ -22,6 +22,7 @@ inline constexpr QRgb kOnPrimary = 0xFFF7F3E8;
 inline constexpr QRgb kSurface = 0xFF35251D;
 inline constexpr QRgb kOnSurface = 0xFFF5EEE7;
 inline constexpr QRgb kError = 0xFFFFB4AB;
+inline constexpr QRgb kOnError = 0xFF690005;
 
 // Text sizes of the login, verification and reset pages against the character pages.
 inline constexpr qreal kFormFontFactor = 0.9;

@@ -729,7 +729,8 @@ void VeraduneApp::failResumeRefresh(const QString &toastText, const QString &fai
 
 // --- Game session hand-over -------------------------------------------------------------------
 
-void VeraduneApp::startAccountGame(const AccountSession &session, const CharacterModel &character)
+void VeraduneApp::startAccountGame(const AccountSession &session, const CharacterModel &character,
+                                   std::function<void()> started)
 {
     // At most one game session: whatever ran before is gone first.
     discardClient();
@@ -757,7 +758,7 @@ void VeraduneApp::startAccountGame(const AccountSession &session, const Characte
     connect(client, &GameClient::changed, this, &VeraduneApp::onClientChanged);
     Q_EMIT gameClientCreated(client);
 
-    client->start([this, client, session] {
+    client->start([this, client, session, started = std::move(started)] {
         if (m_client != client)
             return;
         if (!client->session() || !client->character()) {
@@ -780,6 +781,8 @@ void VeraduneApp::startAccountGame(const AccountSession &session, const Characte
             m_busy = false;
         });
         syncBackgroundMusic();
+        if (started)
+            started();
     });
 }
 

@@ -243,7 +243,9 @@ public:
 
     // Starts the one game session for `session` and `character`, then moves to character
     // select (or back to the title when the session could not start).
-    void startAccountGame(const AccountSession &session, const CharacterModel &character);
+    // `started` runs once the session is running and character select is shown.
+    void startAccountGame(const AccountSession &session, const CharacterModel &character,
+                          std::function<void()> started = {});
     // Disposes and forgets the game session; nothing when there is none.
     void discardClient();
     // Back to the title: the game session ends; the remembered login stays.
@@ -256,6 +258,16 @@ public:
     // Character select's choice of the character whose session runs: the game stage, with
     // the same, still open session.
     void enterGame();
+    // Character select's choice: the running character enters the game; another one is
+    // selected on the server, gets a new game session and then enters the game. A failure
+    // keeps the running session and shows its text as the inline error.
+    void selectCharacter(const CharacterModel &character);
+    // Deletes the character on the server and ends the running session; then the session of
+    // the account's selected character starts, or character creation opens when none is left.
+    void deleteCharacter(const CharacterModel &character);
+    // Deletes the account and the remembered login, ends the session and shows the title.
+    void deleteAccount();
+
     // The battle the game screen presents (none: no battle), which decides the battle music.
     void onBattlePresentationChanged(const std::optional<QString> &battleId);
     // The settings: applied to the controller, then stored as the controller's volume.

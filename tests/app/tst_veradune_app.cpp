@@ -1,4 +1,5 @@
 #include "app/app_error_toast.h"
+#include "app/character_select_page.h"
 #include "app/onboarding_pages.h"
 #include "app/veradune_app.h"
 #include "core/assets/built_in_assets.h"
@@ -28,6 +29,10 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using app::characterIconBackgroundColor;
+using app::CharacterSelectCard;
+using app::CharacterSelectInputs;
+using app::CharacterSelectPage;
 
 namespace app {
 // Moves the root state to a stage directly, for the stages whose own operations belong to
@@ -216,6 +221,53 @@ struct Root
 
     app::TitlePage *titlePage() const { return qobject_cast<app::TitlePage *>(app->currentPage()); }
 };
+
+CharacterModel secondCharacter()
+{
+    CharacterModel character = GameSessionHarness::character();
+    character.id = u"c-2"_s;
+    character.name = u"リク"_s;
+    return character;
+}
+
+AccountSession twoCharacterSession()
+{
+    AccountSession session = GameSessionHarness::session();
+    session.characters = {GameSessionHarness::character(), secondCharacter()};
+    return session;
+}
+
+// The account as the server answers a select or delete: c-1 and c-2 listed minus a deleted
+// one, `selected` (empty: none) selected.
+QByteArray sessionBody(const QString &selected)
+{
+    Json c2 = {{"id", "c-2"},
+               {"player_id", "p-1"},
+               {"name", "リク"},
+               {"current_room", {{"location_id", "harbor"}}}};
+    Json body = {{"session_id", "s-1"},
+                 {"player_id", "p-1"},
+                 {"display_name", "ミナ"},
+                 {"token", "token-1"},
+                 {"expires_at", "2030-01-01T00:00:00Z"},
+                 {"characters", Json::array({c2})}};
+    if (!selected.isEmpty())
+        body["character"] = c2;
+    return QByteArray::fromStdString(body.dump());
+}
+
+ScriptedAnswer refusal(const char *message)
+{
+    return ScriptedAnswer::json(400, QByteArray(R"({"message":")") + message + "\"}");
+}
+
+int countRequests(const Root &r, const QByteArray &path)
+{
+    int count = 0;
+    for (const RecordedRequest &request : r.rest.requests())
+        count += request.path() == path;
+    return count;
+}
 
 QString requestedTrack(const VeraduneApp &app)
 {
@@ -714,6 +766,257 @@ private Q_SLOTS:
                                               {"message", "セッションが終了しました"}}));
         QVERIFY(waitUntil([&] { return r.app->stage() == AppStage::title; }));
         QCOMPARE(r.liveClients(), 0);
+    }
+
+    // --- Character select -------------------------------------------------------------------
+
+    void selectingTheRunningOrAnotherCharacter()
+    {
+        Root r;
+        QVERIFY(r.start());
+        QVERIFY(r.toReadyTitle());
+        QVERIFY(r.startGame(twoCharacterSession()));
+        QCOMPARE(r.app->stage(), AppStage::characterSelect);
+        GameClient *first = r.app->gameClient();
+
+        // The running character: the game stage, no server call, the same session.
+        r.app->selectCharacter(GameSessionHarness::character());
+        QCOMPARE(r.app->stage(), AppStage::game);
+        QCOMPARE(r.app->gameClient(), first);
+        QCOMPARE(countRequests(r, "/api/v1/characters/c-1/select"), 0);
+
+        // A refused switch keeps the running session and shows the server's text.
+        r.app->openCharacterSelect();
+        r.rest.script("POST", "/api/v1/characters/c-2/select", refusal("選択できません"));
+        r.app->selectCharacter(secondCharacter());
+        QVERIFY(r.app->busy());
+        QVERIFY(waitUntil([&] { return !r.app->busy(); }));
+        QCOMPARE(r.app->inlineError(), std::optional(u"選択できません"_s));
+        QCOMPARE(r.app->gameClient(), first);
+        QCOMPARE(r.app->stage(), AppStage::characterSelect);
+
+        // An accepted switch replaces the session and enters the game.
+        r.rest.script("POST", "/api/v1/characters/c-2/select",
+                      ScriptedAnswer::json(200, sessionBody(u"c-2"_s)));
+        r.app->selectCharacter(secondCharacter());
+        QVERIFY(waitUntil([&] { return r.app->stage() == AppStage::game; }));
+        QVERIFY(r.app->gameClient() != first);
+        QCOMPARE(r.app->gameClient()->character()->id, u"c-2"_s);
+        QCOMPARE(r.liveClients(), 1);
+        QCOMPARE(r.app->inlineError(), std::nullopt);
+    }
+
+    void deletionRoads_data()
+    {
+        QTest::addColumn<QString>("selectedAfter");
+        QTest::addColumn<bool>("optionsAnswer");
+        QTest::addColumn<QString>("stage");
+        QTest::newRow("another character remains") << u"c-2"_s << true << u"characterSelect"_s;
+        QTest::newRow("none left") << QString() << true << u"characterCreate"_s;
+        QTest::newRow("none left, options fail") << QString() << false << u"title"_s;
+    }
+
+    void deletionRoads()
+    {
+        QFETCH(QString, selectedAfter);
+        QFETCH(bool, optionsAnswer);
+        QFETCH(QString, stage);
+        Root r;
+        QVERIFY(r.start());
+        QVERIFY(r.toReadyTitle());
+        QVERIFY(r.startGame(twoCharacterSession()));
+        GameClient *first = r.app->gameClient();
+        r.rest.script("DELETE", "/api/v1/characters/c-1",
+                      ScriptedAnswer::json(200, sessionBody(selectedAfter)));
+        r.rest.script("GET", "/api/v1/character-options",
+                      optionsAnswer ? ScriptedAnswer::json(200, R"({"genders":[]})")
+                                    : refusal("取得できません"));
+        r.app->deleteCharacter(GameSessionHarness::character());
+        QVERIFY(waitUntil([&] { return !r.app->busy(); }));
+        QCOMPARE(stageName(r.app->stage()), stage);
+        QVERIFY(r.app->gameClient() != first);
+        if (!selectedAfter.isEmpty()) {
+            QCOMPARE(r.app->gameClient()->character()->id, selectedAfter);
+            QCOMPARE(countRequests(r, "/api/v1/character-options"), 0);
+        } else {
+            QCOMPARE(r.app->gameClient(), nullptr);
+            QCOMPARE(countRequests(r, "/api/v1/character-options"), 1);
+            QCOMPARE(r.app->characterOptions().has_value(), optionsAnswer);
+            QCOMPARE(r.app->inlineError(),
+                     optionsAnswer ? std::nullopt : std::optional(u"取得できません"_s));
+        }
+        QCOMPARE(r.liveClients(), selectedAfter.isEmpty() ? 0 : 1);
+    }
+
+    void refusedDeletionKeepsThePage()
+    {
+        Root r;
+        QVERIFY(r.start());
+        QVERIFY(r.toReadyTitle());
+        QVERIFY(r.startGame(twoCharacterSession()));
+        GameClient *first = r.app->gameClient();
+        r.rest.script("DELETE", "/api/v1/characters/c-2", refusal("削除できません"));
+        r.app->deleteCharacter(secondCharacter());
+        QVERIFY(waitUntil([&] { return !r.app->busy(); }));
+        QCOMPARE(r.app->stage(), AppStage::characterSelect);
+        QCOMPARE(r.app->inlineError(), std::optional(u"削除できません"_s));
+        QCOMPARE(r.app->gameClient(), first);
+        auto *error =
+            r.app->currentPage()->findChild<toolkit::TextLabel *>(u"character-select-error"_s);
+        QVERIFY(error && error->isVisible());
+        QCOMPARE(error->text(), u"削除できません"_s);
+    }
+
+    void accountDeletion()
+    {
+        Root r;
+        QVERIFY(r.start());
+        QVERIFY(r.toReadyTitle());
+        QVERIFY(r.startGame(twoCharacterSession()));
+        r.platform.secureStore->entries = {{u"remembered_login_id"_s, u"mina"_s},
+                                           {u"remembered_login_password"_s, u"secret-1"_s},
+                                           {u"remembered_login_email"_s, u"m@example.com"_s}};
+        r.rest.script("DELETE", "/api/v1/auth/account", refusal("削除できません"));
+        r.app->deleteAccount();
+        QVERIFY(waitUntil([&] { return !r.app->busy(); }));
+        QCOMPARE(r.app->inlineError(), std::optional(u"削除できません"_s));
+        QVERIFY(r.app->gameClient() != nullptr);
+        QCOMPARE(r.platform.secureStore->entries.size(), 3);
+
+        r.rest.script("DELETE", "/api/v1/auth/account", ScriptedAnswer::json(200, "{}"));
+        r.app->deleteAccount();
+        QVERIFY(waitUntil([&] {
+            r.platform.secureStore->answerAll();
+            return !r.app->busy();
+        }));
+        QCOMPARE(r.app->stage(), AppStage::title);
+        QCOMPARE(r.app->gameClient(), nullptr);
+        QCOMPARE(r.app->accountSession(), std::nullopt);
+        QVERIFY(r.app->characterLocationNames().isEmpty());
+        QVERIFY(r.platform.secureStore->entries.isEmpty());
+        QCOMPARE(r.app->loginPrefillId(), QString());
+        QCOMPARE(r.app->inlineError(), std::nullopt);
+        QCOMPARE(r.liveClients(), 0);
+    }
+
+    void characterSelectSlots_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("countText");
+        QTest::addColumn<bool>("createShown");
+        QTest::newRow("no list") << 0 << u"作成済みキャラクター（1/3）"_s << true;
+        QTest::newRow("two") << 2 << u"作成済みキャラクター（2/3）"_s << true;
+        QTest::newRow("three") << 3 << u"作成済みキャラクター（3/3）"_s << false;
+        QTest::newRow("four") << 4 << u"作成済みキャラクター（4/3）"_s << false;
+    }
+
+    void characterSelectSlots()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, countText);
+        QFETCH(bool, createShown);
+        CharacterSelectInputs inputs;
+        inputs.currentCharacter = GameSessionHarness::character();
+        if (count > 0) {
+            QList<CharacterModel> list;
+            for (int i = 0; i < count; ++i) {
+                CharacterModel c = GameSessionHarness::character();
+                c.id = u"c-"_s + QString::number(i + 1);
+                list.append(c);
+            }
+            inputs.characters = list;
+        }
+        CharacterSelectPage page(inputs);
+        page.resize(1280, 720);
+        page.show();
+        const int shown = std::max(1, std::min(count, 3));
+        QCOMPARE(page.findChildren<CharacterSelectCard *>().size(), shown);
+        for (int i = shown; i < 3; ++i)
+            QVERIFY(
+                page.findChild<QWidget *>(u"character-select-empty-slot-"_s + QString::number(i)));
+        QCOMPARE(page.findChild<toolkit::TextLabel *>(u"character-select-count"_s)->text(),
+                 countText);
+        QCOMPARE(page.findChild<QWidget *>(u"character-select-create"_s)->isVisible(), createShown);
+        // The single card's picture key differs from the keys of a list.
+        QCOMPARE(page.findChild<QWidget *>(u"character-select-character-image"_s) != nullptr,
+                 shown == 1);
+    }
+
+    void inactiveCharacterCannotBeStartedButCanBeDeleted()
+    {
+        CharacterModel inactive = secondCharacter();
+        inactive.isActive = false;
+        QList<CharacterModel> selected;
+        QList<CharacterModel> deleted;
+        CharacterSelectInputs inputs;
+        inputs.currentCharacter = GameSessionHarness::character();
+        inputs.characters = QList<CharacterModel>{GameSessionHarness::character(), inactive};
+        inputs.select = [&](const CharacterModel &c) { selected.append(c); };
+        inputs.deleteCharacter = [&](const CharacterModel &c) { deleted.append(c); };
+        QWidget window;
+        window.resize(1280, 720);
+        ManualTicker ticker;
+        auto *navigator = new toolkit::Navigator(ticker, &window);
+        navigator->resize(1280, 720);
+        auto *page = new CharacterSelectPage(inputs);
+        navigator->push(toolkit::Route::page(page));
+        window.show();
+
+        auto *card = page->findChild<CharacterSelectCard *>(u"character-select-card-c-2"_s);
+        QVERIFY(card);
+        QCOMPARE(card->accessibleName(), u"リク 停止中"_s);
+        QVERIFY(!card->selectable());
+        QVERIFY(card->findChild<toolkit::TextLabel *>(u"character-select-inactive"_s));
+        QTest::mouseClick(card, Qt::LeftButton);
+        QCOMPARE(page->selectedCharacterId(), u"c-1"_s);
+
+        // The running character starts.
+        auto *start = page->findChild<toolkit::Button *>(u"character-select-start"_s);
+        QVERIFY(start->isEnabled());
+        start->click();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().id, u"c-1"_s);
+
+        // Deleting asks first; only "削除する" deletes.
+        page->findChild<toolkit::Button *>(u"character-select-delete-c-2"_s)->click();
+        auto *panel = navigator->findChild<QWidget *>(u"character-delete-onboarding-panel"_s);
+        QVERIFY(panel);
+        QVERIFY(deleted.isEmpty());
+        panel->findChild<toolkit::Button *>(u"character-delete-confirm"_s)->click();
+        ticker.advance(1000);
+        QCOMPARE(deleted.size(), 1);
+        QCOMPARE(deleted.first().id, u"c-2"_s);
+
+        // The account question sums the gold of every listed character.
+        CharacterModel rich = GameSessionHarness::character();
+        rich.gold = 12000;
+        inactive.gold = 345;
+        inputs.characters = QList<CharacterModel>{rich, inactive};
+        page->setInputs(inputs);
+        page->confirmDeleteAccount();
+        auto *account = navigator->findChild<QWidget *>(u"account-delete-onboarding-panel"_s);
+        QVERIFY(account);
+        bool found = false;
+        for (auto *label : account->findChildren<toolkit::TextLabel *>())
+            found |= label->text() == u"削除時点のキャラクター所持ゴールド合計: 12345 G"_s;
+        QVERIFY(found);
+    }
+
+    void iconBackgroundPalette_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("palette") << u"#1565C0"_s << u"#1565c0"_s;
+        QTest::newRow("lower case") << u"#1565c0"_s << u"#263238"_s;
+        QTest::newRow("other") << u"#123456"_s << u"#263238"_s;
+        QTest::newRow("garbage") << u"red"_s << u"#263238"_s;
+    }
+
+    void iconBackgroundPalette()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, colour);
+        QCOMPARE(characterIconBackgroundColor(text).name(), colour);
     }
 
     void characterSelectNeedsARunningSession()

@@ -9,6 +9,7 @@ Gallery allScreens()
     registerControlScreens(gallery);
     registerAppScreens(gallery);
     registerAccountScreens(gallery);
+    registerCharacterScreens(gallery);
     registerHomeScreens(gallery);
     return gallery;
 }

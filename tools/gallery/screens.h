@@ -14,6 +14,7 @@ void registerControlScreens(Gallery &gallery);
 void registerAppScreens(Gallery &gallery);
 // The login, registration, verification and password reset pages.
 void registerAccountScreens(Gallery &gallery);
+void registerCharacterScreens(Gallery &gallery);
 // The game screen: the home page with an empty scene, the dialog kit, the common controls,
 // the profile card and the client toast.
 void registerHomeScreens(Gallery &gallery);
