@@ -54,12 +54,12 @@ app::CharacterSelectInputs selectInputs(int count, bool inactiveSecond = false)
 void registerCharacterScreens(Gallery &gallery)
 {
     for (int count : {1, 2, 3, 4}) {
-        gallery.add(u"character-select-page"_s, QString::number(count) + u"-characters"_s,
-                    [count](Fixture &) { return new app::CharacterSelectPage(selectInputs(count)); });
+        gallery.add(
+            u"character-select-page"_s, QString::number(count) + u"-characters"_s,
+            [count](Fixture &) { return new app::CharacterSelectPage(selectInputs(count)); });
     }
-    gallery.add(u"character-select-page"_s, u"inactive"_s, [](Fixture &) {
-        return new app::CharacterSelectPage(selectInputs(2, true));
-    });
+    gallery.add(u"character-select-page"_s, u"inactive"_s,
+                [](Fixture &) { return new app::CharacterSelectPage(selectInputs(2, true)); });
     gallery.add(u"character-select-page"_s, u"busy-error"_s, [](Fixture &) {
         app::CharacterSelectInputs inputs = selectInputs(2);
         inputs.busy = true;
