@@ -230,77 +230,24 @@ private:
     QImage m_image;
 };
 
-// A thin line in the panel's border brown, centred in its height.
-class PanelDivider : public QWidget
-{
-public:
-    explicit PanelDivider(QWidget *parent) : QWidget(parent) { setFixedHeight(dc::kDividerHeight); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setPen(QPen(theme::rgba(ob::kPanelBorder), 1.0));
-        const qreal y = height() / 2.0;
-        painter.drawLine(QPointF(0, y), QPointF(width(), y));
-    }
-};
-
 // The confirmation question on the onboarding panel; its route's result is true for yes.
 QWidget *makeConfirmation(const QString &panelKey, Glyph glyph, const QColor &iconColor,
                           const QString &title, const QStringList &body,
                           const theme::ButtonStyle &yesStyle, const QString &yesKey)
 {
-    auto *panel = new OnboardingPanel(dc::kOuterPadding, dc::kInnerPadding);
-    panel->setObjectName(panelKey);
-    panel->setFixedWidth(qMin(dc::kMaxWidth, theme::canvas::kWidth - 2 * dc::kScreenMargin));
-    QVBoxLayout *column = panel->contentLayout();
-
-    auto *heading = new QHBoxLayout;
-    heading->setSpacing(dc::kHeadingGap);
-    heading->addWidget(new GlyphView(glyphImage(glyph, iconColor, dc::kIconSize), panel));
-    auto *titleLabel = new toolkit::TextLabel(title, panel);
-    titleLabel->setObjectName(panelKey + u"-title"_s);
-    titleLabel->setStyle(kleeStyle(dc::kTitleSize, theme::rgba(ob::kOnSurface)));
-    titleLabel->setScaleDownToFit(true);
-    heading->addWidget(titleLabel, 1);
-    column->addLayout(heading);
-    column->addWidget(new PanelDivider(panel));
-    bool first = true;
-    for (const QString &text : body) {
-        if (!first)
-            column->addSpacing(cs::kGap);
-        first = false;
-        auto *label = new toolkit::TextLabel(text, panel);
-        label->setStyle(kleeStyle(dc::kBodySize, theme::rgba(ob::kOnSurface)));
-        column->addWidget(label);
-    }
-    column->addSpacing(dc::kBodyGap);
-
-    const auto sized = [](theme::ButtonStyle style) {
-        style.minWidth = dc::kButtonMinSize.width();
-        style.minHeight = dc::kButtonMinSize.height();
-        style.padding = dc::kButtonPadding;
-        style.label.pixelSize = dc::kButtonLabelSize;
-        return style;
-    };
-    auto *row = new QHBoxLayout;
-    row->setSpacing(dc::kButtonGap);
-    row->addStretch(1);
-    auto *cancel = new toolkit::Button(selecttext::kCancel, sized(ob::backButtonStyle()), panel);
-    cancel->setObjectName(panelKey + u"-cancel"_s);
-    auto *confirm = new toolkit::Button(selecttext::kConfirmDelete, sized(yesStyle), panel);
-    confirm->setObjectName(yesKey);
-    row->addWidget(cancel);
-    row->addWidget(confirm);
-    column->addLayout(row);
-    const auto answer = [panel](bool yes) {
-        if (auto *navigator = toolkit::Navigator::of(panel))
-            navigator->pop(yes);
-    };
-    QObject::connect(cancel, &QAbstractButton::clicked, panel, [answer] { answer(false); });
-    QObject::connect(confirm, &QAbstractButton::clicked, panel, [answer] { answer(true); });
-    return panel;
+    return makeOnboardingQuestion({
+        .panelKey = panelKey,
+        .icon = new GlyphView(glyphImage(glyph, iconColor, dc::kIconSize), nullptr),
+        .title = title,
+        .titleKey = panelKey + u"-title"_s,
+        .body = body,
+        .bodyKey = {},
+        .cancelText = selecttext::kCancel,
+        .cancelKey = panelKey + u"-cancel"_s,
+        .actionText = selecttext::kConfirmDelete,
+        .actionStyle = yesStyle,
+        .actionKey = yesKey,
+    });
 }
 
 }  // namespace

@@ -491,32 +491,38 @@ QWidget *makeStagePlaceholderPage(VeraduneApp &app)
     return new StagePlaceholderPage(app);
 }
 
-QWidget *makeDataClearDialog()
+QWidget *makeOnboardingQuestion(const OnboardingQuestion &question)
 {
     namespace dc = theme::dataclear;
     namespace ob = theme::onboarding;
     auto *panel = new OnboardingPanel(dc::kOuterPadding, dc::kInnerPadding);
-    panel->setObjectName(u"data-clear-onboarding-panel"_s);
+    panel->setObjectName(question.panelKey);
     panel->setFixedWidth(qMin(dc::kMaxWidth, theme::canvas::kWidth - 2 * dc::kScreenMargin));
     QVBoxLayout *column = panel->contentLayout();
 
     auto *heading = new QHBoxLayout;
     heading->setSpacing(dc::kHeadingGap);
-    heading->addWidget(new BookIcon(panel));
-    auto *title = new toolkit::TextLabel(pagetext::kDataClearTitle, panel);
-    title->setObjectName(u"data-clear-title"_s);
+    if (question.icon != nullptr)
+        heading->addWidget(question.icon);
+    auto *title = new toolkit::TextLabel(question.title, panel);
+    title->setObjectName(question.titleKey);
     title->setStyle(kleeStyle(dc::kTitleSize, theme::rgba(ob::kOnSurface)));
     title->setScaleDownToFit(true);
     heading->addWidget(title, 1);
     column->addLayout(heading);
     column->addWidget(new Divider(panel));
-    auto *body = new toolkit::TextLabel(pagetext::kDataClearBody, panel);
-    body->setObjectName(u"data-clear-body"_s);
-    body->setStyle(kleeStyle(dc::kBodySize, theme::rgba(ob::kOnSurface)));
-    column->addWidget(body);
+    for (qsizetype i = 0; i < question.body.size(); ++i) {
+        if (i > 0)
+            column->addSpacing(dc::kBodyLineGap);
+        auto *body = new toolkit::TextLabel(question.body.at(i), panel);
+        if (i == 0)
+            body->setObjectName(question.bodyKey);
+        body->setStyle(kleeStyle(dc::kBodySize, theme::rgba(ob::kOnSurface)));
+        column->addWidget(body);
+    }
     column->addSpacing(dc::kBodyGap);
 
-    const auto styled = [](theme::ButtonStyle style) {
+    const auto sized = [](theme::ButtonStyle style) {
         style.minWidth = dc::kButtonMinSize.width();
         style.minHeight = dc::kButtonMinSize.height();
         style.padding = dc::kButtonPadding;
@@ -526,11 +532,10 @@ QWidget *makeDataClearDialog()
     auto *row = new QHBoxLayout;
     row->setSpacing(dc::kButtonGap);
     row->addStretch(1);
-    auto *cancel = new toolkit::Button(pagetext::kCancel, styled(ob::backButtonStyle()), panel);
-    cancel->setObjectName(u"data-clear-cancel"_s);
-    auto *confirm =
-        new toolkit::Button(pagetext::kClearAndDownload, styled(ob::primaryButtonStyle()), panel);
-    confirm->setObjectName(u"data-clear-confirm"_s);
+    auto *cancel = new toolkit::Button(question.cancelText, sized(ob::backButtonStyle()), panel);
+    cancel->setObjectName(question.cancelKey);
+    auto *confirm = new toolkit::Button(question.actionText, sized(question.actionStyle), panel);
+    confirm->setObjectName(question.actionKey);
     row->addWidget(cancel);
     row->addWidget(confirm);
     column->addLayout(row);
@@ -541,6 +546,23 @@ QWidget *makeDataClearDialog()
     QObject::connect(cancel, &QAbstractButton::clicked, panel, [answer] { answer(false); });
     QObject::connect(confirm, &QAbstractButton::clicked, panel, [answer] { answer(true); });
     return panel;
+}
+
+QWidget *makeDataClearDialog()
+{
+    return makeOnboardingQuestion({
+        .panelKey = u"data-clear-onboarding-panel"_s,
+        .icon = new BookIcon(nullptr),
+        .title = pagetext::kDataClearTitle,
+        .titleKey = u"data-clear-title"_s,
+        .body = {pagetext::kDataClearBody},
+        .bodyKey = u"data-clear-body"_s,
+        .cancelText = pagetext::kCancel,
+        .cancelKey = u"data-clear-cancel"_s,
+        .actionText = pagetext::kClearAndDownload,
+        .actionStyle = theme::onboarding::primaryButtonStyle(),
+        .actionKey = u"data-clear-confirm"_s,
+    });
 }
 
 TitleCentre titleCentreFor(const AssetSyncState &assets)

@@ -116,6 +116,7 @@ inline constexpr qreal kTitleSize = 28.0;
 inline constexpr int kDividerHeight = 18;
 inline constexpr qreal kBodySize = 22.0;
 inline constexpr int kBodyGap = 18;
+inline constexpr int kBodyLineGap = 12;  // between the paragraphs of a body
 inline constexpr int kButtonGap = 12;
 inline constexpr QSize kButtonMinSize{220, 64};
 inline constexpr QMargins kButtonPadding{24, 10, 24, 10};
@@ -161,6 +162,25 @@ QWidget *makeLoadingPage(toolkit::Ticker &ticker);
 QWidget *makeClientUpdateRequiredPage(const QString &currentVersion, const QString &minimumVersion,
                                       const std::optional<QUrl> &updateUri,
                                       platform::UrlOpener *opener);
+
+// A yes-or-no question of the onboarding pages on the onboarding panel: icon and one-line
+// title, a divider, the body paragraphs, then the cancel and the action button. Its route's
+// result is true for the action; keys are objectNames (an empty key sets none).
+struct OnboardingQuestion
+{
+    QString panelKey;
+    QWidget *icon = nullptr;  // taken over by the panel
+    QString title;
+    QString titleKey;
+    QStringList body;
+    QString bodyKey;  // of the first paragraph
+    QString cancelText;
+    QString cancelKey;
+    QString actionText;
+    theme::ButtonStyle actionStyle;
+    QString actionKey;
+};
+QWidget *makeOnboardingQuestion(const OnboardingQuestion &question);
 
 // The data-clear question; its route's result is true for "clear".
 QWidget *makeDataClearDialog();
