@@ -1,5 +1,6 @@
 #include "app/account_pages.h"
 
+#include "app/onboarding_pages.h"
 #include "app/onboarding_theme.h"
 #include "app/veradune_app.h"
 #include "core/text/text_utils.h"
@@ -67,52 +68,6 @@ toolkit::TextStyle formStyle(theme::TextRole role)
 {
     return ob::textStyle(role, ob::kFormFontFactor);
 }
-
-// A turning arc in the primary button while a request runs; it holds the ticker's frames
-// only while it is visible.
-class BusySpinner : public QWidget
-{
-public:
-    BusySpinner(toolkit::Ticker &ticker, QWidget *parent) : QWidget(parent), m_ticker(&ticker)
-    {
-        setFixedSize(ta::kSpinnerSize, ta::kSpinnerSize);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        connect(&ticker, &toolkit::Ticker::frame, this, [this](qint64 now) {
-            m_now = now;
-            if (isVisible())
-                update();
-        });
-    }
-    ~BusySpinner() override { setHolding(false); }
-
-protected:
-    void showEvent(QShowEvent *) override { setHolding(true); }
-    void hideEvent(QHideEvent *) override { setHolding(false); }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(
-            QPen(theme::rgba(ob::kOnPrimary), ta::kSpinnerStroke, Qt::SolidLine, Qt::RoundCap));
-        const qreal half = ta::kSpinnerStroke / 2;
-        const QRectF box = QRectF(rect()).adjusted(half, half, -half, -half);
-        const int start = int((m_now % 1000) * 360 / 1000) * 16;
-        painter.drawArc(box, -start, -270 * 16);
-    }
-
-private:
-    void setHolding(bool holding)
-    {
-        if (holding == m_holding || !m_ticker)
-            return;
-        m_holding = holding;
-        holding ? m_ticker->holdFrames() : m_ticker->releaseFrames();
-    }
-
-    QPointer<toolkit::Ticker> m_ticker;
-    qint64 m_now = 0;
-    bool m_holding = false;
-};
 
 // The heading's icon in gold: an open book, or a lock with a turning arrow.
 class HeadingIconView : public QWidget
@@ -295,7 +250,8 @@ void AccountFormPage::addButtonRow(const QString &backLabel, const QString &prim
     m_primary->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // One line, never cut: the primary label keeps its room.
     m_primary->setMinimumWidth(m_primary->sizeHint().width());
-    m_spinner = new BusySpinner(m_ticker, m_primary);
+    m_spinner = new Spinner(m_ticker, ta::kSpinnerSize, ta::kSpinnerStroke,
+                            theme::rgba(ob::kOnPrimary), m_primary, 270);
     m_spinner->setObjectName(u"account-busy-spinner"_s);
     m_spinner->hide();
     row->addWidget(m_back);

@@ -49,56 +49,6 @@ toolkit::TextStyle kleeStyle(qreal size, const QColor &color, QFont::Weight weig
     return {fonts::textFamily(), size, weight, color};
 }
 
-// A turning arc; it holds the ticker's frames while it is visible.
-class Spinner : public QWidget
-{
-public:
-    Spinner(toolkit::Ticker &ticker, int size, qreal stroke, QColor color, QWidget *parent)
-        : QWidget(parent), m_ticker(&ticker), m_stroke(stroke), m_color(std::move(color))
-    {
-        setFixedSize(size, size);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        connect(&ticker, &toolkit::Ticker::frame, this, [this](qint64 now) {
-            m_now = now;
-            if (isVisible())
-                update();
-        });
-    }
-    ~Spinner() override { setHolding(false); }
-
-protected:
-    void showEvent(QShowEvent *) override { setHolding(true); }
-    void hideEvent(QHideEvent *) override { setHolding(false); }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(m_color, m_stroke, Qt::SolidLine, Qt::RoundCap));
-        const qreal half = m_stroke / 2;
-        const QRectF box = QRectF(rect()).adjusted(half, half, -half, -half);
-        // One turn a second, the arc breathing between a quarter and three quarters.
-        const int start = int((m_now % 1000) * 360 / 1000) * 16;
-        const qreal phase = (m_now % 1400) / 1400.0;
-        const int span = int((90 + 180 * std::sin(phase * M_PI)) * 16);
-        painter.drawArc(box, -start, -span);
-    }
-
-private:
-    void setHolding(bool holding)
-    {
-        if (holding == m_holding || !m_ticker)
-            return;
-        m_holding = holding;
-        holding ? m_ticker->holdFrames() : m_ticker->releaseFrames();
-    }
-
-    QPointer<toolkit::Ticker> m_ticker;
-    qreal m_stroke;
-    QColor m_color;
-    qint64 m_now = 0;
-    bool m_holding = false;
-};
-
 // A page-wide layer of one colour whose opacity an animation drives; it fades a page in from
 // (or out to) its background colour without any graphics effect.
 class FadeCover : public QWidget
@@ -489,6 +439,52 @@ QHash<AppStage, VeraduneApp::PageFactory> standardPageFactories()
 QWidget *makeStagePlaceholderPage(VeraduneApp &app)
 {
     return new StagePlaceholderPage(app);
+}
+
+Spinner::Spinner(toolkit::Ticker &ticker, int size, qreal stroke, QColor color, QWidget *parent,
+                 int fixedSpanDegrees)
+    : QWidget(parent),
+      m_ticker(&ticker),
+      m_stroke(stroke),
+      m_color(std::move(color)),
+      m_fixedSpanDegrees(fixedSpanDegrees)
+{
+    setFixedSize(size, size);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(&ticker, &toolkit::Ticker::frame, this, [this](qint64 now) {
+        m_now = now;
+        if (isVisible())
+            update();
+    });
+}
+
+Spinner::~Spinner()
+{
+    setHolding(false);
+}
+
+void Spinner::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(m_color, m_stroke, Qt::SolidLine, Qt::RoundCap));
+    const qreal half = m_stroke / 2;
+    const QRectF box = QRectF(rect()).adjusted(half, half, -half, -half);
+    // One turn a second; unless the span is fixed, the arc breathes between a quarter and
+    // three quarters.
+    const int start = int((m_now % 1000) * 360 / 1000) * 16;
+    const qreal phase = (m_now % 1400) / 1400.0;
+    const int span = m_fixedSpanDegrees > 0 ? m_fixedSpanDegrees * 16
+                                            : int((90 + 180 * std::sin(phase * M_PI)) * 16);
+    painter.drawArc(box, -start, -span);
+}
+
+void Spinner::setHolding(bool holding)
+{
+    if (holding == m_holding || !m_ticker)
+        return;
+    m_holding = holding;
+    holding ? m_ticker->holdFrames() : m_ticker->releaseFrames();
 }
 
 QWidget *makeOnboardingQuestion(const OnboardingQuestion &question)

@@ -163,6 +163,31 @@ QWidget *makeClientUpdateRequiredPage(const QString &currentVersion, const QStri
                                       const std::optional<QUrl> &updateUri,
                                       platform::UrlOpener *opener);
 
+// A turning arc; it holds the ticker's frames while it is visible. With a fixed span the arc
+// keeps its length, else it breathes between a quarter and three quarters of a turn.
+class Spinner : public QWidget
+{
+public:
+    Spinner(toolkit::Ticker &ticker, int size, qreal stroke, QColor color, QWidget *parent,
+            int fixedSpanDegrees = 0);
+    ~Spinner() override;
+
+protected:
+    void showEvent(QShowEvent *) override { setHolding(true); }
+    void hideEvent(QHideEvent *) override { setHolding(false); }
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void setHolding(bool holding);
+
+    QPointer<toolkit::Ticker> m_ticker;
+    qreal m_stroke;
+    QColor m_color;
+    int m_fixedSpanDegrees;
+    qint64 m_now = 0;
+    bool m_holding = false;
+};
+
 // A yes-or-no question of the onboarding pages on the onboarding panel: icon and one-line
 // title, a divider, the body paragraphs, then the cancel and the action button. Its route's
 // result is true for the action; keys are objectNames (an empty key sets none).
