@@ -252,16 +252,13 @@ void HomePageState::buildBody()
 {
     m_body = new QWidget(&m_page);
     m_body->setObjectName(QStringLiteral("battle-screen-shake"));
-    m_sceneContent = new QWidget(m_body);
+    m_sceneContent = buildSceneContent(m_body);
     m_sceneContent->setObjectName(QStringLiteral("scene-content"));
     m_sceneTransitionOverlay = new SceneFadeOverlay(*m_sceneTransitionController, m_body);
+    m_locationTravelOverlay = buildLocationTravelOverlay(m_body);
+    m_battleFlashOverlay = buildBattleFlashOverlay(m_body);
+    m_deathFlashOverlay = buildDeathFlashOverlay(m_body);
     layoutBody();
-}
-
-QPointF HomePageState::screenShakeOffset() const
-{
-    // The shake's path belongs to the battle effects; until they draw one, it stands still.
-    return QPointF();
 }
 
 void HomePageState::layoutBody()

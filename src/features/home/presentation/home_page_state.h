@@ -7,15 +7,22 @@
 //   home_page_state.cpp    construction, start-up, teardown, the page body and its refresh
 //   home_page_sync.cpp     the change listener and its steps in their fixed order, the scene
 //                          transition, the battle keys and scene predicates it reads
-//   home_page_hooks.cpp    the steps of the battle presentation, chest feedback and the
-//                          dialog subsystems (character and quest, market and social, account
-//                          and support), empty until those subsystems land
+//   home_page_scene.cpp    the scene content, the scene pane, the action bar, the quick actions
+//                          and the location travel screen
+//   home_page_travel.cpp   the location and sub-location selectors and the travel sequence
+//   home_page_battle.cpp   the battle presentation: action effect, hit life cycle, flashes,
+//                          shakes, sounds, the battle clock and the death flash
+//   home_page_battle_windows.cpp
+//                          the battle windows and the chest and collection entry dialogs
+//   home_page_hooks.cpp    the hooks of the dialog subsystems (character and quest, market and
+//                          social, account and support), empty until those subsystems land
 //   home_page_shared.cpp   the toast and the shared readers of the session (display list,
 //                          bazaar scene, shop names)
 //
 // The dialog subsystems add their methods and fields to this class in their own sources.
 
 #include "features/game/application/game_client.h"
+#include "features/home/presentation/battle_effect_painter.h"
 #include "features/home/presentation/client_toast.h"
 #include "features/home/presentation/session_revisions.h"
 #include "toolkit/animator.h"
@@ -39,6 +46,7 @@ class BattleSoundEffectsController;
 namespace home {
 
 class HomePage;
+class SceneWindow;
 
 // The text being typed in a field whose widget may be made and dropped by rebuilds.
 struct TextController
@@ -132,6 +140,39 @@ public:
     // While a location travel runs, the client's messages are held (the travel screen sets it).
     void setLocationTravelling(bool travelling) { m_isLocationTravelling = travelling; }
 
+    // ---- Page-local presentation changes ----------------------------------------------------
+    // The battle presentation changes the screen without a change of the client (a hit lands,
+    // a flash ends, the battle clock ticks). It raises this revision and asks for a refresh;
+    // the scene's parts compare it as they compare the client's domain revisions.
+    void requestRebuild();
+    quint64 presentationRevision() const { return m_presentationRevision; }
+
+    // ---- Read by the scene pane (defined in home_page_battle.cpp) ---------------------------
+    const std::optional<BattleActionVisual> &battleActionVisual() const
+    {
+        return m_battleActionVisual;
+    }
+    toolkit::Animator *battleActionEffectController() const
+    {
+        return m_battleActionEffectController;
+    }
+    // The monster's current shake offset (nothing while it stands still).
+    QPointF monsterShakeOffset() const;
+
+    // ---- Scene pane (home_page_scene.cpp) ---------------------------------------------------
+
+    // ---- Selectors and travel (home_page_travel.cpp) ----------------------------------------
+    void showLocationSelector();
+    void showSubLocationSelector();
+
+    // ---- Battle windows and resource entry (home_page_battle_windows.cpp) -------------------
+    // The scene pane hosts these while a battle exists; each refreshes itself in place.
+    SceneWindow *buildBattleCloseAction(QWidget *parent);
+    SceneWindow *buildBattleStatusWindow(QWidget *parent);
+    SceneWindow *buildBattleMessageWindow(QWidget *parent);
+
+    // ---- Battle presentation (home_page_battle.cpp) -----------------------------------------
+
 private:
     friend class HomePage;
 
@@ -153,7 +194,9 @@ private:
     toolkit::Animator *battleMonsterShakeController();
     toolkit::Animator *battleScreenShakeController();
 
-    // ---- Steps of the battle presentation ---------------------------------------------------
+    // ---- Steps of the battle presentation (home_page_battle.cpp) ----------------------------
+    QWidget *buildBattleFlashOverlay(QWidget *parent);
+    QWidget *buildDeathFlashOverlay(QWidget *parent);
     void syncBattleActionEffect();
     void syncBattleMusicPresentation();
     void syncBattleDurationTimer();
@@ -166,7 +209,7 @@ private:
     void handleBattleMonsterShakeStatus(toolkit::Animator::Status status);
     void handleBattleScreenShakeStatus(toolkit::Animator::Status status);
     void handleDeathFlashStatus(toolkit::Animator::Status status);
-    // ---- Resource points --------------------------------------------------------------------
+    // ---- Resource points (home_page_battle_windows.cpp) -------------------------------------
     void syncChestTrapFeedback();
     // ---- Character and quest dialogs --------------------------------------------------------
     void syncSceneMessageState();
@@ -177,8 +220,16 @@ private:
     // ---- Account and support dialogs --------------------------------------------------------
     void refreshMessageNotifications();
     void maybeShowStartupAnnouncementToast();
-    // ---- The scene's parts ------------------------------------------------------------------
+    // ---- The scene's parts (home_page_scene.cpp) --------------------------------------------
+    QWidget *buildSceneContent(QWidget *parent);
+    QWidget *buildLocationTravelOverlay(QWidget *parent);
     void refreshSceneContent();
+
+    // ---- Fields of the selectors and travel (home_page_travel.cpp) --------------------------
+
+    // ---- Fields of the battle windows and resource entry ------------------------------------
+
+    // ---- Fields of the scene pane -----------------------------------------------------------
 
     HomePage &m_page;
     toolkit::Ticker &m_ticker;
@@ -242,7 +293,7 @@ private:
     std::optional<qint64> m_monsterShakeSequence;
     std::optional<QString> m_heldBattleLogBattleId;
     QStringList m_heldBattleLogKeys;  // ordered, without repeats
-    bool m_battleActionVisualActive = false;
+    std::optional<BattleActionVisual> m_battleActionVisual;
     std::optional<QString> m_lastFlashedBattleActionKey;
     std::optional<QColor> m_battleFlashColor;
     qint64 m_lastSoundBattleActionCounter = 0;
@@ -267,6 +318,8 @@ private:
     qint64 m_lastBazaarProceedsCounter = 0;
     std::optional<QString> m_resourceEntrySubLocationId;
     bool m_resourceEntryDialogOpen = false;
+
+    quint64 m_presentationRevision = 0;
 
     // The page body.
     QWidget *m_body = nullptr;

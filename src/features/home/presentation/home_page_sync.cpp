@@ -176,7 +176,7 @@ QString HomePageState::battlePresentationStatus(const BattleModel &battle) const
     if (battle.status == active) {
         return active;
     }
-    const bool effectRunning = m_battleActionVisualActive
+    const bool effectRunning = m_battleActionVisual.has_value()
                                && m_battleActionEffectController != nullptr
                                && m_battleActionEffectController->isAnimating();
     const bool monsterShaking = m_monsterShakeBattleId == battle.battleId
