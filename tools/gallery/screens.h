@@ -18,5 +18,7 @@ void registerCharacterScreens(Gallery &gallery);
 // The game screen: the home page with an empty scene, the dialog kit, the common controls,
 // the profile card and the client toast.
 void registerHomeScreens(Gallery &gallery);
+// The scene of the game screen (town, NPC, no CP) and the location travel screen.
+void registerSceneScreens(Gallery &gallery);
 
 }  // namespace gallery
