@@ -106,8 +106,8 @@ QWidget *townScene(Fixture &f)
     FedClient &game = f.game();
     game.feed(u"character.updated"_s, character(80, 1));
     town(game);
-    game.feed(u"social.state"_s, {{"friend_requests",
-                                   Json::array({{{"id", "fr-1"},
+    game.feed(u"social.state"_s,
+              {{"friend_requests", Json::array({{{"id", "fr-1"},
                                                  {"requester_player_id", "p-2"},
                                                  {"requester_display_name", "ユウ"},
                                                  {"target_player_id", "p-1"}}})}});
@@ -121,16 +121,17 @@ QWidget *npcScene(Fixture &f)
     FedClient &game = f.game();
     game.feed(u"character.updated"_s, character(80, 0));
     town(game);
-    const Json room = {{"id", kGuideRoomId.toStdString()},
-                       {"location_id", kTownId.toStdString()},
-                       {"target_id", "t-guide"},
-                       {"name", "案内所"},
-                       {"activity_type", "shop"},
-                       {"npc", {{"id", "npc-mina"}, {"name", "案内人ミーナ"}, {"image_id", kNpcImageId}}}};
-    game.feedFrame(eventFrame(u"sublocation.state"_s,
-                              {{"sub_location", room},
-                               {"shop", {{"kind", "general"}, {"name", "案内所の売店"}}}},
-                              subLocationScope(kGuideRoomId, kTownId)));
+    const Json room = {
+        {"id", kGuideRoomId.toStdString()},
+        {"location_id", kTownId.toStdString()},
+        {"target_id", "t-guide"},
+        {"name", "案内所"},
+        {"activity_type", "shop"},
+        {"npc", {{"id", "npc-mina"}, {"name", "案内人ミーナ"}, {"image_id", kNpcImageId}}}};
+    game.feedFrame(eventFrame(
+        u"sublocation.state"_s,
+        {{"sub_location", room}, {"shop", {{"kind", "general"}, {"name", "案内所の売店"}}}},
+        subLocationScope(kGuideRoomId, kTownId)));
     return scenePage(f);
 }
 

@@ -28,15 +28,14 @@ SceneLayers sceneLayersFor(const SceneFacts &facts)
     layers.menus = ableToAct && !facts.battleExists;
     layers.requestButton = layers.menus && facts.hasRequests;
     // A character without CP cannot use the scene, except to recover at a tavern.
-    layers.absorbsInput = facts.hasCharacter && facts.characterCp <= 0
-                          && !facts.tavernRecoveryScene && !facts.battleExists;
+    layers.absorbsInput = facts.hasCharacter && facts.characterCp <= 0 && !facts.tavernRecoveryScene
+                          && !facts.battleExists;
     return layers;
 }
 
 int sceneWindowHeight(qreal paneHeight)
 {
-    return paneHeight < s::kWindowHeightBreakpoint ? s::kWindowHeightSmall
-                                                   : s::kWindowHeightLarge;
+    return paneHeight < s::kWindowHeightBreakpoint ? s::kWindowHeightSmall : s::kWindowHeightLarge;
 }
 
 int battleMessageWindowHeight(qreal paneHeight, bool battleActive, bool subLocationCurrent)
@@ -117,8 +116,8 @@ QRectF characterPictureRect(const QSizeF &pane, const QSizeF &picture)
 QRectF npcPictureRect(const QSizeF &pane, const QSizeF &picture)
 {
     const qreal height = npcPictureHeight(pane.height());
-    const QRectF box(s::kNpcLeft, pane.height() - height,
-                     pane.width() - s::kNpcLeft - s::kNpcRight, height);
+    const QRectF box(s::kNpcLeft, pane.height() - height, pane.width() - s::kNpcLeft - s::kNpcRight,
+                     height);
     const QRectF placed = containedOnBottom(box, picture);
     if (placed.isEmpty()) {
         return QRectF();
@@ -139,9 +138,9 @@ QRectF monsterPictureRect(const QSizeF &pane, const QSizeF &picture, const Enemy
     if (placed.isEmpty()) {
         return QRectF();
     }
-    const QPointF shift(pane.width() * display.offsetX,
-                        pane.height() * (display.offsetY + s::kMonsterBaseDrop)
-                            - pane.height() * depth.lift());
+    const QPointF shift(
+        pane.width() * display.offsetX,
+        pane.height() * (display.offsetY + s::kMonsterBaseDrop) - pane.height() * depth.lift());
     return scaledAbout(placed, display.scale * depth.scale(),
                        QPointF(layer.center().x(), layer.bottom()))
         .translated(shift);

@@ -41,8 +41,8 @@ void drawResampled(QPainter &painter, const QRectF &target, const QImage &pictur
         return;
     }
     const QRect whole = target.toAlignedRect();
-    painter.drawImage(whole.topLeft(),
-                      picture.scaled(whole.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    painter.drawImage(whole.topLeft(), picture.scaled(whole.size(), Qt::IgnoreAspectRatio,
+                                                      Qt::SmoothTransformation));
 }
 
 QRectF scaled(const QRectF &rect, qreal ratio)
@@ -210,9 +210,8 @@ void SceneContent::relayout()
         m_chatWrapper->setGeometry(0, paneHeight, w, h - paneHeight);
     }
     if (m_chatPane) {
-        m_chatPane->setGeometry(m_chatWrapper->rect().adjusted(0, s::kChatInsetTop,
-                                                               -s::kChatInsetRight,
-                                                               -s::kChatInsetBottom));
+        m_chatPane->setGeometry(m_chatWrapper->rect().adjusted(
+            0, s::kChatInsetTop, -s::kChatInsetRight, -s::kChatInsetBottom));
     }
 }
 
@@ -318,9 +317,9 @@ void MenuCard::paintShadow(QPainter &painter, const QRectF &box)
     painter.save();
     // The painter stands in device pixels scaled by `ratio` from the pane's own.
     painter.resetTransform();
-    painter.drawImage(QPointF(box.left() * ratio - margin,
-                              (box.top() + s::kCardShadowDown) * ratio - margin),
-                      *found);
+    painter.drawImage(
+        QPointF(box.left() * ratio - margin, (box.top() + s::kCardShadowDown) * ratio - margin),
+        *found);
     painter.restore();
 }
 
@@ -380,9 +379,9 @@ ActionBar::ActionBar(const SceneMenuActions &actions, QWidget *parent)
                 new UnreadBadge(false, QStringLiteral("status-menu-unread-badge"), button);
             content = m_statusBadge;
         }
-        row->addWidget(menuCell(content, item.key ? QString::fromLatin1(item.key) : QString(),
-                                Qt::Horizontal),
-                       1);
+        row->addWidget(
+            menuCell(content, item.key ? QString::fromLatin1(item.key) : QString(), Qt::Horizontal),
+            1);
     }
     setState(false, false);
 }
@@ -442,11 +441,13 @@ ScenePane::ScenePane(const SceneMenuActions &actions, QWidget *parent)
       m_actionBar(new ActionBar(actions)),
       m_bottomCard(new MenuCard(m_actionBar, QStringLiteral("bottom-menu-card"),
                                 s::kActionBarPadding, this)),
-      m_requestButton(new RichImageButton(
-          s::kFriendLinkAsset.toString(), QStringLiteral("申請を確認"), actions.friendRequests,
-          QStringLiteral("friend-request-button"),
-          {.height = s::kRequestButtonHeight, .iconSize = s::kRequestIconSize, .hoverEnlarge = true},
-          this)),
+      m_requestButton(new RichImageButton(s::kFriendLinkAsset.toString(),
+                                          QStringLiteral("申請を確認"), actions.friendRequests,
+                                          QStringLiteral("friend-request-button"),
+                                          {.height = s::kRequestButtonHeight,
+                                           .iconSize = s::kRequestIconSize,
+                                           .hoverEnlarge = true},
+                                          this)),
       m_absorber(new InputAbsorber(this))
 {
     setObjectName(QStringLiteral("battle-scene-pane"));
@@ -530,8 +531,7 @@ void ScenePane::setMonsterShake(const QPointF &offset)
 
 int ScenePane::battleMessageBoxHeight() const
 {
-    return battleMessageWindowHeight(height(), m_inputs.battleActive,
-                                     m_inputs.subLocationCurrent);
+    return battleMessageWindowHeight(height(), m_inputs.battleActive, m_inputs.subLocationCurrent);
 }
 
 int ScenePane::npcWindowHeight() const
@@ -585,9 +585,8 @@ void ScenePane::relayout()
     int y = s::kStatusTop;
     if (SceneWindow *panel = m_windows.statusPanel) {
         const QSize hint = panel->sizeHint();
-        const int panelWidth = hint.isValid() && hint.width() > 0
-                                   ? std::min(columnWidth, hint.width())
-                                   : columnWidth;
+        const int panelWidth =
+            hint.isValid() && hint.width() > 0 ? std::min(columnWidth, hint.width()) : columnWidth;
         const int panelHeight = heightAt(panel, panelWidth);
         place(panel, true, QRect(left, y, panelWidth, panelHeight));
         y += panelHeight + s::kQuickActionsGap;
@@ -633,14 +632,14 @@ void ScenePane::relayout()
 
     place(m_absorber, layers.absorbsInput, rect());
     // Bottom to top.
-    for (QWidget *widget : {static_cast<QWidget *>(m_windows.statusPanel),
-                            static_cast<QWidget *>(m_quickCard),
-                            static_cast<QWidget *>(m_windows.battleCloseAction),
-                            static_cast<QWidget *>(m_windows.battleStatusWindow),
-                            static_cast<QWidget *>(m_windows.battleMessageWindow),
-                            static_cast<QWidget *>(m_windows.npcMessageWindow),
-                            static_cast<QWidget *>(m_requestButton),
-                            static_cast<QWidget *>(m_bottomCard), m_absorber}) {
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_windows.statusPanel), static_cast<QWidget *>(m_quickCard),
+          static_cast<QWidget *>(m_windows.battleCloseAction),
+          static_cast<QWidget *>(m_windows.battleStatusWindow),
+          static_cast<QWidget *>(m_windows.battleMessageWindow),
+          static_cast<QWidget *>(m_windows.npcMessageWindow),
+          static_cast<QWidget *>(m_requestButton), static_cast<QWidget *>(m_bottomCard),
+          m_absorber}) {
         if (widget != nullptr) {
             widget->raise();
         }
@@ -689,8 +688,7 @@ const QPixmap &ScenePane::staticLayer(const QSize &device)
     canvas.setClipPath(outline);
     const QSizeF pane = size();
     if (m_inputs.layers.character) {
-        drawResampled(canvas,
-                      scaled(characterPictureRect(pane, m_characterPicture.size()), ratio),
+        drawResampled(canvas, scaled(characterPictureRect(pane, m_characterPicture.size()), ratio),
                       m_characterPicture);
     }
     if (m_inputs.layers.npc) {
@@ -718,13 +716,11 @@ const QPixmap &ScenePane::monsterLayer(const QSize &device, QPointF *topLeft)
     const QSize pictureDevice = (picture.size() * ratio).toSize();
     if (m_monsterLayer.isNull() || m_monsterLayerDevice != pictureDevice) {
         m_monsterLayerDevice = pictureDevice;
-        const QImage sharp = m_monsterPicture
-                                 .scaled(pictureDevice, Qt::IgnoreAspectRatio,
-                                         Qt::SmoothTransformation)
-                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage sharp =
+            m_monsterPicture.scaled(pictureDevice, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         const QImage aura = m_inputs.enemy.aura > 0 ? battleMonsterAuraImage(
-                                                          m_monsterPicture, pictureDevice,
-                                                          m_inputs.enemy.aura)
+                                m_monsterPicture, pictureDevice, m_inputs.enemy.aura)
                                                     : QImage();
         const QSize auraGrowth = aura.isNull() ? QSize() : (aura.size() - pictureDevice) / 2;
         const int blurMargin = int(std::ceil(3 * depth.blur() * ratio));
@@ -747,9 +743,9 @@ const QPixmap &ScenePane::monsterLayer(const QSize &device, QPointF *topLeft)
             tint.fillRect(layer.rect(), theme::withOpacity(battleDepthHazeColor(), depth.haze()));
         }
         m_monsterLayer = QPixmap::fromImage(layer);
-        m_monsterLayerRect = QRectF(picture.topLeft() - QPointF(margin.width(), margin.height()) /
-                                                            ratio,
-                                    QSizeF(layer.size()) / ratio);
+        m_monsterLayerRect =
+            QRectF(picture.topLeft() - QPointF(margin.width(), margin.height()) / ratio,
+                   QSizeF(layer.size()) / ratio);
     }
     *topLeft = m_monsterLayerRect.topLeft();
     return m_monsterLayer;
@@ -790,8 +786,8 @@ void ScenePane::paintEvent(QPaintEvent *)
 
 LocationTravelOverlay::LocationTravelOverlay(QWidget *parent)
     : QWidget(parent),
-      m_dialog(new FramedSurface(nullptr, QMargins(t::kPadding, t::kPadding, t::kPadding,
-                                                   t::kPadding),
+      m_dialog(new FramedSurface(nullptr,
+                                 QMargins(t::kPadding, t::kPadding, t::kPadding, t::kPadding),
                                  QStringLiteral("location-travel-dialog"), this)),
       m_image(new TravelPicture),
       m_label(new toolkit::TextLabel)

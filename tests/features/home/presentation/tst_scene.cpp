@@ -70,10 +70,14 @@ Json characterJson(qint64 cp, qint64 statPoints = 0)
 Json battleJson(const char *status = "active")
 {
     const bool over = std::string_view(status) != "active";
-    return {{"battle_id", "b-1"},     {"sub_location_id", "sl-wolf"},
-            {"target_id", "t-wolf"},  {"enemy_name", "灰色オオカミ"},
-            {"enemy_cp", over ? 0 : 60}, {"enemy_max_cp", 60},
-            {"status", status},       {"enemy_image_id", "slime"},
+    return {{"battle_id", "b-1"},
+            {"sub_location_id", "sl-wolf"},
+            {"target_id", "t-wolf"},
+            {"enemy_name", "灰色オオカミ"},
+            {"enemy_cp", over ? 0 : 60},
+            {"enemy_max_cp", 60},
+            {"status", status},
+            {"enemy_image_id", "slime"},
             {"battle_background_id", "cave-fight"}};
 }
 
@@ -136,9 +140,11 @@ struct Fixture
     void enter(const QString &id, const QString &activity, const Json &fields = Json::object(),
                const Json &extra = Json::object())
     {
-        Json payload = {{"sub_location", GameSessionHarness::subLocationJson(id, activity, fields)}};
+        Json payload = {
+            {"sub_location", GameSessionHarness::subLocationJson(id, activity, fields)}};
         payload.update(extra);
-        fed.feedFrame(eventFrame(u"sublocation.state"_s, payload, subLocationScope(id, u"harbor"_s)));
+        fed.feedFrame(
+            eventFrame(u"sublocation.state"_s, payload, subLocationScope(id, u"harbor"_s)));
     }
     void battle(const char *status = "active")
     {
@@ -276,8 +282,7 @@ private Q_SLOTS:
         QTest::newRow("720 with store buttons") << 720.0 << u"npc-buttons"_s << 240;
         QTest::newRow("active battle in a sub-location") << 420.0 << u"battle-active-sub"_s << 190;
         QTest::newRow("finished battle in a sub-location") << 420.0 << u"battle-over-sub"_s << 240;
-        QTest::newRow("finished battle without a sub-location")
-            << 419.0 << u"battle-over"_s << 160;
+        QTest::newRow("finished battle without a sub-location") << 419.0 << u"battle-over"_s << 160;
     }
 
     void windowHeights()
@@ -286,12 +291,11 @@ private Q_SLOTS:
         QFETCH(QString, window);
         QFETCH(int, height);
         const int actual =
-            window == u"npc"           ? npcMessageWindowHeight(paneHeight, false)
-            : window == u"npc-buttons" ? npcMessageWindowHeight(paneHeight, true)
-            : window == u"battle-active-sub"
-                ? battleMessageWindowHeight(paneHeight, true, true)
-            : window == u"battle-over-sub" ? battleMessageWindowHeight(paneHeight, false, true)
-                                           : battleMessageWindowHeight(paneHeight, false, false);
+            window == u"npc"                 ? npcMessageWindowHeight(paneHeight, false)
+            : window == u"npc-buttons"       ? npcMessageWindowHeight(paneHeight, true)
+            : window == u"battle-active-sub" ? battleMessageWindowHeight(paneHeight, true, true)
+            : window == u"battle-over-sub"   ? battleMessageWindowHeight(paneHeight, false, true)
+                                             : battleMessageWindowHeight(paneHeight, false, false);
         QCOMPARE(actual, height);
     }
 
@@ -303,14 +307,13 @@ private Q_SLOTS:
         QTest::addColumn<double>("aura");
         QTest::addColumn<EnemyDisplay>("expected");
         QTest::newRow("defaults") << 1.0 << 0.0 << 0.0 << 0.0 << EnemyDisplay{};
-        QTest::newRow("above") << 10.0 << 2.0 << 5.0 << 7.0
-                               << EnemyDisplay{.scale = 3, .depth = 1, .offsetX = 1,
-                                               .offsetY = 1, .aura = 5};
-        QTest::newRow("below") << 0.1 << -1.0 << -5.0 << -2.0
-                               << EnemyDisplay{.scale = 0.25, .depth = 0, .offsetX = -1,
-                                               .offsetY = -1, .aura = 0};
-        QTest::newRow("not a number") << qQNaN() << qQNaN() << qQNaN() << qQNaN()
-                                      << EnemyDisplay{};
+        QTest::newRow("above")
+            << 10.0 << 2.0 << 5.0 << 7.0
+            << EnemyDisplay{.scale = 3, .depth = 1, .offsetX = 1, .offsetY = 1, .aura = 5};
+        QTest::newRow("below")
+            << 0.1 << -1.0 << -5.0 << -2.0
+            << EnemyDisplay{.scale = 0.25, .depth = 0, .offsetX = -1, .offsetY = -1, .aura = 0};
+        QTest::newRow("not a number") << qQNaN() << qQNaN() << qQNaN() << qQNaN() << EnemyDisplay{};
     }
 
     void enemyDisplayClamps()
@@ -352,9 +355,9 @@ private Q_SLOTS:
         const QRectF back = monsterPictureRect(pane, QSizeF(100, 100), EnemyDisplay{}, far);
         QCOMPARE(back.height(), front.height() * 0.75);
         QCOMPARE(back.bottom(), front.bottom() - 0.2 * 720);
-        const QRectF shifted = monsterPictureRect(
-            pane, QSizeF(100, 100), EnemyDisplay{.scale = 2, .offsetX = 0.5, .offsetY = -0.5},
-            near);
+        const QRectF shifted =
+            monsterPictureRect(pane, QSizeF(100, 100),
+                               EnemyDisplay{.scale = 2, .offsetX = 0.5, .offsetY = -0.5}, near);
         QCOMPARE(shifted.height(), front.height() * 2);
         QCOMPARE(shifted.center().x(), front.center().x() + 400);
         QCOMPARE(shifted.bottom(), front.bottom() - 360);
@@ -377,8 +380,8 @@ private Q_SLOTS:
             << u"nowhere"_s << true << u"sl-room"_s << u"harbor"_s << room;
         QTest::newRow("unmapped sub-location: the location")
             << u"nowhere"_s << true << u"sl-other"_s << u"harbor"_s << harbor;
-        QTest::newRow("nothing mapped") << u"nowhere"_s << true << u"sl-other"_s << u"cave"_s
-                                        << QString();
+        QTest::newRow("nothing mapped")
+            << u"nowhere"_s << true << u"sl-other"_s << u"cave"_s << QString();
         QTest::newRow("no location") << QString() << false << QString() << QString() << QString();
     }
 
@@ -413,10 +416,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::newRow("a target") << std::optional(namedLocation(u"ノル村"_s))
                                   << u"ノル村に移動中"_s;
-        QTest::newRow("trimmed") << std::optional(namedLocation(u"\u3000港 "_s))
-                                 << u"港に移動中"_s;
-        QTest::newRow("blank name") << std::optional(namedLocation(u"  "_s))
-                                    << u"移動中"_s;
+        QTest::newRow("trimmed") << std::optional(namedLocation(u"\u3000港 "_s)) << u"港に移動中"_s;
+        QTest::newRow("blank name") << std::optional(namedLocation(u"  "_s)) << u"移動中"_s;
         QTest::newRow("no target") << std::optional<LocationModel>() << u"移動中"_s;
     }
 
@@ -483,9 +484,9 @@ private Q_SLOTS:
         f.open();
         // Without a character only the first three of the bar and three quick actions act.
         const QStringList always{u"移動する"_s, u"訪問する"_s, u"所持品"_s,
-                                 u"G購入"_s,   u"交流"_s,   u"設定"_s};
-        const QStringList withCharacter{u"スキル"_s, u"ロジック"_s, u"クラフト"_s,
-                                        u"クエスト"_s, u"状態"_s,   u"評判"_s};
+                                 u"G購入"_s,    u"交流"_s,     u"設定"_s};
+        const QStringList withCharacter{u"スキル"_s,   u"ロジック"_s, u"クラフト"_s,
+                                        u"クエスト"_s, u"状態"_s,     u"評判"_s};
         for (const QString &label : always + withCharacter) {
             ActionImageButton *button = f.button(label);
             QVERIFY2(button != nullptr, qPrintable(label));
@@ -516,11 +517,10 @@ private Q_SLOTS:
         // The request button shows while a friend request waits.
         QVERIFY(!f.pane().requestButton()->isVisible());
         f.fed.feed(u"social.state"_s,
-                   {{"friend_requests",
-                     Json::array({{{"id", "fr-1"},
-                                   {"requester_player_id", "p-2"},
-                                   {"requester_display_name", "ユウ"},
-                                   {"target_player_id", "p-1"}}})}});
+                   {{"friend_requests", Json::array({{{"id", "fr-1"},
+                                                      {"requester_player_id", "p-2"},
+                                                      {"requester_display_name", "ユウ"},
+                                                      {"target_player_id", "p-1"}}})}});
         f.settle();
         QVERIFY(f.pane().requestButton()->isVisible());
         QCOMPARE(f.pane().requestButton()->accessibleName(), u"申請を確認"_s);
@@ -594,8 +594,7 @@ private Q_SLOTS:
                                    QPoint(pane.width() - 10, pane.height() / 2)}) {
             QCOMPARE(pane.childAt(point), pane.inputAbsorber());
         }
-        QVERIFY(!f.state().sceneView()->chatPaneWrapper()->geometry().intersects(
-            pane.geometry()));
+        QVERIFY(!f.state().sceneView()->chatPaneWrapper()->geometry().intersects(pane.geometry()));
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), QPointF(20, 20),
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QVERIFY(QCoreApplication::sendEvent(pane.inputAbsorber(), &press));
@@ -647,7 +646,8 @@ private Q_SLOTS:
     {
         LocationTravelOverlay overlay;
         overlay.resize(1280, 720);
-        overlay.setTravel(u"assets/images/harbor.png"_s, locationTravelLabel(namedLocation(u"港町"_s)));
+        overlay.setTravel(u"assets/images/harbor.png"_s,
+                          locationTravelLabel(namedLocation(u"港町"_s)));
         overlay.show();
         QCOMPARE(overlay.findChild<toolkit::TextLabel *>(u"location-traveling-label"_s)->text(),
                  u"港町に移動中"_s);
