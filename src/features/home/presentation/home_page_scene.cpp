@@ -167,6 +167,8 @@ void HomePageState::refreshSceneContent()
             window->refreshFrom(*this);
         }
     }
+    // A window that grew or shrank is stacked again.
+    m_scenePane->relayout();
     if (m_isLocationTravelling) {
         refreshLocationTravelView();
     }

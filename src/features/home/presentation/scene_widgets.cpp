@@ -451,6 +451,7 @@ ScenePane::ScenePane(const SceneMenuActions &actions, QWidget *parent)
       m_absorber(new InputAbsorber(this))
 {
     setObjectName(QStringLiteral("battle-scene-pane"));
+    stack();
     relayout();
 }
 
@@ -505,6 +506,7 @@ void ScenePane::setWindows(const SceneWindows &windows)
             window->setParent(this);
         }
     }
+    stack();
     relayout();
 }
 
@@ -631,6 +633,10 @@ void ScenePane::relayout()
           QRect(QPoint(s::kMenusLeft, card.top() - s::kMenusSpacing - request.height()), request));
 
     place(m_absorber, layers.absorbsInput, rect());
+}
+
+void ScenePane::stack()
+{
     // Bottom to top.
     for (QWidget *widget :
          {static_cast<QWidget *>(m_windows.statusPanel), static_cast<QWidget *>(m_quickCard),

@@ -203,6 +203,9 @@ public:
     const SceneWindows &windows() const { return m_windows; }
     void setBattleEffect(const std::optional<BattleActionVisual> &visual, qreal progress);
     void setMonsterShake(const QPointF &offset);
+    // Places the children again (a window's height may have changed); what stays in place is
+    // not touched.
+    void relayout();
 
     // Where each painted layer stands now, keyed as the layer ("location-character-visual",
     // "npc-scene-image" or "store-npc-image", "battle-monster-image", "battle-action-effect");
@@ -224,7 +227,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void relayout();
+    // Puts the children in their order, bottom to top.
+    void stack();
     void loadPictures();
     const QPixmap &staticLayer(const QSize &device);
     const QPixmap &monsterLayer(const QSize &device, QPointF *topLeft);

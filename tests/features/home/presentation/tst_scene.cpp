@@ -14,6 +14,7 @@
 #include "features/home/presentation/image_buttons.h"
 #include "features/home/presentation/scene_layout.h"
 #include "features/home/presentation/scene_widgets.h"
+#include "features/home/presentation/scene_window.h"
 #include "support/fed_game_client.h"
 #include "support/game_session_harness.h"
 #include "support/manual_ticker.h"
@@ -96,6 +97,18 @@ QImage solid(QSize size, const QColor &color)
     image.fill(color);
     return image;
 }
+
+// A window of a fixed height for the pane's slots.
+class FixedWindow final : public SceneWindow
+{
+public:
+    explicit FixedWindow(int height) : m_height(height) {}
+    void refreshFrom(HomePageState &) override {}
+    QSize sizeHint() const override { return QSize(200, m_height); }
+
+private:
+    int m_height;
+};
 
 struct Fixture
 {
@@ -599,6 +612,78 @@ private Q_SLOTS:
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QVERIFY(QCoreApplication::sendEvent(pane.inputAbsorber(), &press));
         QVERIFY(press.isAccepted());
+    }
+
+    void windowsStackInThePane_data()
+    {
+        QTest::addColumn<int>("paneHeight");
+        QTest::addColumn<bool>("battleActive");
+        QTest::addColumn<int>("messageHeight");
+        QTest::newRow("active, 720") << 720 << true << 190;
+        QTest::newRow("over in a sub-location, 720") << 720 << false << 240;
+        QTest::newRow("active, 419") << 419 << true << 160;
+    }
+
+    void windowsStackInThePane()
+    {
+        QFETCH(int, paneHeight);
+        QFETCH(bool, battleActive);
+        QFETCH(int, messageHeight);
+        ScenePane pane({});
+        pane.resize(800, paneHeight);
+        pane.show();
+        SceneWindows windows{.statusPanel = new FixedWindow(100),
+                             .npcMessageWindow = new FixedWindow(10),
+                             .battleCloseAction = new FixedWindow(40),
+                             .battleStatusWindow = new FixedWindow(70),
+                             .battleMessageWindow = new FixedWindow(10)};
+        pane.setWindows(windows);
+        ScenePaneInputs inputs;
+        inputs.layers = sceneLayersFor({.hasCharacter = true,
+                                        .characterCp = 10,
+                                        .battleExists = true,
+                                        .battleScene = true,
+                                        .battleActive = battleActive,
+                                        .subLocationCurrent = true});
+        inputs.battleActive = battleActive;
+        inputs.subLocationCurrent = true;
+        pane.setInputs(inputs);
+        // From the bottom, 8 in from the sides: the message box, 4, the status window, 4 and
+        // the close action once the battle is over.
+        const QRect message = windows.battleMessageWindow->geometry();
+        QCOMPARE(message, QRect(8, paneHeight - 8 - messageHeight, 784, messageHeight));
+        const QRect status = windows.battleStatusWindow->geometry();
+        QCOMPARE(status, QRect(8, message.top() - 4 - 70, 784, 70));
+        QCOMPARE(windows.battleCloseAction->isVisible(), !battleActive);
+        if (!battleActive) {
+            QCOMPARE(windows.battleCloseAction->geometry(),
+                     QRect(8, status.top() - 4 - 40, 784, 40));
+        }
+        // The status column moves to 8 from the sides in a battle; no quick actions then.
+        QCOMPARE(windows.statusPanel->geometry(), QRect(8, 8, 200, 100));
+        QVERIFY(!pane.quickActionsCard()->isVisible());
+        QVERIFY(!windows.npcMessageWindow->isVisible());
+
+        // Outside the battle: the NPC window above the menus, the quick actions under the
+        // status panel.
+        inputs.layers = sceneLayersFor({.hasCharacter = true,
+                                        .characterCp = 10,
+                                        .npcScene = true,
+                                        .subLocationCurrent = true,
+                                        .npcWindowButtons = true});
+        inputs.npcWindowButtons = true;
+        pane.setInputs(inputs);
+        const int npcHeight = npcMessageWindowHeight(paneHeight, true);
+        QCOMPARE(windows.npcMessageWindow->geometry(),
+                 QRect(115, paneHeight - 112 - npcHeight, 800 - 120, npcHeight));
+        QCOMPARE(windows.statusPanel->geometry(), QRect(11, 8, 200, 100));
+        QCOMPARE(pane.quickActionsCard()->geometry().topLeft(), QPoint(11, 112));
+        QCOMPARE(pane.quickActionsCard()->width(), 92);
+        QVERIFY(!windows.battleMessageWindow->isVisible());
+        const QRect card = pane.bottomMenuCard()->geometry();
+        QCOMPARE(card.left(), 11);
+        QCOMPARE(card.right(), 800 - 5 - 1);
+        QCOMPARE(card.bottom(), paneHeight - 6 - 1);
     }
 
     void sceneAndChatSplitAt768_data()
