@@ -85,10 +85,9 @@ struct Act
                 {"damages", amounts},
                 {"element", element.toStdString()},
                 {"damage", damage},
-                {"occurred_at",
-                 QDateTime(QDate(2026, 1, 1), QTime(0, 0, second), Qt::UTC)
-                     .toString(Qt::ISODate)
-                     .toStdString()}};
+                {"occurred_at", QDateTime(QDate(2026, 1, 1), QTime(0, 0, second), Qt::UTC)
+                                    .toString(Qt::ISODate)
+                                    .toStdString()}};
     }
 };
 
@@ -178,19 +177,22 @@ struct Fixture
     void enterBattle(const QString &activity = u"battle"_s)
     {
         feed(u"character.updated"_s, {{"id", "c-1"}, {"player_id", "p-1"}, {"name", "ミナ"}});
-        feed(u"location.state"_s,
-             {{"location", GameSessionHarness::locationJson(u"harbor"_s)}});
+        feed(u"location.state"_s, {{"location", GameSessionHarness::locationJson(u"harbor"_s)}});
         feed(u"sublocation.state"_s,
              {{"sub_location", GameSessionHarness::subLocationJson(kWolf, activity)}},
              subLocationScope(kWolf, u"harbor"_s));
         battle();
     }
-    void battle(const QString &status = u"active"_s, qint64 enemyCp = 60, const QList<Act> &log = {},
-                const QString &battleId = u"b-1"_s)
+    void battle(const QString &status = u"active"_s, qint64 enemyCp = 60,
+                const QList<Act> &log = {}, const QString &battleId = u"b-1"_s)
     {
-        feed(u"battle.state"_s, battleJson(status, enemyCp, log, battleId), subLocationScope(kWolf));
+        feed(u"battle.state"_s, battleJson(status, enemyCp, log, battleId),
+             subLocationScope(kWolf));
     }
-    void act(const Act &action) { feed(u"battle.action"_s, action.json(), subLocationScope(kWolf)); }
+    void act(const Act &action)
+    {
+        feed(u"battle.action"_s, action.json(), subLocationScope(kWolf));
+    }
     void complete(const QString &status, qint64 enemyCp, const QList<Act> &log)
     {
         feed(u"battle.completed"_s, {{"battle", battleJson(status, enemyCp, log)}},
@@ -250,8 +252,8 @@ private Q_SLOTS:
         QTest::newRow("victory while the player's damage is held back")
             << u"victory"_s << 0LL << std::optional(monsterHitsPlayer(4, 1)) << u"active"_s
             << u"victory"_s;
-        QTest::newRow("left after a hit") << u"left"_s << 60LL << std::optional(hit(7))
-                                          << u"active"_s << u"left"_s;
+        QTest::newRow("left after a hit")
+            << u"left"_s << 60LL << std::optional(hit(7)) << u"active"_s << u"left"_s;
     }
 
     void presentationStatus()
@@ -507,19 +509,19 @@ private Q_SLOTS:
         const QColor water(0x42, 0xA5, 0xF5);
         const QColor earth(0x8D, 0x6E, 0x63);
         const QColor wind(0x66, 0xBB, 0x6A);
-        QTest::newRow("own attack") << Act{.damage = 5, .element = u"fire"_s}
-                                    << std::optional(fire) << false;
+        QTest::newRow("own attack")
+            << Act{.damage = 5, .element = u"fire"_s} << std::optional(fire) << false;
         QTest::newRow("own skill that misses")
             << Act{.actionId = u"skill"_s, .element = u"water"_s} << std::optional(water) << false;
-        QTest::newRow("own heal")
-            << Act{.actionId = u"magic"_s, .targetType = u"character"_s, .element = u"earth"_s}
-            << std::optional(earth) << false;
+        QTest::newRow("own heal") << Act{.actionId = u"magic"_s,
+                                         .targetType = u"character"_s,
+                                         .element = u"earth"_s}
+                                  << std::optional(earth) << false;
         QTest::newRow("own item") << Act{.actionId = u"item"_s, .damage = 5} << none << false;
         QTest::newRow("another player's attack")
             << Act{.actorId = u"p-2"_s, .damage = 5, .element = u"fire"_s} << none << false;
         QTest::newRow("an unknown element is white")
-            << Act{.damage = 5, .element = u"holy"_s} << std::optional(QColor(Qt::white))
-            << false;
+            << Act{.damage = 5, .element = u"holy"_s} << std::optional(QColor(Qt::white)) << false;
         Act bite = monsterHitsPlayer(5, 1);
         bite.element = u"wind"_s;
         QTest::newRow("the monster hurts the player") << bite << std::optional(wind) << true;
@@ -580,7 +582,8 @@ private Q_SLOTS:
         ManualTicker ticker;
         toolkit::Navigator navigator(ticker);
         GameClient client([] {});
-        app::ScreenContext context{.ticker = &ticker, .navigator = &navigator, .gameClient = &client};
+        app::ScreenContext context{
+            .ticker = &ticker, .navigator = &navigator, .gameClient = &client};
         HomePage page(context, {});
         const BattleActionModel bite = BattleActionModel::fromJson(monsterHitsPlayer(5, 1).json());
         QVERIFY(!page.state().isBattleDamageTakenByPlayer(bite));
