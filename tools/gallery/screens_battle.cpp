@@ -71,8 +71,7 @@ QWidget *deathFlash(Fixture &f)
     HomePage *page = battlePage(f);
     EventScope scope = subLocationScope(kWolf, u"harbor"_s);
     scope.type = u"sublocation"_s;
-    f.game().feedFrame(
-        eventFrame(u"battle.participant_defeated"_s, {{"player_id", "p-1"}}, scope));
+    f.game().feedFrame(eventFrame(u"battle.participant_defeated"_s, {{"player_id", "p-1"}}, scope));
     page->state().deathFlashController()->setValue(kDeathFlashShotValue);
     return page;
 }

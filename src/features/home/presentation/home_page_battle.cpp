@@ -13,6 +13,7 @@
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/presentation/home_theme.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -134,8 +135,13 @@ protected:
     void showEvent(QShowEvent *event) override
     {
         FlashOverlay::showEvent(event);
-        // Keys go nowhere else while the flash runs.
-        setFocus(Qt::OtherFocusReason);
+        // Keys meant for the screen under it go nowhere while the flash runs; a dialog open
+        // over the screen keeps its focus.
+        QWidget *focused = QApplication::focusWidget();
+        if (focused == nullptr
+            || (parentWidget() != nullptr && parentWidget()->isAncestorOf(focused))) {
+            setFocus(Qt::OtherFocusReason);
+        }
     }
 };
 

@@ -621,6 +621,9 @@ private Q_SLOTS:
         QCOMPARE(shown.red(), 0xFF);
         clickButton();
         QCOMPARE(clicks.count(), 1);
+        button->setFocus();
+        QTest::keyClick(f.navigator.window()->windowHandle(), Qt::Key_Space);
+        QCOMPARE(clicks.count(), 2);
 
         EventScope scope = subLocationScope(kWolf, u"harbor"_s);
         scope.type = u"sublocation"_s;
@@ -633,7 +636,8 @@ private Q_SLOTS:
         QVERIFY(qAbs(shown.alpha() - 255 * 0.5 * 0.82) <= 1);
         QVERIFY(qAbs(shown.red() - 0xF4) <= 2 && qAbs(shown.green() - 0x43) <= 2);
         clickButton();
-        QCOMPARE(clicks.count(), 1);
+        QTest::keyClick(f.navigator.window()->windowHandle(), Qt::Key_Space);
+        QCOMPARE(clicks.count(), 2);
     }
 
     // Three red pulses of 180 ms up and 180 ms down, then the defeat is handed on once, even
