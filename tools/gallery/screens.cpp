@@ -12,6 +12,7 @@ Gallery allScreens()
     registerCharacterScreens(gallery);
     registerHomeScreens(gallery);
     registerSceneScreens(gallery);
+    registerBattlePresentationScreens(gallery);
     return gallery;
 }
 

@@ -20,5 +20,7 @@ void registerCharacterScreens(Gallery &gallery);
 void registerHomeScreens(Gallery &gallery);
 // The scene of the game screen (town, NPC, no CP) and the location travel screen.
 void registerSceneScreens(Gallery &gallery);
+// The battle on the game screen: the element flash and the death flash.
+void registerBattlePresentationScreens(Gallery &gallery);
 
 }  // namespace gallery
