@@ -1,3 +1,4 @@
+#include "core/assets/asset_mappings.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/presentation/location_map_dialog.h"
@@ -23,6 +24,8 @@ Json target(const char *id, const char *name, const char *type, const char *acti
 // The game screen on a connected session standing in the town, inside its inn.
 HomePage *townPage(Fixture &f, bool withTargets)
 {
+    // The target icons come from the catalog.
+    AssetMappingCatalog::load().waitForFinished();
     FedClient &game = f.game();
     Json targets = Json::array();
     if (withTargets) {
@@ -100,7 +103,7 @@ QList<LocationModel> world()
         placeAt(u"hilla-wasteland"_s, u"ヒラ荒野"_s, elte),
         placeAt(u"north-mai-plains"_s, u"北マイ平原"_s, elte),
         placeAt(u"south-mai-plains"_s, u"南マイ平原"_s, ender),
-        placeAt(u"melun-forest"_s, u"メルンの森"_s, elte),
+        placeAt(u"melun-forest"_s, u"メルンの森"_s, ender),
         placeAt(u"west-aasia-plains"_s, u"西アーシア平原"_s, ender),
         placeAt(u"east-aasia-plains"_s, u"東アーシア平原"_s, ender),
         placeAt(u"molni-highlands"_s, u"モルニ高地"_s, ender),
@@ -114,9 +117,9 @@ QList<LocationModel> world()
         placeAt(u"kinina-reef"_s, u"キニナ礁"_s, ender),
         // Magia's places come from the server; several lie close together.
         placeAt(u"magia-gate"_s, u"マギアの門"_s, magia, QPointF(0.18, 0.3)),
-        placeAt(u"mist-lake"_s, u"霧の湖"_s, magia, QPointF(0.45, 0.42)),
-        placeAt(u"mist-shore"_s, u"霧の湖畔"_s, magia, QPointF(0.5, 0.44)),
-        placeAt(u"sage-tower"_s, u"賢者の塔"_s, magia, QPointF(0.48, 0.47)),
+        placeAt(u"mist-lake"_s, u"霧の湖"_s, magia, QPointF(0.36, 0.4)),
+        placeAt(u"mist-shore"_s, u"霧の湖畔"_s, magia, QPointF(0.46, 0.42)),
+        placeAt(u"sage-tower"_s, u"賢者の塔"_s, magia, QPointF(0.6, 0.62)),
         placeAt(u"star-hill"_s, u"星見の丘"_s, magia, QPointF(0.8, 0.3)),
         placeAt(u"magia-city"_s, u"魔法都市マギア"_s, magia, QPointF(0.7, 0.72)),
     };
@@ -131,14 +134,13 @@ QWidget *regionMap(Fixture &f, const QString &region, const QString &current,
                    const QStringList &neighbours)
 {
     townPage(f, false);
-    return f.openDialog(new LocationMapDialog(
-        {.regionId = region,
-         .regionName = u"エルテ地方"_s,
-         .locations = world(),
-         .currentLocationId = current,
-         .neighbourIds = neighbours,
-         .travelEnabled = true},
-        {}));
+    return f.openDialog(new LocationMapDialog({.regionId = region,
+                                               .regionName = u"エルテ地方"_s,
+                                               .locations = world(),
+                                               .currentLocationId = current,
+                                               .neighbourIds = neighbours,
+                                               .travelEnabled = true},
+                                              {}));
 }
 
 QWidget *dungeonMap(Fixture &f, int floors)
@@ -154,14 +156,14 @@ QWidget *dungeonMap(Fixture &f, int floors)
         floor.dungeonFloorNumber = i + 1;
         chain << floor;
     }
-    return f.openDialog(new DungeonMapDialog(
-        {.name = u"エルテ遺跡"_s,
-         .mapAsset = u"assets/images/locations/dungeonMap.png"_s,
-         .floors = chain,
-         .currentLocationId = u"elte-ruins-2"_s,
-         .neighbourIds = {u"elte-ruins-1"_s, u"elte-ruins-3"_s},
-         .travelEnabled = true},
-        {}));
+    return f.openDialog(
+        new DungeonMapDialog({.name = u"エルテ遺跡"_s,
+                              .mapAsset = u"assets/images/locations/dungeonMap.png"_s,
+                              .floors = chain,
+                              .currentLocationId = u"elte-ruins-2"_s,
+                              .neighbourIds = {u"elte-ruins-1"_s, u"elte-ruins-3"_s},
+                              .travelEnabled = true},
+                             {}));
 }
 
 }  // namespace
@@ -181,8 +183,7 @@ void registerTravelScreens(Gallery &gallery)
                          {u"north-masia-forest"_s, u"salude-coast"_s});
     });
     gallery.add(u"region-map"_s, u"magia-overlapping-labels"_s, [](Fixture &f) {
-        return regionMap(f, u"magia-region"_s, u"mist-lake"_s,
-                         {u"mist-shore"_s, u"sage-tower"_s});
+        return regionMap(f, u"magia-region"_s, u"mist-lake"_s, {u"mist-shore"_s, u"sage-tower"_s});
     });
     gallery.add(u"dungeon-map"_s, u"two-floors"_s, [](Fixture &f) { return dungeonMap(f, 2); });
     gallery.add(u"dungeon-map"_s, u"four-floors"_s, [](Fixture &f) { return dungeonMap(f, 4); });

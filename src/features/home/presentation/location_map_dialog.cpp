@@ -89,12 +89,12 @@ QPainterPath placePin(const QRectF &box)
     const qreal headCy = box.top() + w * 0.38;
     QPainterPath pin;
     pin.moveTo(cx, box.top() + w * 0.92);
-    pin.cubicTo(cx - w * 0.08, headCy + headRadius * 0.9, cx - headRadius * 1.05, headCy + headRadius * 0.6,
-                cx - headRadius, headCy);
+    pin.cubicTo(cx - w * 0.08, headCy + headRadius * 0.9, cx - headRadius * 1.05,
+                headCy + headRadius * 0.6, cx - headRadius, headCy);
     pin.arcTo(QRectF(cx - headRadius, headCy - headRadius, 2 * headRadius, 2 * headRadius), 180,
               -180);
-    pin.cubicTo(cx + headRadius * 1.05, headCy + headRadius * 0.6, cx + w * 0.08, headCy + headRadius * 0.9,
-                cx, box.top() + w * 0.92);
+    pin.cubicTo(cx + headRadius * 1.05, headCy + headRadius * 0.6, cx + w * 0.08,
+                headCy + headRadius * 0.9, cx, box.top() + w * 0.92);
     pin.closeSubpath();
     QPainterPath hole;
     hole.addEllipse(QPointF(cx, headCy), headRadius * 0.4, headRadius * 0.4);
@@ -145,8 +145,9 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(m::kArrowEdgeWidth / 2, m::kArrowEdgeWidth / 2,
-                                                   -m::kArrowEdgeWidth / 2, -m::kArrowEdgeWidth / 2);
+        const QRectF box =
+            QRectF(rect()).adjusted(m::kArrowEdgeWidth / 2, m::kArrowEdgeWidth / 2,
+                                    -m::kArrowEdgeWidth / 2, -m::kArrowEdgeWidth / 2);
         painter.setPen(QPen(theme::rgba(m::kArrowEdge), m::kArrowEdgeWidth));
         painter.setBrush(theme::rgba(m::kArrowFill));
         painter.drawEllipse(box);
@@ -185,9 +186,9 @@ LocationMapMarkerIcon::LocationMapMarkerIcon(const QString &locationId, const QS
     setFixedSize(size, size);
     const int inner = int(std::lround(size * qreal(m::kMarkerIconSize) / m::kMarkerSize));
     if (current) {
-        m_inner = new ImageAssetIcon(tr::kCurrentLocationAsset.toString(), inner, QColor(),
-                                     keyPrefix + QStringLiteral("current-icon-") + locationId,
-                                     this);
+        m_inner =
+            new ImageAssetIcon(tr::kCurrentLocationAsset.toString(), inner, QColor(),
+                               keyPrefix + QStringLiteral("current-icon-") + locationId, this);
     } else {
         m_inner = new PlacePin(outline, this);
         m_inner->setObjectName(keyPrefix + QStringLiteral("shape-") + locationId);
@@ -231,7 +232,8 @@ void LocationMapMarkerIcon::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(m_opacity);
     const qreal ring = m::kMarkerRingWidth * width() / m::kMarkerSize;
-    const QRectF circle = QRectF(rect()).adjusted(ring, ring, -ring, -ring - m::kMarkerShadowOffset / 2);
+    const QRectF circle =
+        QRectF(rect()).adjusted(ring, ring, -ring, -ring - m::kMarkerShadowOffset / 2);
     painter.setPen(Qt::NoPen);
     painter.setBrush(theme::rgba(m::kMarkerShadow));
     painter.drawEllipse(circle.translated(0, m::kMarkerShadowOffset));
@@ -278,10 +280,9 @@ QSizeF LocationMapLabel::sizeFor(const QString &text, const QFont &font, qreal m
 void LocationMapLabel::resizeEvent(QResizeEvent *)
 {
     const int inset = m::kLabelBorderWidth;
-    m_text->setGeometry(rect().adjusted(inset + m::kLabelSidePadding - 1,
-                                        inset + m::kLabelVerticalPadding,
-                                        -inset - m::kLabelSidePadding + 1,
-                                        -inset - m::kLabelVerticalPadding));
+    m_text->setGeometry(
+        rect().adjusted(inset + m::kLabelSidePadding - 1, inset + m::kLabelVerticalPadding,
+                        -inset - m::kLabelSidePadding + 1, -inset - m::kLabelVerticalPadding));
 }
 
 void LocationMapLabel::paintEvent(QPaintEvent *)
@@ -314,9 +315,9 @@ LocationMapMarker::LocationMapMarker(const LocationModel &location, bool current
                                        LocationMapMarkerIcon::fillFor(current),
                                        LocationMapMarkerIcon::outlineColor(), m::kMarkerSize, this);
     m_icon->setIconOpacity(current || enabled ? 1.0 : m::kRegionDisabledOpacity);
-    m_label = new LocationMapLabel(location.name, m::kLabelTextSize,
-                                   kRegionMarkerPrefix + QStringLiteral("label-") + location.id,
-                                   this);
+    m_label =
+        new LocationMapLabel(location.name, m::kLabelTextSize,
+                             kRegionMarkerPrefix + QStringLiteral("label-") + location.id, this);
     setEnabled(enabled);
     setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setFocusPolicy(enabled ? Qt::StrongFocus : Qt::NoFocus);
@@ -362,7 +363,8 @@ bool LocationMapMarker::hitButton(const QPoint &pos) const
 }
 
 LocationMapCanvas::LocationMapCanvas(LocationSelected onSelect, QWidget *parent)
-    : QWidget(parent), m_onSelect(std::move(onSelect)),
+    : QWidget(parent),
+      m_onSelect(std::move(onSelect)),
       m_picture(std::make_unique<toolkit::DevicePicture>())
 {
     setObjectName(QStringLiteral("location-map"));
@@ -499,10 +501,10 @@ public:
 LocationMapDialog::LocationMapDialog(Inputs inputs, LocationSelected onSelect, QWidget *parent)
     : FramedDialog(mapHeading(), nullptr, {},
                    mapDialogOptions(QStringLiteral("location-map-dialog")), parent),
-      m_inputs(std::move(inputs)), m_displayedRegionId(m_inputs.regionId),
+      m_inputs(std::move(inputs)),
+      m_displayedRegionId(m_inputs.regionId),
       m_headingTitle(heading()->findChild<toolkit::TextLabel *>())
 {
-
     const RegionMapSize size = regionMapSize(theme::canvas::kHeight, std::nullopt);
     auto *content = new RegionMapContent;
     content->setFixedSize(size.content.toSize());
@@ -564,8 +566,7 @@ std::optional<QString> LocationMapDialog::leftRegionId() const
 std::optional<QString> LocationMapDialog::rightRegionId() const
 {
     const MapRegion *region = builtInMapRegion(m_displayedRegionId);
-    return availableMapRegion(region != nullptr ? region->right : std::nullopt,
-                              m_inputs.locations);
+    return availableMapRegion(region != nullptr ? region->right : std::nullopt, m_inputs.locations);
 }
 
 void LocationMapDialog::switchRegion(const QString &regionId)
@@ -639,14 +640,13 @@ DungeonFloorNode::DungeonFloorNode(const LocationModel &floor, bool current, boo
     setAccessibleName(floor.name);
     setText(floor.name);
     const FloorNodeMetrics metrics = floorNodeMetrics(scale);
-    m_icon = new LocationMapMarkerIcon(floor.id, kDungeonMarkerPrefix, current,
-                                       LocationMapMarkerIcon::fillFor(current),
-                                       LocationMapMarkerIcon::outlineColor(),
-                                       int(std::lround(metrics.marker)), this);
+    m_icon = new LocationMapMarkerIcon(
+        floor.id, kDungeonMarkerPrefix, current, LocationMapMarkerIcon::fillFor(current),
+        LocationMapMarkerIcon::outlineColor(), int(std::lround(metrics.marker)), this);
     m_icon->setIconOpacity(current || enabled ? 1.0 : m::kDungeonDisabledOpacity);
-    m_label = new LocationMapLabel(floor.name, m::kLabelTextSize * scale,
-                                   kDungeonMarkerPrefix + QStringLiteral("label-") + floor.id,
-                                   this);
+    m_label =
+        new LocationMapLabel(floor.name, m::kLabelTextSize * scale,
+                             kDungeonMarkerPrefix + QStringLiteral("label-") + floor.id, this);
     setEnabled(enabled);
     setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setFocusPolicy(enabled ? Qt::StrongFocus : Qt::NoFocus);
@@ -666,8 +666,9 @@ QSize DungeonFloorNode::sizeHint() const
         std::numeric_limits<qreal>::max());
     qreal width = metrics.marker + metrics.gap + label.width();
     if (isEnabled()) {
-        width += metrics.gap + QFontMetricsF(chevronFont(this, metrics.chevron))
-                                   .horizontalAdvance(QStringLiteral("›"));
+        width += metrics.gap
+                 + QFontMetricsF(chevronFont(this, metrics.chevron))
+                       .horizontalAdvance(QStringLiteral("›"));
     }
     const qreal height = std::max(metrics.marker, label.height()) + 2 * metrics.padding;
     return QSize(int(std::ceil(width)), int(std::ceil(height)));
@@ -680,8 +681,9 @@ void DungeonFloorNode::resizeEvent(QResizeEvent *)
     m_icon->move(0, int(std::lround(metrics.padding + (inner - m_icon->height()) / 2)));
     qreal chevronWidth = 0;
     if (isEnabled()) {
-        chevronWidth = metrics.gap + QFontMetricsF(chevronFont(this, metrics.chevron))
-                                         .horizontalAdvance(QStringLiteral("›"));
+        chevronWidth = metrics.gap
+                       + QFontMetricsF(chevronFont(this, metrics.chevron))
+                             .horizontalAdvance(QStringLiteral("›"));
     }
     const qreal labelLeft = m_icon->width() + metrics.gap;
     const QSizeF label = LocationMapLabel::sizeFor(
@@ -751,8 +753,7 @@ void DungeonFloorConnector::paintEvent(QPaintEvent *)
     font.setPixelSize(std::max(1, int(std::lround(glyph))));
     painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(QRectF(0, lineHeight, width(), glyph), Qt::AlignCenter,
-                     QStringLiteral("↓"));
+    painter.drawText(QRectF(0, lineHeight, width(), glyph), Qt::AlignCenter, QStringLiteral("↓"));
 }
 
 // The map picture under its veil, clipped to rounded corners, holding the floor column.
@@ -813,7 +814,8 @@ bool DungeonMapDialog::Inputs::operator==(const Inputs &other) const
 DungeonMapDialog::DungeonMapDialog(Inputs inputs, LocationSelected onSelect, QWidget *parent)
     : FramedDialog(mapHeading(), nullptr, {},
                    mapDialogOptions(QStringLiteral("dungeon-map-dialog")), parent),
-      m_inputs(std::move(inputs)), m_onSelect(std::move(onSelect)),
+      m_inputs(std::move(inputs)),
+      m_onSelect(std::move(onSelect)),
       m_headingTitle(heading()->findChild<toolkit::TextLabel *>())
 {
     m_mapBox = new MapBox;

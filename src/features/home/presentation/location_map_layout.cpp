@@ -143,7 +143,8 @@ QPointF locationMapPointFor(const LocationModel &location, int index, int count,
 
 qreal mapLabelLeft(qreal canvasWidth, qreal x, qreal labelWidth)
 {
-    return std::clamp(canvasWidth * x - labelWidth / 2, 0.0, std::max(0.0, canvasWidth - labelWidth));
+    return std::clamp(canvasWidth * x - labelWidth / 2, 0.0,
+                      std::max(0.0, canvasWidth - labelWidth));
 }
 
 qreal mapMarkerTop(const QString &locationId, qreal canvasHeight, qreal y)
@@ -243,9 +244,10 @@ QList<LocationModel> dungeonFloors(const QString &parentId, const QList<Location
             floors.append(location);
         }
     }
-    std::stable_sort(floors.begin(), floors.end(), [](const LocationModel &a, const LocationModel &b) {
-        return a.dungeonFloorNumber < b.dungeonFloorNumber;
-    });
+    std::stable_sort(floors.begin(), floors.end(),
+                     [](const LocationModel &a, const LocationModel &b) {
+                         return a.dungeonFloorNumber < b.dungeonFloorNumber;
+                     });
     return floors;
 }
 

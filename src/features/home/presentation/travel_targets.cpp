@@ -56,9 +56,9 @@ QList<SubLocationTargetCard> subLocationTargetCards(
         card.iconAsset = targetIconAsset(target);
         card.current = currentSubLocationId && target.subLocationId == *currentSubLocationId;
         card.enabled = travelEnabled && target.available && !card.current;
-        card.end = card.current          ? TargetCardEnd::currentLocation
+        card.end = card.current       ? TargetCardEnd::currentLocation
                    : target.available ? TargetCardEnd::chevron
-                                        : TargetCardEnd::unavailable;
+                                      : TargetCardEnd::unavailable;
         cards.append(card);
     }
     return cards;

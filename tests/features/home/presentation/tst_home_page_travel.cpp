@@ -75,8 +75,7 @@ struct Fixture
     }
 
     // Connects a session in `locations` (standing at `start`) and opens the game screen on it.
-    bool open(const Json &locations = world(standardTargets()),
-              const QString &start = u"harbor"_s)
+    bool open(const Json &locations = world(standardTargets()), const QString &start = u"harbor"_s)
     {
         GameClient::Options options;
         CharacterModel character = GameSessionHarness::character();
@@ -99,10 +98,10 @@ struct Fixture
 
     bool enterInn()
     {
-        return h.deliver(u"sublocation.state"_s,
-                         {{"sub_location", GameSessionHarness::subLocationJson(
-                                               u"inn"_s, u"dialogue"_s)}},
-                         subLocationScope(u"inn"_s, u"harbor"_s));
+        return h.deliver(
+            u"sublocation.state"_s,
+            {{"sub_location", GameSessionHarness::subLocationJson(u"inn"_s, u"dialogue"_s)}},
+            subLocationScope(u"inn"_s, u"harbor"_s));
     }
 
     bool loseConnection()
@@ -177,7 +176,7 @@ struct Fixture
             if (view->isVisible()) {
                 return view->message()
                        + (view->severity() == GameMessageSeverity::error ? u" (error)"_s
-                                                                          : u" (success)"_s);
+                                                                         : u" (success)"_s);
             }
         }
         return u"-"_s;
@@ -213,13 +212,12 @@ private Q_SLOTS:
     void subLocationSelectorCards()
     {
         Fixture f;
-        QVERIFY(f.open(world(
-            {target("t-wolf", "monster", "battle", {{"sub_location_id", "wolf"}}),
-             target("t-bear", "monster", "battle", {{"available", false}}),
-             target("t-herbs", "collection", "collection", {{"available", false}}),
-             target("t-box", "chest", "chest", {{"available", false}}),
-             target("t-shop", "shop", "shop", {{"available", false}}),
-             target("t-inn", "npc", "dialogue", {{"sub_location_id", "inn"}})})));
+        QVERIFY(f.open(world({target("t-wolf", "monster", "battle", {{"sub_location_id", "wolf"}}),
+                              target("t-bear", "monster", "battle", {{"available", false}}),
+                              target("t-herbs", "collection", "collection", {{"available", false}}),
+                              target("t-box", "chest", "chest", {{"available", false}}),
+                              target("t-shop", "shop", "shop", {{"available", false}}),
+                              target("t-inn", "npc", "dialogue", {{"sub_location_id", "inn"}})})));
         QVERIFY(f.enterInn());
         QPointer<FramedDialog> selector = f.openSubLocationSelector();
         QVERIFY(selector);
@@ -227,8 +225,7 @@ private Q_SLOTS:
 
         // Leaving the current sub-location comes first.
         QVERIFY(f.cardEnabled(u"sub-location-leave-card"_s));
-        QCOMPARE(f.find(u"sub-location-leave-card"_s)->accessibleName(),
-                 u"現在の訪問先を出る"_s);
+        QCOMPARE(f.find(u"sub-location-leave-card"_s)->accessibleName(), u"現在の訪問先を出る"_s);
         // Unavailable monsters, collection points and chests are not listed.
         for (const QString &hidden : {u"t-bear"_s, u"t-herbs"_s, u"t-box"_s}) {
             QVERIFY2(!f.find(u"sub-location-target-"_s + hidden), qPrintable(hidden));
@@ -242,14 +239,15 @@ private Q_SLOTS:
         QVERIFY(shop);
         QVERIFY(!f.cardEnabled(u"sub-location-target-t-shop"_s));
         QVERIFY(f.texts(shop).contains(u"現在利用できません"_s));
-        QVERIFY(shop->findChild<QWidget *>(
-            u"image-icon-"_s + theme::home::kDialogCancelAsset.toString()));
+        QVERIFY(shop->findChild<QWidget *>(u"image-icon-"_s
+                                           + theme::home::kDialogCancelAsset.toString()));
         // The current sub-location's target: selected, the current-location icon, not tappable.
         ListTile *inn = f.tileOf(u"sub-location-target-card-t-inn"_s);
         QVERIFY(inn && inn->parts().selected);
         QVERIFY(!f.cardEnabled(u"sub-location-target-card-t-inn"_s));
-        QVERIFY(f.find(u"sub-location-target-card-t-inn"_s)
-                    ->findChild<QWidget *>(u"image-icon-assets/images/actions/currentLocation.png"_s));
+        QVERIFY(
+            f.find(u"sub-location-target-card-t-inn"_s)
+                ->findChild<QWidget *>(u"image-icon-assets/images/actions/currentLocation.png"_s));
         QVERIFY(!f.texts(selector).contains(u"移動できる場所がありません"_s));
 
         // A target without a destination is selected in place.
@@ -282,9 +280,9 @@ private Q_SLOTS:
 
         QPointer<FramedDialog> selector = f.openSubLocationSelector();
         QVERIFY(selector);
-        for (const QString &key : {u"sub-location-leave-card"_s,
-                                   u"sub-location-target-card-t-cave"_s,
-                                   u"sub-location-target-card-t-inn"_s}) {
+        for (const QString &key :
+             {u"sub-location-leave-card"_s, u"sub-location-target-card-t-cave"_s,
+              u"sub-location-target-card-t-inn"_s}) {
             QVERIFY2(f.find(key), qPrintable(key));
             QVERIFY2(!f.cardEnabled(key), qPrintable(key));
         }
@@ -297,7 +295,8 @@ private Q_SLOTS:
         QPointer<FramedDialog> selector = f.openSubLocationSelector();
         QVERIFY(selector);
         QVERIFY(!f.find(u"sub-location-leave-card"_s));
-        QCOMPARE(f.texts(f.find(u"sub-location-empty"_s)), QStringList{u"移動できる場所がありません"_s});
+        QCOMPARE(f.texts(f.find(u"sub-location-empty"_s)),
+                 QStringList{u"移動できる場所がありません"_s});
     }
 
     void regionMapMarksTheCurrentLocationAndItsNeighbours()
@@ -337,15 +336,15 @@ private Q_SLOTS:
                         {"dungeon_floor_number", number},
                         {"neighbor_location_ids", neighbours}};
         }("b2", "地下2階", 2, {"b1"});
-        Json locations = {
-            {"locations",
-             {{{"id", "ruins"}, {"name", "古代遺跡"}, {"description", ""}}, floor,
-              {{"id", "b1"},
-               {"name", "地下1階"},
-               {"description", ""},
-               {"dungeon_parent_location_id", "ruins"},
-               {"dungeon_floor_number", 1},
-               {"neighbor_location_ids", {"b2"}}}}}};
+        Json locations = {{"locations",
+                           {{{"id", "ruins"}, {"name", "古代遺跡"}, {"description", ""}},
+                            floor,
+                            {{"id", "b1"},
+                             {"name", "地下1階"},
+                             {"description", ""},
+                             {"dungeon_parent_location_id", "ruins"},
+                             {"dungeon_floor_number", 1},
+                             {"neighbor_location_ids", {"b2"}}}}}};
         QVERIFY(f.open(locations, u"b2"_s));
         f.state().showLocationSelector();
         f.ticker.advance(200);

@@ -121,18 +121,18 @@ private Q_SLOTS:
         QTest::newRow("south-mai-plains on elte: the table")
             << place(u"south-mai-plains"_s) << 1 << 3 << kElteMap << QPointF(0.91, 0.6);
         QTest::newRow("the server's place beats the table")
-            << place(u"nor-village"_s, u"elte-region"_s, QPointF(0.25, 0.75)) << 0 << 1
-            << kElteMap << QPointF(0.25, 0.75);
-        QTest::newRow("the table") << place(u"kinina-reef"_s) << 0 << 1 << kMagiaMap
-                                   << QPointF(0.82, 0.86);
+            << place(u"nor-village"_s, u"elte-region"_s, QPointF(0.25, 0.75)) << 0 << 1 << kElteMap
+            << QPointF(0.25, 0.75);
+        QTest::newRow("the table")
+            << place(u"kinina-reef"_s) << 0 << 1 << kMagiaMap << QPointF(0.82, 0.86);
         QTest::newRow("unknown, alone: x 0.2")
             << place(u"somewhere"_s) << 0 << 1 << kElteMap << QPointF(0.2, 0.5);
-        QTest::newRow("unknown, first of three") << place(u"somewhere"_s) << 0 << 3 << kElteMap
-                                                 << QPointF(0.2, 0.5);
-        QTest::newRow("unknown, second of three") << place(u"somewhere"_s) << 1 << 3 << kElteMap
-                                                  << QPointF(0.5, 0.5);
-        QTest::newRow("unknown, last of three") << place(u"somewhere"_s) << 2 << 3 << kElteMap
-                                                << QPointF(0.8, 0.5);
+        QTest::newRow("unknown, first of three")
+            << place(u"somewhere"_s) << 0 << 3 << kElteMap << QPointF(0.2, 0.5);
+        QTest::newRow("unknown, second of three")
+            << place(u"somewhere"_s) << 1 << 3 << kElteMap << QPointF(0.5, 0.5);
+        QTest::newRow("unknown, last of three")
+            << place(u"somewhere"_s) << 2 << 3 << kElteMap << QPointF(0.8, 0.5);
     }
 
     void pointPlacement()
@@ -189,9 +189,8 @@ private Q_SLOTS:
         QTest::newRow("clamped into 54 .. height - label height")
             << QList<MapLabelBox>{{u"top"_s, 0, 100, 30, 10}, {u"bottom"_s, 300, 100, 30, 390}}
             << 400.0 << QList<qreal>{0, 316};
-        QTest::newRow("no free place: keeps its clamped natural place")
-            << QList<MapLabelBox>{{u"a"_s, 0, 100, 30, 54}, {u"b"_s, 0, 100, 30, 40}} << 90.0
-            << QList<qreal>{0, 0};
+        QTest::newRow("no free place: keeps its clamped natural place") << QList<MapLabelBox>{
+            {u"a"_s, 0, 100, 30, 54}, {u"b"_s, 0, 100, 30, 40}} << 90.0 << QList<qreal>{0, 0};
     }
 
     void magiaLabelsMoveApart()
@@ -217,18 +216,26 @@ private Q_SLOTS:
             place(u"c"_s, u"elte-region"_s, QPointF(0.5, 0.5)),
             place(u"d"_s, u"elte-region"_s, QPointF(0.52, 0.51)),
         };
-        auto *dialog = canvas.open(new LocationMapDialog(
-            {.regionId = u"magia-region"_s, .locations = locations}, {}));
-        const QRect a = markerFor(dialog, u"a"_s)->label()->geometry().translated(
-            markerFor(dialog, u"a"_s)->pos());
-        const QRect b = markerFor(dialog, u"b"_s)->label()->geometry().translated(
-            markerFor(dialog, u"b"_s)->pos());
+        auto *dialog = canvas.open(
+            new LocationMapDialog({.regionId = u"magia-region"_s, .locations = locations}, {}));
+        const QRect a = markerFor(dialog, u"a"_s)
+                            ->label()
+                            ->geometry()
+                            .translated(markerFor(dialog, u"a"_s)->pos());
+        const QRect b = markerFor(dialog, u"b"_s)
+                            ->label()
+                            ->geometry()
+                            .translated(markerFor(dialog, u"b"_s)->pos());
         QVERIFY(!a.intersects(b));
         dialog->switchRegion(u"elte-region"_s);
-        const QRect c = markerFor(dialog, u"c"_s)->label()->geometry().translated(
-            markerFor(dialog, u"c"_s)->pos());
-        const QRect d = markerFor(dialog, u"d"_s)->label()->geometry().translated(
-            markerFor(dialog, u"d"_s)->pos());
+        const QRect c = markerFor(dialog, u"c"_s)
+                            ->label()
+                            ->geometry()
+                            .translated(markerFor(dialog, u"c"_s)->pos());
+        const QRect d = markerFor(dialog, u"d"_s)
+                            ->label()
+                            ->geometry()
+                            .translated(markerFor(dialog, u"d"_s)->pos());
         QVERIFY(c.intersects(d));
     }
 
@@ -242,14 +249,14 @@ private Q_SLOTS:
         QTest::addColumn<QSizeF>("dungeonMap");
         // A = 0.86 h - 92; the region map is A - 48 high, the dungeon map A - 4, at most 720
         // wide, 3:2.
-        QTest::newRow("the canvas") << 720.0 << std::optional<qreal>() << QSizeF(718.8, 479.2)
-                                    << QSizeF(720, 480);
-        QTest::newRow("a taller screen: 720 wide") << 1080.0 << std::optional<qreal>()
-                                                   << QSizeF(720, 480) << QSizeF(720, 480);
-        QTest::newRow("limited by the dialog") << 720.0 << std::optional<qreal>(348)
-                                               << QSizeF(450, 300) << QSizeF(516, 344);
-        QTest::newRow("nothing left") << 100.0 << std::optional<qreal>() << QSizeF(0, 0)
-                                      << QSizeF(0, 0);
+        QTest::newRow("the canvas")
+            << 720.0 << std::optional<qreal>() << QSizeF(718.8, 479.2) << QSizeF(720, 480);
+        QTest::newRow("a taller screen: 720 wide")
+            << 1080.0 << std::optional<qreal>() << QSizeF(720, 480) << QSizeF(720, 480);
+        QTest::newRow("limited by the dialog")
+            << 720.0 << std::optional<qreal>(348) << QSizeF(450, 300) << QSizeF(516, 344);
+        QTest::newRow("nothing left")
+            << 100.0 << std::optional<qreal>() << QSizeF(0, 0) << QSizeF(0, 0);
     }
 
     void contentSizes()
@@ -282,16 +289,16 @@ private Q_SLOTS:
         enderFloor.regionId = u"ender-region"_s;
         const QList<LocationModel> all{place(u"e"_s), place(u"n"_s, u"ender-region"_s),
                                        place(u"m"_s, u"magia-region"_s)};
-        QTest::newRow("elte alone") << QList<LocationModel>{place(u"e"_s)} << u"elte-region"_s
-                                    << u"-"_s << u"-"_s;
+        QTest::newRow("elte alone")
+            << QList<LocationModel>{place(u"e"_s)} << u"elte-region"_s << u"-"_s << u"-"_s;
         QTest::newRow("ender only as a dungeon floor")
             << QList<LocationModel>{place(u"e"_s), enderFloor} << u"elte-region"_s << u"-"_s
             << u"-"_s;
         QTest::newRow("elte to ender") << all << u"elte-region"_s << u"-"_s << u"ender-region"_s;
-        QTest::newRow("ender between") << all << u"ender-region"_s << u"elte-region"_s
-                                       << u"magia-region"_s;
-        QTest::newRow("magia has no right") << all << u"magia-region"_s << u"ender-region"_s
-                                            << u"-"_s;
+        QTest::newRow("ender between")
+            << all << u"ender-region"_s << u"elte-region"_s << u"magia-region"_s;
+        QTest::newRow("magia has no right")
+            << all << u"magia-region"_s << u"ender-region"_s << u"-"_s;
         QTest::newRow("unknown region: elte picture, no arrows")
             << all << u"far-region"_s << u"-"_s << u"-"_s;
     }
@@ -355,10 +362,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("tappable");
         QTest::newRow("neighbours of the current location")
             << std::optional<QString>(u"here"_s) << true << QStringList{u"next"_s};
-        QTest::newRow("travel disabled") << std::optional<QString>(u"here"_s) << false
-                                         << QStringList{};
-        QTest::newRow("no current location") << std::optional<QString>() << true
-                                             << QStringList{};
+        QTest::newRow("travel disabled")
+            << std::optional<QString>(u"here"_s) << false << QStringList{};
+        QTest::newRow("no current location") << std::optional<QString>() << true << QStringList{};
     }
 
     void markersTappableOnlyForNeighboursWhileTravelIsEnabled()
@@ -368,8 +374,7 @@ private Q_SLOTS:
         QFETCH(QStringList, tappable);
         Canvas canvas;
         QList<QString> selected;
-        const QList<LocationModel> locations{place(u"here"_s), place(u"next"_s),
-                                             place(u"far"_s)};
+        const QList<LocationModel> locations{place(u"here"_s), place(u"next"_s), place(u"far"_s)};
         auto *dialog = canvas.open(new LocationMapDialog(
             {.regionId = u"elte-region"_s,
              .locations = locations,
@@ -390,13 +395,12 @@ private Q_SLOTS:
             QCOMPARE(bool(marker->findChild<QWidget *>(u"location-map-marker-current-icon-"_s
                                                        + location.id)),
                      isCurrent);
-            QCOMPARE(bool(marker->findChild<QWidget *>(u"location-map-marker-shape-"_s
-                                                       + location.id)),
-                     !isCurrent);
+            QCOMPARE(
+                bool(marker->findChild<QWidget *>(u"location-map-marker-shape-"_s + location.id)),
+                !isCurrent);
             QVERIFY(marker->findChild<QWidget *>(u"location-map-marker-label-"_s + location.id));
             // A press on the label does nothing; one on the circle selects.
-            QTest::mouseClick(marker, Qt::LeftButton, {},
-                              marker->label()->geometry().center());
+            QTest::mouseClick(marker, Qt::LeftButton, {}, marker->label()->geometry().center());
             QVERIFY(selected.isEmpty());
             QTest::mouseClick(marker, Qt::LeftButton, {}, marker->circleRect().center());
             QCOMPARE(selected, enabled ? QList<QString>{location.id} : QList<QString>{});
@@ -425,7 +429,8 @@ private Q_SLOTS:
         for (int i = 1; i <= floors; ++i) {
             chain << floorOf(u"f%1"_s.arg(i), u"ruins"_s, i);
         }
-        auto *dialog = canvas.open(new DungeonMapDialog({.name = u"古代遺跡"_s, .floors = chain}, {}));
+        auto *dialog =
+            canvas.open(new DungeonMapDialog({.name = u"古代遺跡"_s, .floors = chain}, {}));
         QCOMPARE(dialog->accessibleName(), u"古代遺跡のマップ"_s);
         QCOMPARE(dialog->nodes().size(), floors);
         QCOMPARE(dialog->connectors().size(), floors - 1);
@@ -506,18 +511,17 @@ private Q_SLOTS:
         QTest::newRow("dialogue") << targetOf(u"t"_s, u"npc"_s, u"dialogue"_s) << u"会話"_s
                                   << u"現在利用できません"_s << other;
         QTest::newRow("battle, icon by type")
-            << targetOf(u"t"_s, u"monster"_s, u"battle"_s) << u"戦闘"_s
-            << u"モンスター出現待ち"_s << u"assets/images/actions/monster.png"_s;
+            << targetOf(u"t"_s, u"monster"_s, u"battle"_s) << u"戦闘"_s << u"モンスター出現待ち"_s
+            << u"assets/images/actions/monster.png"_s;
         QTest::newRow("shop") << targetOf(u"t"_s, u"shop"_s, u"shop"_s) << u"買い物"_s
                               << u"現在利用できません"_s << other;
         QTest::newRow("market") << targetOf(u"t"_s, u"bazaar"_s, u"market"_s) << u"バザー"_s
                                 << u"現在利用できません"_s << other;
-        QTest::newRow("collection") << targetOf(u"t"_s, u"collection"_s, u"collection"_s)
-                                    << u"収集"_s << u"現在利用できません"_s
-                                    << u"assets/images/actions/collectionGathering.png"_s;
+        QTest::newRow("collection")
+            << targetOf(u"t"_s, u"collection"_s, u"collection"_s) << u"収集"_s
+            << u"現在利用できません"_s << u"assets/images/actions/collectionGathering.png"_s;
         QTest::newRow("chest") << targetOf(u"t"_s, u"chest"_s, u"chest"_s) << u"宝箱"_s
-                               << u"現在利用できません"_s
-                               << u"assets/images/actions/chest.png"_s;
+                               << u"現在利用できません"_s << u"assets/images/actions/chest.png"_s;
         QTest::newRow("any other: itself") << targetOf(u"t"_s, u"pond"_s, u"fishing"_s)
                                            << u"fishing"_s << u"現在利用できません"_s << other;
     }
