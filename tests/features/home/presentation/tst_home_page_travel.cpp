@@ -249,6 +249,11 @@ private Q_SLOTS:
             f.find(u"sub-location-target-card-t-inn"_s)
                 ->findChild<QWidget *>(u"image-icon-assets/images/actions/currentLocation.png"_s));
         QVERIFY(!f.texts(selector).contains(u"移動できる場所がありません"_s));
+        // Two columns: the leave card and the first target share a row.
+        const QRect leave = f.find(u"sub-location-leave-card"_s)->geometry();
+        const QRect wolf = f.find(u"sub-location-target-card-t-wolf"_s)->geometry();
+        QCOMPARE(wolf.top(), leave.top());
+        QVERIFY(wolf.left() > leave.right());
 
         // A target without a destination is selected in place.
         f.tileOf(u"sub-location-target-card-t-wolf"_s)->tap();
