@@ -102,7 +102,7 @@ QList<LocationModel> world()
         placeAt(u"emis-mountain-range"_s, u"エミス山脈"_s, elte),
         placeAt(u"hilla-wasteland"_s, u"ヒラ荒野"_s, elte),
         placeAt(u"north-mai-plains"_s, u"北マイ平原"_s, elte),
-        placeAt(u"south-mai-plains"_s, u"南マイ平原"_s, ender),
+        placeAt(u"south-mai-plains"_s, u"南マイ平原"_s, elte),
         placeAt(u"melun-forest"_s, u"メルンの森"_s, ender),
         placeAt(u"west-aasia-plains"_s, u"西アーシア平原"_s, ender),
         placeAt(u"east-aasia-plains"_s, u"東アーシア平原"_s, ender),

@@ -281,7 +281,10 @@ private Q_SLOTS:
         QVERIFY(f.find(u"location-map-marker-field"_s)->isEnabled());
         QVERIFY(f.loseConnection());
         QVERIFY(!f.find(u"location-map-marker-field"_s)->isEnabled());
-        removeGameDialogRoute(map);
+        // Its close button closes it.
+        QTest::mouseClick(map->closeButton(), Qt::LeftButton);
+        f.ticker.advance(400);
+        QVERIFY(!f.isOpen(map));
 
         QPointer<FramedDialog> selector = f.openSubLocationSelector();
         QVERIFY(selector);
