@@ -20,5 +20,7 @@ void registerCharacterScreens(Gallery &gallery);
 void registerHomeScreens(Gallery &gallery);
 // The sub-location selector, the region maps and the dungeon map.
 void registerTravelScreens(Gallery &gallery);
+// The battle on the game screen: the element flash and the death flash.
+void registerBattlePresentationScreens(Gallery &gallery);
 
 }  // namespace gallery
