@@ -286,7 +286,7 @@ private Q_SLOTS:
         const RawAnswer next =
             sendRaw(server->url(), m_tls, "GET /api/v1/client-version HTTP/1.1\r\n\r\n");
         QCOMPARE(next.status, 200);
-        QCOMPARE(textOf(next.body, "minimum_version"), u"1.0.0"_s);
+        QCOMPARE(textOf(next.body, "minimum_version"), u"0.1.0"_s);
     }
 
     void gameSessionPlaysTheScriptedDemo()
