@@ -11,6 +11,8 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QStyle>
 
 namespace toolkit {
@@ -159,6 +161,72 @@ public:
 
 private:
     Button *button() const { return static_cast<Button *>(widget()); }
+};
+
+// A tap at the centre of `widget`: a left press and release delivered to the deepest widget
+// there that takes pointer input, and passed up from it as any pointer event is.
+void tapCentre(QWidget &widget)
+{
+    const QPoint centre = widget.rect().center();
+    QWidget *target = widget.childAt(centre);
+    if (target == nullptr)
+        target = &widget;
+    const QPointF local = target->mapFrom(&widget, QPointF(centre));
+    const QPointF global = widget.mapToGlobal(QPointF(centre));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+// A plain widget announced as a button (kButtonEnabledProperty): a card whose tile takes taps.
+class TappableAccessible final : public CanvasAccessibleWidget
+{
+public:
+    explicit TappableAccessible(QWidget *widget)
+        : CanvasAccessibleWidget(widget, QAccessible::Button)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = CanvasAccessibleWidget::state();
+        state.disabled = state.disabled || !tappable();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return (tappable() ? QStringList{pressAction()} : QStringList())
+               + CanvasAccessibleWidget::actionNames();
+    }
+
+    // As a button's: the tap runs on the next turn of the event loop.
+    void doAction(const QString &action) override
+    {
+        if (action != pressAction()) {
+            CanvasAccessibleWidget::doAction(action);
+            return;
+        }
+        if (!tappable())
+            return;
+        QPointer<QWidget> target(widget());
+        QMetaObject::invokeMethod(
+            widget(),
+            [target] {
+                if (target)
+                    tapCentre(*target);
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    bool tappable() const
+    {
+        return widget()->isEnabled() && widget()->property(kButtonEnabledProperty).toBool();
+    }
 };
 
 // Plain text shown on the canvas; player and server texts are never read as markup.
@@ -420,6 +488,8 @@ QAccessibleInterface *canvasAccessibleFactory(const QString &className, QObject 
     if (className == QLatin1StringView("QWidget") || className == QLatin1StringView("QFrame")
         || className == QLatin1StringView("QAbstractScrollArea")
         || className == QLatin1StringView("QScrollArea")) {
+        if (widget->property(kButtonEnabledProperty).isValid())
+            return new TappableAccessible(widget);
         return new CanvasAccessibleWidget(widget);
     }
     return nullptr;
