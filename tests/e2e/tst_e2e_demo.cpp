@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,6 +62,8 @@ const QString kVisitAction = u"訪問する"_s;
 // The key of the game screen's scene pane: while it is missing, the travel and battle steps
 // have nothing to press and are skipped.
 const QString kScenePaneKey = u"battle-scene-pane"_s;
+// The battle status window, which names the enemy.
+const QString kBattleStatusWindowKey = u"battle-status-window"_s;
 
 // Time limits of the stages (the travel alone takes 10 s, the scripted battle about 5 s).
 constexpr int kServerStartMs = 20000;
@@ -99,11 +102,30 @@ bool hasPressAction(QAccessibleInterface *node)
            && actions->actionNames().contains(QAccessibleActionInterface::pressAction());
 }
 
+// Named `name`: exactly, or a name that begins with it and goes on after a separator (a card
+// may announce its subtitle after its title).
+bool isNamed(QAccessibleInterface *node, const QString &name)
+{
+    const QString text = node->text(QAccessible::Name);
+    if (text == name)
+        return true;
+    static const QString kSeparators = u" \n\u3000、,，:：(（-"_s;
+    return text.size() > name.size() && text.startsWith(name)
+           && kSeparators.contains(text.at(name.size()));
+}
+
 QString describe(QAccessibleInterface *node)
 {
     return u"%1 (role 0x%2%3)"_s.arg(node->text(QAccessible::Name))
         .arg(int(node->role()), 0, 16)
         .arg(node->state().disabled ? u", disabled"_s : QString());
+}
+
+// A shown widget keyed `key` below `parent`.
+bool shownWidget(QWidget *parent, const QString &key)
+{
+    const QList<QWidget *> found = parent->findChildren<QWidget *>(key);
+    return std::any_of(found.begin(), found.end(), [](QWidget *w) { return w->isVisible(); });
 }
 
 // Drives the program's window through its accessible interfaces.
@@ -123,7 +145,7 @@ public:
     {
         QAccessibleInterface *found = nullptr;
         visitShown(under ? under : root(), [&](QAccessibleInterface *node) {
-            if (node->text(QAccessible::Name) == name && hasPressAction(node))
+            if (isNamed(node, name) && hasPressAction(node))
                 found = node;  // later in the tree is drawn above
         });
         return found;
@@ -150,9 +172,8 @@ public:
     bool shows(const QString &name, QAccessibleInterface *under) const
     {
         bool found = false;
-        visitShown(under, [&](QAccessibleInterface *node) {
-            found = found || node->text(QAccessible::Name) == name;
-        });
+        visitShown(under,
+                   [&](QAccessibleInterface *node) { found = found || isNamed(node, name); });
         return found;
     }
 
@@ -480,7 +501,8 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor(
                      [&] {
                          return m_driver->shows(kMonsterTargetName,
-                                                QAccessible::queryAccessibleInterface(pane));
+                                                QAccessible::queryAccessibleInterface(pane))
+                                || shownWidget(pane, kBattleStatusWindowKey);
                      },
                      kStageMs),
                  "the battle windows do not show the enemy");
