@@ -181,19 +181,24 @@ void tapCentre(QWidget &widget)
     QApplication::sendEvent(target, &release);
 }
 
-// A plain widget announced as a button (kButtonEnabledProperty): a card whose tile takes taps.
-class TappableAccessible final : public CanvasAccessibleWidget
+// A plain container; one that sets kButtonEnabledProperty (a card whose tile takes taps) is a
+// button. The property is read on every call: Qt may make the interface before it is set (a
+// change of the accessible name announces the widget) and keeps the first one it made.
+class PlainAccessible final : public CanvasAccessibleWidget
 {
 public:
-    explicit TappableAccessible(QWidget *widget)
-        : CanvasAccessibleWidget(widget, QAccessible::Button)
+    explicit PlainAccessible(QWidget *widget) : CanvasAccessibleWidget(widget) {}
+
+    QAccessible::Role role() const override
     {
+        return isButton() ? QAccessible::Button : CanvasAccessibleWidget::role();
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State state = CanvasAccessibleWidget::state();
-        state.disabled = state.disabled || !tappable();
+        if (isButton())
+            state.disabled = state.disabled || !tappable();
         return state;
     }
 
@@ -223,6 +228,7 @@ public:
     }
 
 private:
+    bool isButton() const { return widget()->property(kButtonEnabledProperty).isValid(); }
     bool tappable() const
     {
         return widget()->isEnabled() && widget()->property(kButtonEnabledProperty).toBool();
@@ -488,9 +494,7 @@ QAccessibleInterface *canvasAccessibleFactory(const QString &className, QObject 
     if (className == QLatin1StringView("QWidget") || className == QLatin1StringView("QFrame")
         || className == QLatin1StringView("QAbstractScrollArea")
         || className == QLatin1StringView("QScrollArea")) {
-        if (widget->property(kButtonEnabledProperty).isValid())
-            return new TappableAccessible(widget);
-        return new CanvasAccessibleWidget(widget);
+        return new PlainAccessible(widget);
     }
     return nullptr;
 }

@@ -338,8 +338,10 @@ private Q_SLOTS:
         QFETCH(bool, enabled);
         Canvas c;
         auto *card = new QWidget(c.page);
-        card->setProperty(toolkit::kButtonEnabledProperty, enabled);
+        // Asked for before it is marked, as a change of name may do.
+        QVERIFY(accessible(card));
         card->setAccessibleName(u"草原スライム"_s);
+        card->setProperty(toolkit::kButtonEnabledProperty, enabled);
         card->setGeometry(100, 100, 300, 80);
         auto *tile = new TapRecorder(card);
         tile->setGeometry(4, 4, 292, 72);
