@@ -11,6 +11,8 @@ Gallery allScreens()
     registerAccountScreens(gallery);
     registerCharacterScreens(gallery);
     registerHomeScreens(gallery);
+    registerTravelScreens(gallery);
+    registerBattlePresentationScreens(gallery);
     return gallery;
 }
 
