@@ -182,7 +182,7 @@ void Startup::startRoot(const QString &clientVersion, std::optional<QUrl> manife
             .ticker = &m_ticker,
             .network = m_environment.network,
             .timers = m_environment.timers,
-            .websocketUri = {},
+            .websocketUri = m_environment.websocketUri,
             .assets = {},
         },
         m_navigator, m_view, this);

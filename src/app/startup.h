@@ -41,6 +41,8 @@ struct StartupEnvironment
     TimerSource *timers = nullptr;
     // The UI's ticker; none: the program's.
     toolkit::Ticker *ticker = nullptr;
+    // The game server's WebSocket address; empty: the compiled-in one.
+    QUrl websocketUri{};
     // Called once the root application exists, before its first stage moves on: the program
     // hands it the pages of layers above this one (the game screen).
     std::function<void(VeraduneApp &)> configureRoot{};

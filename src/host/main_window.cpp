@@ -39,6 +39,16 @@ QSize MainWindow::firstContentSize()
 }
 
 MainWindow::MainWindow(bool startClient, QWidget *parent)
+    : MainWindow(startClient ? std::optional(app::StartupEnvironment()) : std::nullopt, parent)
+{
+}
+
+MainWindow::MainWindow(app::StartupEnvironment environment, QWidget *parent)
+    : MainWindow(std::optional(std::move(environment)), parent)
+{
+}
+
+MainWindow::MainWindow(std::optional<app::StartupEnvironment> environment, QWidget *parent)
     : QWidget(parent), m_platform(std::make_unique<platform::PlatformRegistry>())
 {
     setWindowTitle(u"VERADUNE"_s);
@@ -67,10 +77,14 @@ MainWindow::MainWindow(bool startClient, QWidget *parent)
     m_settle.setInterval(kResizeSettleMs);
     connect(&m_settle, &QTimer::timeout, this, &MainWindow::keepAspectRatio);
 
-    if (startClient) {
-        app::StartupEnvironment environment;
-        environment.configureRoot = [](app::VeraduneApp &root) { installGamePage(root); };
-        m_startup = app::appMain(m_view, *m_platform, std::move(environment));
+    if (environment) {
+        environment->configureRoot =
+            [then = std::move(environment->configureRoot)](app::VeraduneApp &root) {
+                installGamePage(root);
+                if (then)
+                    then(root);
+            };
+        m_startup = app::appMain(m_view, *m_platform, std::move(*environment));
     }
 }
 

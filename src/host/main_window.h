@@ -6,16 +6,14 @@
 // 16:9 where the window system lets the program choose its size (not while maximised or
 // full screen), and elsewhere the canvas letterboxes.
 
+#include "app/startup.h"
 #include "platform/platform_registry.h"
 
 #include <QTimer>
 #include <QWidget>
 
 #include <memory>
-
-namespace app {
-class Startup;
-}
+#include <optional>
 
 namespace host {
 
@@ -31,10 +29,15 @@ public:
 
     // `startClient` runs the client's entry point; false leaves the view empty (tests).
     explicit MainWindow(bool startClient = true, QWidget *parent = nullptr);
+    // Runs the client's entry point with the seams of `environment` (tests that drive the
+    // whole program); the game screen is installed before `environment.configureRoot` runs.
+    explicit MainWindow(app::StartupEnvironment environment, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     QWidget *view() const { return m_view; }
     platform::PlatformRegistry &platform() const { return *m_platform; }
+    // The client's start-up, or none when the client was not started.
+    app::Startup *startup() const { return m_startup; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -43,6 +46,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    MainWindow(std::optional<app::StartupEnvironment> environment, QWidget *parent);
     void keepAspectRatio();
 
     std::unique_ptr<platform::PlatformRegistry> m_platform;

@@ -11,6 +11,8 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QStyle>
 
 namespace toolkit {
@@ -159,6 +161,78 @@ public:
 
 private:
     Button *button() const { return static_cast<Button *>(widget()); }
+};
+
+// A tap at the centre of `widget`: a left press and release delivered to the deepest widget
+// there that takes pointer input, and passed up from it as any pointer event is.
+void tapCentre(QWidget &widget)
+{
+    const QPoint centre = widget.rect().center();
+    QWidget *target = widget.childAt(centre);
+    if (target == nullptr)
+        target = &widget;
+    const QPointF local = target->mapFrom(&widget, QPointF(centre));
+    const QPointF global = widget.mapToGlobal(QPointF(centre));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+// A plain container; one that sets kButtonEnabledProperty (a card whose tile takes taps) is a
+// button. The property is read on every call: Qt may make the interface before it is set (a
+// change of the accessible name announces the widget) and keeps the first one it made.
+class PlainAccessible final : public CanvasAccessibleWidget
+{
+public:
+    explicit PlainAccessible(QWidget *widget) : CanvasAccessibleWidget(widget) {}
+
+    QAccessible::Role role() const override
+    {
+        return isButton() ? QAccessible::Button : CanvasAccessibleWidget::role();
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = CanvasAccessibleWidget::state();
+        if (isButton())
+            state.disabled = state.disabled || !tappable();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return (tappable() ? QStringList{pressAction()} : QStringList())
+               + CanvasAccessibleWidget::actionNames();
+    }
+
+    // As a button's: the tap runs on the next turn of the event loop.
+    void doAction(const QString &action) override
+    {
+        if (action != pressAction()) {
+            CanvasAccessibleWidget::doAction(action);
+            return;
+        }
+        if (!tappable())
+            return;
+        QPointer<QWidget> target(widget());
+        QMetaObject::invokeMethod(
+            widget(),
+            [target] {
+                if (target)
+                    tapCentre(*target);
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    bool isButton() const { return widget()->property(kButtonEnabledProperty).isValid(); }
+    bool tappable() const
+    {
+        return widget()->isEnabled() && widget()->property(kButtonEnabledProperty).toBool();
+    }
 };
 
 // Plain text shown on the canvas; player and server texts are never read as markup.
@@ -420,7 +494,7 @@ QAccessibleInterface *canvasAccessibleFactory(const QString &className, QObject 
     if (className == QLatin1StringView("QWidget") || className == QLatin1StringView("QFrame")
         || className == QLatin1StringView("QAbstractScrollArea")
         || className == QLatin1StringView("QScrollArea")) {
-        return new CanvasAccessibleWidget(widget);
+        return new PlainAccessible(widget);
     }
     return nullptr;
 }

@@ -16,6 +16,10 @@ class QGraphicsView;
 
 namespace toolkit {
 
+// A plain widget that takes taps (a card) and is announced as a button sets this property:
+// its value tells whether it is enabled. Its press action taps its centre, as a pointer would.
+inline constexpr char kButtonEnabledProperty[] = "buttonEnabled";
+
 // Installs the canvas's accessible interfaces; once per application, after the QApplication
 // is made and before the first canvas widget is asked for its interface.
 void installCanvasAccessibility();

@@ -7,6 +7,7 @@
 #include "host/main_window.h"
 #include "support/manual_ticker.h"
 #include "support/wait_until.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/button.h"
 #include "toolkit/dialog_frame.h"
 #include "toolkit/navigator.h"
@@ -15,6 +16,7 @@
 
 #include <QAccessible>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -95,6 +97,21 @@ bool focusEventFor(QObject *object)
     }
     return false;
 }
+
+// A tile that counts the taps released on it.
+class TapRecorder : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int taps = 0;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            ++taps;
+    }
+};
 
 // The main window as the program builds it: its view holds the canvas viewport inside the
 // haptic listener, the navigator fills the canvas and a page carries the controls.
@@ -304,6 +321,45 @@ private Q_SLOTS:
         } else {
             QCoreApplication::processEvents();
             QCOMPARE(clicked.count(), 0);
+        }
+    }
+
+    // A card that takes taps through its tile and is announced as a button: named, enabled
+    // with its flag, and its press action taps it.
+    void tappableCardIsAButton_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("enabled") << true;
+        QTest::newRow("disabled") << false;
+    }
+
+    void tappableCardIsAButton()
+    {
+        QFETCH(bool, enabled);
+        Canvas c;
+        auto *card = new QWidget(c.page);
+        // Asked for before it is marked, as a change of name may do.
+        QVERIFY(accessible(card));
+        card->setAccessibleName(u"草原スライム"_s);
+        card->setProperty(toolkit::kButtonEnabledProperty, enabled);
+        card->setGeometry(100, 100, 300, 80);
+        auto *tile = new TapRecorder(card);
+        tile->setGeometry(4, 4, 292, 72);
+        QVERIFY(c.show());
+
+        QAccessibleInterface *node = accessible(card);
+        QCOMPARE(node->role(), QAccessible::Button);
+        QCOMPARE(node->text(QAccessible::Name), u"草原スライム"_s);
+        QCOMPARE(node->state().disabled, !enabled);
+        QCOMPARE(node->actionInterface()->actionNames().contains(
+                     QAccessibleActionInterface::pressAction()),
+                 enabled);
+        node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        if (enabled) {
+            QVERIFY(waitUntil([&] { return tile->taps == 1; }));
+        } else {
+            QCoreApplication::processEvents();
+            QCOMPARE(tile->taps, 0);
         }
     }
 

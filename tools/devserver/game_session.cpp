@@ -235,6 +235,13 @@ void GameSession::runSteps(Json steps, Json command, qsizetype from, QString com
             m_server.refuseConnectionsFor(std::chrono::milliseconds(refuse->get<qint64>()));
         } else if (const auto patch = step.find("character_patch"); patch != step.end()) {
             m_character.merge_patch(*patch);
+        } else if (const auto keep = step.find("keep"); keep != step.end()) {
+            const auto resolve = [this, &command](const QString &name) {
+                return lookup(name, command);
+            };
+            const Json kept = resolveReferences(*keep, resolve);
+            for (const auto &[name, value] : kept.items())
+                m_kept[name] = value;
         }
     }
 }
@@ -256,6 +263,8 @@ std::optional<Json> GameSession::lookup(const QString &name, const Json &command
         return text(m_subLocationId);
     if (name == u"now"_s)
         return text(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+    if (name == u"kept"_s)
+        return m_kept;
     if (name == u"location"_s) {
         const Json *location = world.location(m_locationId);
         return location ? *location : Json();

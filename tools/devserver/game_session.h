@@ -52,6 +52,8 @@ private:
     DevServer &m_server;
     bool m_authenticated = false;
     Json m_character;
+    // The values of the scenario's "keep" steps on this connection.
+    Json m_kept = Json::object();
     QString m_locationId;
     QString m_subLocationId;
     QSet<int> m_usedRules;

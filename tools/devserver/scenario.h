@@ -26,11 +26,14 @@
 //   {"drop": true}                    close the connection
 //   {"refuse_connections_ms": n}      refuse new game connections for a while
 //   {"character_patch": {...}}        merge into the connection's character (JSON merge patch)
+//   {"keep": {"name": value, ...}}    keep values (references resolved now) for later steps of
+//                                     the connection: "$kept.name" (a battle's start time, the
+//                                     time of an action that later states repeat)
 //
 // A text value "$name" or "$name.key" in a payload is replaced when the step runs: character,
 // inventory, location, sub_location, quest_state, social_state, craft_state, command (the
-// command's payload), player_id, display_name, location_id, sub_location_id and now (the
-// current time). "$$" starts a literal "$".
+// command's payload), player_id, display_name, location_id, sub_location_id, now (the
+// current time) and kept (the values of "keep" steps). "$$" starts a literal "$".
 
 #include <QString>
 #include <QStringList>

@@ -286,7 +286,7 @@ private Q_SLOTS:
         const RawAnswer next =
             sendRaw(server->url(), m_tls, "GET /api/v1/client-version HTTP/1.1\r\n\r\n");
         QCOMPARE(next.status, 200);
-        QCOMPARE(textOf(next.body, "minimum_version"), u"1.0.0"_s);
+        QCOMPARE(textOf(next.body, "minimum_version"), u"0.1.0"_s);
     }
 
     void gameSessionPlaysTheScriptedDemo()
@@ -333,6 +333,11 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return client.battleCompletedCounter() == 1; }));
         QCOMPARE(client.battleActionCounter(), 3);
         QCOMPARE(client.battle()->status, u"victory"_s);
+        // The final state repeats the actions as they were sent, times included.
+        QCOMPARE(client.battle()->actionLog.size(), 3);
+        QCOMPARE(client.battle()->actionLog.last().occurredAt,
+                 client.lastBattleAction()->occurredAt);
+        QVERIFY(client.battle()->startedAt > QDateTime::currentDateTimeUtc().addSecs(-60));
         QCOMPARE(client.battleReward()->experience, 30);
         QCOMPARE(client.character()->silver, 2620);
 
@@ -431,6 +436,33 @@ private Q_SLOTS:
         QCOMPARE(textOf((*refused)["payload"], "message"), u"足りません"_s);
     }
 
+    void keptValuesRepeatInLaterSteps()
+    {
+        const Json scenario = Json::parse(R"({
+            "commands": {"shop.purchase": [{"steps": [
+                {"keep": {"at": "$now", "item": {"id": "$command.item_id"}}},
+                {"event": "first", "payload": {"at": "$kept.at"}},
+                {"delay_ms": 5},
+                {"event": "second", "payload": {"at": "$kept.at", "item": "$kept.item",
+                                                "none": "$kept.missing"}}]}]}
+        })");
+        const auto server = startServer(m_tls, scenario);
+        GameConnection game(server->url(), m_tls);
+        QVERIFY(game.waitOpen());
+        game.send({{"type", "session.authenticate"},
+                   {"payload",
+                    {{"token", demoToken(*server).toStdString()}, {"client_version", "1.0.0"}}}});
+        QVERIFY(game.event(u"location.state"_s));
+        game.send({{"type", "shop.purchase"}, {"payload", {{"item_id", "potion"}}}});
+        const auto first = game.event(u"first"_s);
+        const auto second = game.event(u"second"_s);
+        QVERIFY(first && second);
+        QVERIFY(!textOf((*first)["payload"], "at").isEmpty());
+        QCOMPARE(textOf((*second)["payload"], "at"), textOf((*first)["payload"], "at"));
+        QVERIFY((*second)["payload"]["item"] == Json({{"id", "potion"}}));
+        QVERIFY((*second)["payload"]["none"].is_null());
+    }
+
     void scenarioFilesAreChecked_data()
     {
         QTest::addColumn<QByteArray>("document");
@@ -440,6 +472,8 @@ private Q_SLOTS:
             << u"unknown step"_s;
         QTest::newRow("negative delay")
             << QByteArray(R"({"on_connect": [{"delay_ms": -1}]})") << u"whole number"_s;
+        QTest::newRow("keep not an object")
+            << QByteArray(R"({"on_connect": [{"keep": 5}]})") << u"must be an object"_s;
         QTest::newRow("rules not a list")
             << QByteArray(R"({"commands": {"x": {}}})") << u"must be a list"_s;
         QTest::newRow("missing include")
