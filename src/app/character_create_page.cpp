@@ -252,8 +252,8 @@ protected:
         painter.setBrush(accent);
         painter.drawEllipse(badge);
         painter.setPen(number);
-        painter.setFont(fontOf(styleAt(theme::TextRole::titleSmall, cc::kStepBadgeTextSize,
-                                       QFont::Bold)));
+        painter.setFont(
+            fontOf(styleAt(theme::TextRole::titleSmall, cc::kStepBadgeTextSize, QFont::Bold)));
         painter.drawText(badge, Qt::AlignCenter, QString::number(m_index + 1));
 
         const StepCaption &caption = stepCaption(m_index);
@@ -261,7 +261,8 @@ protected:
         const qreal width = std::max<qreal>(0, this->width() - left - padding);
         const QFont titleFont =
             fontOf(styleAt(theme::TextRole::titleSmall, cc::kStepTitleSize, QFont::Bold));
-        const QFont subtitleFont = fontOf(styleAt(theme::TextRole::bodySmall, cc::kStepSubtitleSize));
+        const QFont subtitleFont =
+            fontOf(styleAt(theme::TextRole::bodySmall, cc::kStepSubtitleSize));
         const QFontMetricsF titleMetrics(titleFont), subtitleMetrics(subtitleFont);
         const qreal total = titleMetrics.height() + subtitleMetrics.height();
         const qreal top = (height() - total) / 2;
@@ -313,8 +314,9 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(hasFocus() ? QPen(theme::rgba(ob::kPrimary), 2.0)
-                                  : QPen(theme::withOpacity(ob::kOnSurface, 0.35), 1.0));
+        painter.setPen(hasFocus() || isChecked()
+                           ? QPen(theme::rgba(hasFocus() ? ob::kPrimary : ob::kOnSurface), 2.0)
+                           : QPen(theme::withOpacity(ob::kOnSurface, 0.35), 1.0));
         painter.setBrush(m_fill);
         painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
@@ -351,6 +353,24 @@ protected:
 
 private:
     QList<ColorSwatch *> m_swatches;
+};
+
+// The box of the allocated points: a star and "allocated/points".
+class PointsBox final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(theme::rgba(ob::kFieldBorder), 1.0));
+        painter.setBrush(theme::rgba(cc::kPointsBoxFill));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), ob::kFieldRadius,
+                                ob::kFieldRadius);
+    }
 };
 
 toolkit::TextLabel *caption(const QString &text, qreal size, QWidget *parent)
@@ -421,6 +441,8 @@ CharacterCreatePage::CharacterCreatePage(CharacterCreateInputs inputs, toolkit::
     : QWidget(parent), m_inputs(std::move(inputs)), m_ticker(ticker)
 {
     setObjectName(u"character-create-page"_s);
+    // A press beside the controls takes the focus here, away from the name field.
+    setFocusPolicy(Qt::ClickFocus);
     for (const auto &[key, label] : characterCreationStats())
         m_stats.insert(key, 0);
     const CharacterCreationOptionsModel &options = m_inputs.options;
@@ -696,21 +718,20 @@ void CharacterCreatePage::checkCurrentCharacterName()
             Qt::QueuedConnection);
         return;
     }
-    m_inputs.checkName(name, this,
-                       [this, current, failed, name](const ApiResult<bool> &result) {
-                           if (!current())
-                               return;
-                           if (!result.ok()) {
-                               failed();
-                               return;
-                           }
-                           m_checkedName = name;
-                           m_isCheckingName = false;
-                           m_nameHasInvalidCharacters = false;
-                           m_nameIsForbidden = result.value();
-                           m_nameCheckFailed = false;
-                           refresh();
-                       });
+    m_inputs.checkName(name, this, [this, current, failed, name](const ApiResult<bool> &result) {
+        if (!current())
+            return;
+        if (!result.ok()) {
+            failed();
+            return;
+        }
+        m_checkedName = name;
+        m_isCheckingName = false;
+        m_nameHasInvalidCharacters = false;
+        m_nameIsForbidden = result.value();
+        m_nameCheckFailed = false;
+        refresh();
+    });
 }
 
 bool CharacterCreatePage::eventFilter(QObject *watched, QEvent *event)
@@ -722,9 +743,9 @@ bool CharacterCreatePage::eventFilter(QObject *watched, QEvent *event)
 
 void CharacterCreatePage::mousePressEvent(QMouseEvent *event)
 {
-    // A press beside the controls takes the focus from the name field.
-    if (m_nameField && m_nameField->lineEdit()->hasFocus())
-        m_nameField->lineEdit()->clearFocus();
+    // A press beside the controls takes the focus from the name field (the page itself takes
+    // it, which works on the scaled canvas where clearing the focus would hand it back).
+    setFocus(Qt::MouseFocusReason);
     QWidget::mousePressEvent(event);
 }
 
@@ -876,8 +897,8 @@ QWidget *CharacterCreatePage::buildIdentityStep()
     column->addSpacing(cc::kSectionGap);
 
     auto *field = new toolkit::TextField(
-        ob::inputFieldStyle(styleAt(theme::TextRole::bodyLarge, theme::fontSize(
-                                                                    theme::TextRole::bodyLarge))),
+        ob::inputFieldStyle(
+            styleAt(theme::TextRole::bodyLarge, theme::fontSize(theme::TextRole::bodyLarge))),
         inner);
     field->setObjectName(u"character-create-name-field"_s);
     field->setLabel(createtext::kNameLabel);
@@ -888,7 +909,7 @@ QWidget *CharacterCreatePage::buildIdentityStep()
     // Connected after the text is put back, so returning to the step is not an edit.
     connect(field, &toolkit::TextField::textChanged, this, &CharacterCreatePage::onNameChanged);
     connect(field, &toolkit::TextField::returnPressed, this,
-            [field] { field->lineEdit()->clearFocus(); });
+            [this] { setFocus(Qt::OtherFocusReason); });
     field->lineEdit()->installEventFilter(this);
     m_nameField = field;
     column->addWidget(field);
@@ -991,15 +1012,21 @@ QWidget *CharacterCreatePage::buildAppearanceStep()
 
 QWidget *CharacterCreatePage::buildAbilitiesStep()
 {
-    auto *step = new QWidget;
-    step->setObjectName(u"character-create-abilities-step"_s);
+    auto *outer = new QWidget;
+    outer->setObjectName(u"character-create-abilities-step"_s);
+    auto *centre = new QHBoxLayout(outer);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto *step = new QWidget(outer);
+    step->setMaximumWidth(cc::kIdentityMaxWidth);
+    centre->addWidget(step);
     auto *column = new QVBoxLayout(step);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
     auto *head = new QHBoxLayout;
-    head->addWidget(caption(createtext::kAbilityCaption, cc::kCaptionSize, step), 1);
-    auto *box = new QWidget(step);
+    head->addWidget(caption(createtext::kAbilityCaption, cc::kCaptionSize, step), 1,
+                    Qt::AlignVCenter);
+    auto *box = new PointsBox(step);
     box->setObjectName(u"character-creation-ability-points"_s);
     auto *boxRow = new QHBoxLayout(box);
     boxRow->setContentsMargins(cc::kPointsBoxPadding, cc::kPointsBoxPadding / 2,
@@ -1023,7 +1050,7 @@ QWidget *CharacterCreatePage::buildAbilitiesStep()
         auto *name = new toolkit::TextLabel(label, row);
         name->setStyle(styleAt(theme::TextRole::bodyLarge, cc::kStatTextSize));
         name->setFixedWidth(cc::kStatLabelWidth);
-        cells->addWidget(name);
+        cells->addWidget(name, 0, Qt::AlignVCenter);
         theme::ButtonStyle style = ob::backButtonStyle();
         style.minHeight = cc::kStatButtonSize;
         style.minWidth = cc::kStatButtonSize;
@@ -1040,7 +1067,7 @@ QWidget *CharacterCreatePage::buildAbilitiesStep()
         value->setStyle(styleAt(theme::TextRole::bodyLarge, cc::kStatTextSize, QFont::Bold));
         value->setAlignment(Qt::AlignCenter);
         value->setFixedWidth(cc::kStatValueWidth);
-        cells->addWidget(value);
+        cells->addWidget(value, 0, Qt::AlignVCenter);
         auto *plus = new toolkit::Button(label + createtext::kIncreaseTail, style, row);
         plus->setObjectName(u"character-creation-stat-"_s + key + u"-plus"_s);
         plus->setImage(glyphImage(Glyph::plus, theme::rgba(ob::kOnSurface)));
@@ -1065,7 +1092,6 @@ QWidget *CharacterCreatePage::buildAbilitiesStep()
             entries.append({location.id, location.name});
         choice->setEntries(entries);
         choice->setOnChosen([this](const QString &id) { chooseStartLocation(id); });
-        choice->setMaximumWidth(cc::kIdentityMaxWidth);
         m_startChoice = choice;
         column->addWidget(choice);
     } else {
@@ -1077,7 +1103,7 @@ QWidget *CharacterCreatePage::buildAbilitiesStep()
         column->addWidget(none);
     }
     column->addStretch(1);
-    return step;
+    return outer;
 }
 
 // --- Refresh ----------------------------------------------------------------------------------
@@ -1170,7 +1196,8 @@ CharacterCreateInputs characterCreateInputs(VeraduneApp &app)
             [root](const QString &name, QObject *context, ApiCallback<bool> done) {
                 root->checkCharacterName(name, context, std::move(done));
             },
-        .submit = [root](const CharacterCreationData &data) { root->submitCharacterCreation(data); },
+        .submit =
+            [root](const CharacterCreationData &data) { root->submitCharacterCreation(data); },
         .back = [root] { root->returnFromCharacterCreation(); },
         .logout = [root] { root->logout(); },
     };

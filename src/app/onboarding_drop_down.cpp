@@ -202,18 +202,18 @@ void OnboardingDropDown::openMenu()
     m_menuOpen = true;
     update();
     const QList<Entry> entries = m_entries;
-    navigator->push(
-        toolkit::Route::dialog(layer, {.barrierColor = Qt::transparent, .barrierDismissible = true}),
-        this, [this, entries](const QVariant &result) {
-            m_menuOpen = false;
-            update();
-            bool ok = false;
-            const int index = result.toInt(&ok);
-            if (!result.isValid() || !ok || index < 0 || index >= entries.size())
-                return;
-            if (m_onChosen)
-                m_onChosen(entries.at(index).value);
-        });
+    navigator->push(toolkit::Route::dialog(
+                        layer, {.barrierColor = Qt::transparent, .barrierDismissible = true}),
+                    this, [this, entries](const QVariant &result) {
+                        m_menuOpen = false;
+                        update();
+                        bool ok = false;
+                        const int index = result.toInt(&ok);
+                        if (!result.isValid() || !ok || index < 0 || index >= entries.size())
+                            return;
+                        if (m_onChosen)
+                            m_onChosen(entries.at(index).value);
+                    });
 }
 
 QSize OnboardingDropDown::sizeHint() const
@@ -237,9 +237,9 @@ void OnboardingDropDown::paintEvent(QPaintEvent *)
     const QFont labelFont = fontOf(labelStyle);
     const QFontMetricsF labelMetrics(labelFont);
     const qreal top = labelMetrics.height() / 2;
-    const QRectF box = QRectF(0, top, width(), height() - top)
-                           .adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2,
-                                     -borderWidth / 2);
+    const QRectF box =
+        QRectF(0, top, width(), height() - top)
+            .adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
     painter.setPen(QPen(border, borderWidth));
     painter.setBrush(theme::rgba(ob::kFieldFill));
     painter.drawRoundedRect(box, ob::kFieldRadius, ob::kFieldRadius);
@@ -259,13 +259,13 @@ void OnboardingDropDown::paintEvent(QPaintEvent *)
     painter.setFont(font);
     painter.setPen(isEnabled() ? style.color : theme::withOpacity(ob::kOnSurface, 0.38));
     const QRectF textBox = box.adjusted(dd::kSidePadding, 0, -dd::kSidePadding - dd::kArrowSize, 0);
-    painter.drawText(
-        textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-        QFontMetricsF(font).elidedText(shownText(), Qt::ElideRight, textBox.width()));
-    paintArrow(painter,
-               QRectF(box.right() - dd::kSidePadding - dd::kArrowSize,
-                      box.center().y() - dd::kArrowSize / 2.0, dd::kArrowSize, dd::kArrowSize),
-               isEnabled() ? theme::rgba(ob::kOnSurface) : theme::withOpacity(ob::kOnSurface, 0.38));
+    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     QFontMetricsF(font).elidedText(shownText(), Qt::ElideRight, textBox.width()));
+    paintArrow(
+        painter,
+        QRectF(box.right() - dd::kSidePadding - dd::kArrowSize,
+               box.center().y() - dd::kArrowSize / 2.0, dd::kArrowSize, dd::kArrowSize),
+        isEnabled() ? theme::rgba(ob::kOnSurface) : theme::withOpacity(ob::kOnSurface, 0.38));
 }
 
 }  // namespace app

@@ -48,8 +48,7 @@ void VeraduneApp::returnFromCharacterCreation()
     logout();
 }
 
-void VeraduneApp::checkCharacterName(const QString &name, QObject *context,
-                                     ApiCallback<bool> done)
+void VeraduneApp::checkCharacterName(const QString &name, QObject *context, ApiCallback<bool> done)
 {
     if (!m_session) {
         QMetaObject::invokeMethod(
@@ -95,7 +94,8 @@ void VeraduneApp::submitCharacterCreation(const CharacterCreationData &data)
                     keep = *m_session->character;
                 m_session = m_session->withCharacter(keep).withCharacters(characters);
                 if (m_client)
-                    m_characterLocationNames = loadCharacterSelectLocationNames(*m_client, m_session);
+                    m_characterLocationNames =
+                        loadCharacterSelectLocationNames(*m_client, m_session);
                 apply([&] {
                     m_stage = AppStage::characterSelect;
                     m_busy = false;

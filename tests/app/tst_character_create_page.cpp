@@ -104,14 +104,16 @@ struct Fixture
         field()->setText(text);
         leave();
     }
-    void leave() { field()->lineEdit()->clearFocus(); }
+    // A press on the page beside the controls.
+    void leave() { QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(4, 4)); }
     toolkit::Button *continueButton() const
     {
         return page->findChild<toolkit::Button *>(u"character-create-continue-button"_s);
     }
     QString description() const
     {
-        return page->findChild<toolkit::TextLabel *>(u"character-create-name-description"_s)->text();
+        return page->findChild<toolkit::TextLabel *>(u"character-create-name-description"_s)
+            ->text();
     }
     // A checked, accepted name.
     void passName(const QString &name = kName)
@@ -152,11 +154,11 @@ private Q_SLOTS:
         QCOMPARE(p.allocatedPoints(), 0);
         QVERIFY(!f.continueButton()->isEnabled());
         QCOMPARE(f.continueButton()->accessibleName(), u"次へ"_s);
-        QCOMPARE(f.description(), u"全角カタカナと「ー」「・」「＝」のみ、8文字以内で入力してください"_s);
+        QCOMPARE(f.description(),
+                 u"全角カタカナと「ー」「・」「＝」のみ、8文字以内で入力してください"_s);
         auto *gender = f.control<app::OnboardingDropDown>(u"character-create-gender"_s);
         QCOMPARE(gender->shownText(), u"男性"_s);
-        auto *current =
-            f.control<QAbstractButton>(u"character-create-step-indicator-0"_s);
+        auto *current = f.control<QAbstractButton>(u"character-create-step-indicator-0"_s);
         QVERIFY(current->isChecked());
         QVERIFY(!f.control<QAbstractButton>(u"character-create-step-indicator-1"_s)->isChecked());
     }
@@ -200,8 +202,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         QTest::addColumn<bool>("canContinue");
         QTest::newRow("allowed") << std::optional(false) << QString() << true;
-        QTest::newRow("forbidden") << std::optional(true)
-                                   << u"この名前には使用できない語句が含まれています"_s << false;
+        QTest::newRow("forbidden")
+            << std::optional(true) << u"この名前には使用できない語句が含まれています"_s << false;
         QTest::newRow("failed") << std::optional<bool>()
                                 << u"名前を確認できませんでした。通信状態を確認してください"_s
                                 << false;
@@ -531,8 +533,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("images");
         QTest::addColumn<CharacterCreationStep>("blockedAt");
         QTest::newRow("no genders") << false << true << CharacterCreationStep::identity;
-        QTest::newRow("no images for the gender") << true << false
-                                                  << CharacterCreationStep::appearance;
+        QTest::newRow("no images for the gender")
+            << true << false << CharacterCreationStep::appearance;
     }
 
     void incompleteOptionsNeverBreakThePage()
@@ -571,8 +573,8 @@ private Q_SLOTS:
         QCOMPARE(f.page->step(), CharacterCreationStep::appearance);
         QVERIFY(!f.continueButton()->isEnabled());
         for (int i = 1; i < 4; ++i) {
-            auto *swatch = f.control<QAbstractButton>(u"character-create-icon-color-"_s
-                                                      + QString::number(i));
+            auto *swatch =
+                f.control<QAbstractButton>(u"character-create-icon-color-"_s + QString::number(i));
             QVERIFY(swatch);
             swatch->click();
         }
