@@ -441,8 +441,6 @@ CharacterCreatePage::CharacterCreatePage(CharacterCreateInputs inputs, toolkit::
     : QWidget(parent), m_inputs(std::move(inputs)), m_ticker(ticker)
 {
     setObjectName(u"character-create-page"_s);
-    // A press beside the controls takes the focus here, away from the name field.
-    setFocusPolicy(Qt::ClickFocus);
     for (const auto &[key, label] : characterCreationStats())
         m_stats.insert(key, 0);
     const CharacterCreationOptionsModel &options = m_inputs.options;
@@ -743,8 +741,8 @@ bool CharacterCreatePage::eventFilter(QObject *watched, QEvent *event)
 
 void CharacterCreatePage::mousePressEvent(QMouseEvent *event)
 {
-    // A press beside the controls takes the focus from the name field (the page itself takes
-    // it, which works on the scaled canvas where clearing the focus would hand it back).
+    // A press beside the controls takes the focus from the name field: the page itself takes
+    // it (which also works on the scaled canvas, where clearing the focus would not).
     setFocus(Qt::MouseFocusReason);
     QWidget::mousePressEvent(event);
 }

@@ -313,6 +313,11 @@ private Q_SLOTS:
         f.answerAfter(0, 50, false);
         f.ticker.advance(100);
         QVERIFY(f.continueButton()->isEnabled());
+
+        // The focus has left the field: the next press goes on.
+        QTest::mouseClick(f.continueButton(), Qt::LeftButton);
+        QCOMPARE(f.checks.size(), 1);
+        QCOMPARE(f.page->step(), CharacterCreationStep::appearance);
     }
 
     void answerAfterThePageIsGoneIsDropped()
