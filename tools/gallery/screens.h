@@ -18,5 +18,7 @@ void registerCharacterScreens(Gallery &gallery);
 // The game screen: the home page with an empty scene, the dialog kit, the common controls,
 // the profile card and the client toast.
 void registerHomeScreens(Gallery &gallery);
+// The battle on the game screen: the element flash and the death flash.
+void registerBattlePresentationScreens(Gallery &gallery);
 
 }  // namespace gallery
