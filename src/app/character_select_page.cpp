@@ -664,8 +664,7 @@ CharacterSelectInputs characterSelectInputs(VeraduneApp &app)
         inputs.characters = app.accountSession()->characters;
     inputs.locationNames = app.characterLocationNames();
     inputs.select = [root](const CharacterModel &character) { root->selectCharacter(character); };
-    // The creation of an additional character plugs in here; until then the button stays
-    // disabled.
+    inputs.create = [root] { root->openAdditionalCharacterCreation(); };
     inputs.deleteCharacter = [root](const CharacterModel &character) {
         root->deleteCharacter(character);
     };

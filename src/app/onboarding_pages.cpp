@@ -2,6 +2,7 @@
 
 #include "app/account_pages.h"
 #include "app/application_fonts.h"
+#include "app/character_create_page.h"
 #include "app/character_select_page.h"
 #include "app/onboarding_theme.h"
 #include "core/assets/asset_mappings.h"
@@ -430,7 +431,7 @@ QHash<AppStage, VeraduneApp::PageFactory> standardPageFactories()
         {AppStage::accountVerification, &makeAccountVerificationPage},
         {AppStage::passwordResetRequest, &makePasswordResetPage},
         {AppStage::passwordResetConfirm, &makePasswordResetPage},
-        {AppStage::characterCreate, &makeStagePlaceholderPage},
+        {AppStage::characterCreate, &makeCharacterCreatePage},
         {AppStage::characterSelect, &makeCharacterSelectPage},
         {AppStage::game, &makeStagePlaceholderPage},
     };

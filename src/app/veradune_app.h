@@ -52,6 +52,7 @@ class Ticker;
 namespace app {
 
 class AppErrorToast;
+struct CharacterCreationData;
 
 enum class AppStage
 {
@@ -267,6 +268,23 @@ public:
     void deleteCharacter(const CharacterModel &character);
     // Deletes the account and the remembered login, ends the session and shows the title.
     void deleteAccount();
+
+    // --- Character creation --------------------------------------------------------------------
+
+    // Character select's create button: fetches the creation options and opens creation of an
+    // additional character beside the running session; a failure is character select's
+    // inline error.
+    void openAdditionalCharacterCreation();
+    // The creation page's back action on its first step: character select while a game
+    // session with a character runs, else the title.
+    void returnFromCharacterCreation();
+    // Creates the character. The first character of an account starts its game session; an
+    // additional one returns to character select beside the running session. A failure is
+    // shown in the error toast and the page keeps what was entered.
+    void submitCharacterCreation(const CharacterCreationData &data);
+    // Asks the server whether `name` is forbidden; without an account session it fails.
+    // `done` runs later from the event loop, unless `context` is gone first.
+    void checkCharacterName(const QString &name, QObject *context, ApiCallback<bool> done);
 
     // The battle the game screen presents (none: no battle), which decides the battle music.
     void onBattlePresentationChanged(const std::optional<QString> &battleId);

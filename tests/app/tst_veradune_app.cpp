@@ -1,4 +1,5 @@
 #include "app/app_error_toast.h"
+#include "app/character_create_page.h"
 #include "app/character_select_page.h"
 #include "app/onboarding_pages.h"
 #include "app/veradune_app.h"
@@ -272,6 +273,59 @@ int countRequests(const Root &r, const QByteArray &path)
 QString requestedTrack(const VeraduneApp &app)
 {
     return app.music()->requestedPath().value_or(u"<none>"_s);
+}
+
+// The creation options as the server sends them: two genders, one start location.
+const QByteArray kCreationOptions =
+    R"({"ability_points":2,"genders":[{"id":"male","name":"男性"},{"id":"female","name":"女性"}],)"
+    R"("starting_locations":[{"id":"harbor","name":"港町"}]})";
+
+// The server's answer to a creation: the new character c-3 and the account's list (`listed`
+// empty: none sent).
+QByteArray creationBody(const QStringList &listed)
+{
+    const auto character = [](const QString &id) {
+        return Json{{"id", id.toStdString()},
+                    {"player_id", "p-1"},
+                    {"name", id == u"c-3"_s ? "アリア" : "ミナ"},
+                    {"current_room", {{"location_id", "harbor"}}}};
+    };
+    Json body = {{"character", character(u"c-3"_s)}, {"start_location_id", "harbor"}};
+    if (!listed.isEmpty()) {
+        Json list = Json::array();
+        for (const QString &id : listed)
+            list.push_back(character(id));
+        body["characters"] = list;
+    }
+    return QByteArray::fromStdString(body.dump());
+}
+
+app::CharacterCreationData creationData()
+{
+    return {.name = u"アリア"_s,
+            .gender = u"female"_s,
+            .characterImageId = u"female-starter-mage"_s,
+            .iconImageId = u"female-starter-mage"_s,
+            .iconBackgroundColor = u"#1565C0"_s,
+            .strength = 1,
+            .agility = 0,
+            .intelligence = 1,
+            .dexterity = 0,
+            .startLocationId = u"harbor"_s};
+}
+
+// An account without a character, logged in: the creation page of its first character.
+bool toFirstCreation(Root &r)
+{
+    AccountSession session = GameSessionHarness::session();
+    session.character.reset();
+    session.characters.clear();
+    r.rest.script("GET", "/api/v1/character-options", ScriptedAnswer::json(200, kCreationOptions));
+    r.app->completeAccountSession(session, u"m@example.com"_s, u"mina"_s, u"secret-1"_s, {});
+    return waitUntil([&] {
+        r.platform.secureStore->answerAll();
+        return r.app->stage() == AppStage::characterCreate;
+    });
 }
 
 }  // namespace
@@ -1017,6 +1071,157 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, colour);
         QCOMPARE(characterIconBackgroundColor(text).name(), colour);
+    }
+
+    // --- Character creation -----------------------------------------------------------------
+
+    void firstCharacterStartsItsSession_data()
+    {
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("with the account's list") << QStringList{u"c-3"_s};
+        QTest::newRow("without a list") << QStringList();
+    }
+
+    void firstCharacterStartsItsSession()
+    {
+        QFETCH(QStringList, listed);
+        Root r;
+        QVERIFY(r.start());
+        QVERIFY(r.toReadyTitle());
+        QVERIFY(toFirstCreation(r));
+        QVERIFY(!r.app->additionalCharacterCreation());
+        auto *page = qobject_cast<app::CharacterCreatePage *>(r.app->currentPage());
+        QVERIFY(page);
+        QCOMPARE(page->inputs().options.abilityPoints, 2);
+
+        r.rest.script("POST", "/api/v1/characters",
+                      ScriptedAnswer::json(201, creationBody(listed)));
+        r.app->submitCharacterCreation(creationData());
+        QVERIFY(r.app->busy());
+        QVERIFY(page->inputs().submitting);
+        QVERIFY(waitUntil([&] { return r.app->stage() == AppStage::characterSelect; }));
+        QVERIFY(!r.app->busy());
+        QCOMPARE(r.app->gameClient()->character()->id, u"c-3"_s);
+        QCOMPARE(r.app->accountSession()->character->id, u"c-3"_s);
+        QCOMPARE(r.app->accountSession()->characters.size(), 1);
+        QCOMPARE(r.liveClients(), 1);
+        QCOMPARE(countRequests(r, "/api/v1/characters"), 1);
+        RecordedRequest request;
+        for (const RecordedRequest &recorded : r.rest.requests()) {
+            if (recorded.path() == "/api/v1/characters")
+                request = recorded;
+        }
+        const Json sent = Json::parse(request.body.toStdString());
+        QVERIFY(sent["name"] == "アリア");
+        QVERIFY(sent["strength"] == 1);
+        QVERIFY(sent["icon_background_color"] == "#1565C0");
+        QCOMPARE(request.header("Authorization"), QByteArray("Bearer token-1"));
+    }
+
+    void additionalCharacterReturnsToCharacterSelect()
+    {
+        Root r;
+        QVERIFY(r.start());
+        QVERIFY(r.toReadyTitle());
+        QVERIFY(r.startGame());
+        GameClient *running = r.app->gameClient();
+        auto *select = r.app->currentPage();
+        auto *create = select->findChild<toolkit::Button *>(u"character-select-create"_s);
+        QVERIFY(create && create->isEnabled());
+
+        // A failed options fetch is character select's inline error.
+        r.rest.script("GET", "/api/v1/character-options", refusal("取得できません"));
+        create->click();
+        QVERIFY(waitUntil([&] { return r.app->inlineError().has_value(); }));
+        QCOMPARE(r.app->inlineError(), std::optional(u"取得できません"_s));
+        QCOMPARE(r.app->stage(), AppStage::characterSelect);
+
+        r.rest.script("GET", "/api/v1/character-options",
+                      ScriptedAnswer::json(200, kCreationOptions));
+        create->click();
+        QVERIFY(waitUntil([&] { return r.app->stage() == AppStage::characterCreate; }));
+        QVERIFY(r.app->additionalCharacterCreation());
+        QCOMPARE(r.app->inlineError(), std::nullopt);
+        QVERIFY(qobject_cast<app::CharacterCreatePage *>(r.app->currentPage()));
+
+        // A refused creation: the toast, and the same page usable again.
+        auto *page = r.app->currentPage();
+        r.rest.script("POST", "/api/v1/characters", refusal("作成できません"));
+        r.app->submitCharacterCreation(creationData());
+        QVERIFY(waitUntil([&] { return !r.app->busy(); }));
+        QCOMPARE(r.app->toastText(), std::optional(u"作成できません"_s));
+        QCOMPARE(r.app->stage(), AppStage::characterCreate);
+        QCOMPARE(r.app->currentPage(), page);
+
+        r.rest.script("POST", "/api/v1/characters",
+                      ScriptedAnswer::json(201, creationBody({u"c-1"_s, u"c-3"_s})));
+        r.app->submitCharacterCreation(creationData());
+        QCOMPARE(r.app->toastText(), std::nullopt);
+        QVERIFY(waitUntil([&] { return r.app->stage() == AppStage::characterSelect; }));
+        QVERIFY(!r.app->busy());
+        QVERIFY(!r.app->additionalCharacterCreation());
+        // The running session goes on with its character still selected.
+        QCOMPARE(r.app->gameClient(), running);
+        QCOMPARE(r.liveClients(), 1);
+        QCOMPARE(r.app->accountSession()->character->id, u"c-1"_s);
+        QCOMPARE(r.app->accountSession()->characters.size(), 2);
+        QVERIFY(r.app->characterLocationNames().contains(u"c-3"_s));
+        auto *newSelect = qobject_cast<CharacterSelectPage *>(r.app->currentPage());
+        QVERIFY(newSelect);
+        QVERIFY(newSelect->findChild<QWidget *>(u"character-select-card-c-3"_s));
+        QCOMPARE(newSelect->selectedCharacterId(), u"c-1"_s);
+    }
+
+    void backFromCreation()
+    {
+        Root r;
+        QVERIFY(r.start());
+        QVERIFY(r.toReadyTitle());
+        // With a running session: character select.
+        QVERIFY(r.startGame());
+        r.rest.script("GET", "/api/v1/character-options",
+                      ScriptedAnswer::json(200, kCreationOptions));
+        r.app->openAdditionalCharacterCreation();
+        QVERIFY(waitUntil([&] { return r.app->stage() == AppStage::characterCreate; }));
+        r.app->currentPage()
+            ->findChild<toolkit::Button *>(u"character-create-back-button"_s)
+            ->click();
+        QCOMPARE(r.app->stage(), AppStage::characterSelect);
+        QVERIFY(!r.app->additionalCharacterCreation());
+        QVERIFY(r.app->gameClient());
+
+        // Without one: the title; the account session stays in memory.
+        r.app->logout();
+        QVERIFY(toFirstCreation(r));
+        r.app->returnFromCharacterCreation();
+        QCOMPARE(r.app->stage(), AppStage::title);
+        QVERIFY(r.app->accountSession().has_value());
+    }
+
+    void nameCheckNeedsASession()
+    {
+        Root r;
+        QVERIFY(r.start());
+        std::optional<ApiResult<bool>> answer;
+        QObject context;
+        r.app->checkCharacterName(u"アリア"_s, &context,
+                                  [&](const ApiResult<bool> &result) { answer = result; });
+        QVERIFY(!answer);  // never inside the call
+        QVERIFY(waitUntil([&] { return answer.has_value(); }));
+        QVERIFY(!answer->ok());
+        QCOMPARE(answer->error().message,
+                 u"名前を確認できませんでした。通信状態を確認してください"_s);
+
+        QVERIFY(r.toReadyTitle());
+        QVERIFY(toFirstCreation(r));
+        r.rest.script("POST", "/api/v1/character-name-check",
+                      ScriptedAnswer::json(200, R"({"forbidden":true})"));
+        answer.reset();
+        r.app->checkCharacterName(u"アリア"_s, &context,
+                                  [&](const ApiResult<bool> &result) { answer = result; });
+        QVERIFY(waitUntil([&] { return answer.has_value(); }));
+        QVERIFY(answer->ok() && answer->value());
+        QCOMPARE(r.rest.requests().last().body, QByteArray(R"({"name":"アリア"})"));
     }
 
     void characterSelectNeedsARunningSession()

@@ -3,6 +3,7 @@
 // It draws offscreen unless QT_QPA_PLATFORM says otherwise.
 
 #include "app/app_main.h"
+#include "core/assets/asset_mappings.h"
 #include "core/assets/built_in_assets.h"
 #include "gallery/gallery.h"
 
@@ -28,6 +29,10 @@ int main(int argc, char *argv[])
             .absolutePath();
     app::setUpApplicationLook();
     BuiltInAssets::setBaseDirectory(QStringLiteral(VERADUNE_GALLERY_ASSETS_BASE));
+    // Character pictures and icons are found through the asset catalog, as start-up loads it.
+    const QFuture<void> catalog = AssetMappingCatalog::load();
+    while (!catalog.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 
     const bool ok = gallery::writeGallery(gallery::allScreens(), directory, arguments);
     std::fprintf(stderr, "gallery: %s\n",
