@@ -11,6 +11,7 @@ Gallery allScreens()
     registerAccountScreens(gallery);
     registerCharacterScreens(gallery);
     registerHomeScreens(gallery);
+    registerBattleWindowScreens(gallery);
     return gallery;
 }
 

@@ -18,5 +18,8 @@ void registerCharacterScreens(Gallery &gallery);
 // The game screen: the home page with an empty scene, the dialog kit, the common controls,
 // the profile card and the client toast.
 void registerHomeScreens(Gallery &gallery);
+// The battle windows of the scene (start, a hit, victory, defeat) and the chest and collection
+// entry dialogs in their states.
+void registerBattleWindowScreens(Gallery &gallery);
 
 }  // namespace gallery
