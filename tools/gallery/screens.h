@@ -21,5 +21,7 @@ void registerHomeScreens(Gallery &gallery);
 // The battle windows of the scene (start, a hit, victory, defeat) and the chest and collection
 // entry dialogs in their states.
 void registerBattleWindowScreens(Gallery &gallery);
+// The battle on the game screen: the element flash and the death flash.
+void registerBattlePresentationScreens(Gallery &gallery);
 
 }  // namespace gallery

@@ -8,6 +8,7 @@
 #include "support/game_session_harness.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -165,6 +166,15 @@ QWidget *battleScreen(Fixture &f, const char *type, const Json &payload)
     for (SceneWindow *window : std::as_const(windows)) {
         window->refreshFrom(state);
     }
+    // Once the presentation has caught up (a last hit landed), as the scene's refresh would.
+    QPointer<HomePage> shown(page);
+    f.whenShown([shown, windows] {
+        if (shown) {
+            for (SceneWindow *window : windows) {
+                window->refreshFrom(shown->state());
+            }
+        }
+    });
     // The player's own battle context and effects, as the status panel shows them.
     auto *context = state.buildBattleContextInfo(
         model,

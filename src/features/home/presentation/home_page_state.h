@@ -162,6 +162,8 @@ public:
     }
     // The monster's current shake offset (nothing while it stands still).
     QPointF monsterShakeOffset() const;
+    // The monster shake: the monster layer repaints on its ticks.
+    toolkit::Animator *battleMonsterShakeAnimator() const { return m_battleMonsterShakeController; }
 
     // ---- Scene pane (home_page_scene.cpp) ---------------------------------------------------
 
@@ -222,6 +224,28 @@ public:
     const QString &sceneMessageKey() const { return m_sceneMessageKey; }
 
     // ---- Battle presentation (home_page_battle.cpp) -----------------------------------------
+    // Damage of `action` to the player's character: its single target, or its entry among
+    // several targets.
+    bool isBattleDamageTakenByPlayer(const BattleActionModel &action) const;
+    // The element colour of the player's own attack, skill or magic, or of an action that
+    // hurts the player; none for anything else.
+    std::optional<QColor> battleFlashColorForAction(const BattleActionModel &action) const;
+    // What the tests and the gallery read of the presentation.
+    const std::optional<QColor> &battleFlashColor() const { return m_battleFlashColor; }
+    bool isDeathFlashActive() const { return m_deathFlashActive; }
+    int deathFlashCycles() const { return m_deathFlashCycles; }
+    qint64 battleHitSequence() const { return m_battleHitSequence; }
+    const std::optional<QString> &pendingEnemyHitBattleId() const
+    {
+        return m_pendingEnemyHitBattleId;
+    }
+    std::optional<qint64> pendingEnemyHitSequence() const { return m_pendingEnemyHitSequence; }
+    std::optional<qint64> heldEnemyCp() const { return m_heldEnemyCp; }
+    const QStringList &heldBattleLogKeys() const { return m_heldBattleLogKeys; }
+    bool isBattleDurationTimerRunning() const { return m_battleDurationTimer != nullptr; }
+    toolkit::Animator *battleFlashController() const { return m_battleFlashController; }
+    toolkit::Animator *deathFlashController() const { return m_deathFlashController; }
+    toolkit::Animator *battleScreenShakeAnimator() const { return m_battleScreenShakeController; }
 
 private:
     friend class HomePage;
@@ -259,6 +283,19 @@ private:
     void handleBattleMonsterShakeStatus(toolkit::Animator::Status status);
     void handleBattleScreenShakeStatus(toolkit::Animator::Status status);
     void handleDeathFlashStatus(toolkit::Animator::Status status);
+    void syncBattlePresentationAfterAnimation();
+    void rememberBattleEnemyHit(const BattleActionModel &action, const BattleModel &battle,
+                                qint64 sequence);
+    void completeBattleEnemyHit(const QString &battleId, qint64 sequence);
+    void clearPendingBattleEnemyHit();
+    void shakeBattleMonsterAfterMagicImpactDelay(const QString &battleId, qint64 sequence);
+    // The battle clock runs while the presented battle is active in the battle scene.
+    bool battleClockWanted() const;
+    void scheduleBattleDurationTick();
+    // When the battle clock started and how many of its seconds have passed: each tick is
+    // due a whole number of seconds after the start, so late ticks do not add up.
+    qint64 m_battleDurationStartMs = 0;
+    qint64 m_battleDurationTicks = 0;
     // ---- Resource points (home_page_battle_windows.cpp) -------------------------------------
     void syncChestTrapFeedback();
     // Open the dialog; `closed` runs once it has closed.

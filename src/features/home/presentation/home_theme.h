@@ -295,4 +295,20 @@ inline constexpr QStringView kEntryHeadingAsset = u"assets/images/actions/items.
 inline constexpr QStringView kChestAsset = u"assets/images/actions/chest.png";
 }  // namespace battleWindows
 
+// The battle presentation: effects, the hit that lands, flashes and the battle clock.
+namespace battle {
+// A spell's effect runs longer than a hit's (page::kBattleActionEffectMs).
+inline constexpr qint64 kMagicEffectMs = 240;
+// A spell's hit lands this long after the action, after its effect has faded.
+inline constexpr qint64 kMagicImpactDelayMs = 500;
+// The battle clock ticks once a second, so the elapsed time shown advances.
+inline constexpr qint64 kBattleClockMs = 1000;
+// The element flash starts at this opacity and fades to nothing.
+inline constexpr qreal kFlashOpacity = 0.24;
+// The death flash: red pulses up to this opacity, three of them, then the defeat goes on.
+inline constexpr QRgb kDeathFlashColor = 0xFFF44336;
+inline constexpr qreal kDeathFlashOpacity = 0.82;
+inline constexpr int kDeathFlashPulses = 3;
+}  // namespace battle
+
 }  // namespace theme::home

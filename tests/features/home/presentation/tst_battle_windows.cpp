@@ -660,6 +660,13 @@ private Q_SLOTS:
         f.feedBattle("battle.completed", {{"battle", won}, {"reward", rewardOnly}});
         status->refreshFrom(state);
         message->refreshFrom(state);
+        // The final hit has not been shown yet: its line, the reward and the way back wait.
+        QCOMPARE(badgeLabel(), u"戦闘中"_s);
+        QCOMPARE(logTexts(message), QStringList{u"ミナの攻撃！灰色オオカミに命中"_s});
+        QCOMPARE(returnButtons(), 0);
+        f.ticker.advance(1000);
+        status->refreshFrom(state);
+        message->refreshFrom(state);
         QCOMPARE(badgeLabel(), u"勝利"_s);
         QCOMPARE(meter()->valueText(), u"0/60"_s);
         QCOMPARE(logTexts(message), (QStringList{u"ミナの攻撃！灰色オオカミに命中"_s,
@@ -680,6 +687,36 @@ private Q_SLOTS:
         message->refreshFrom(state);
         QCOMPARE(badgeLabel(), u"敗北"_s);
         QCOMPARE(logTexts(message).last(), u"今回の戦闘報酬はない"_s);
+    }
+
+    void theEnemyCpWaitsForTheHit()
+    {
+        Fixture f;
+        f.feedBattle("battle.state", battleJson("active", 40));
+        HomePageState &state = f.open();
+        SceneWindow *status =
+            f.window([&](QWidget *p) { return state.buildBattleStatusWindow(p); });
+        SceneWindow *message =
+            f.window([&](QWidget *p) { return state.buildBattleMessageWindow(p); });
+        auto meter = [&] {
+            status->refreshFrom(state);
+            return status->findChild<CompactStatusMeter *>(u"battle-enemy-cp-meter"_s)->valueText();
+        };
+        Json hit = actionJson(12, "ミナの斬撃！灰色オオカミが 12疲弊した！");
+        hit["occurred_at"] = "2025-01-02T03:01:00Z";
+        f.feedBattle("battle.action", hit);
+        Json after = battleJson("active", 28);
+        after["action_log"] = {actionJson(12), hit};
+        f.feedBattle("battle.state", after);
+        // The client holds 28 already; the window shows 40 until the hit lands.
+        QCOMPARE(f.fed.client.battle()->enemyCp, 28);
+        QCOMPARE(meter(), u"40/60"_s);
+        message->refreshFrom(state);
+        QVERIFY(!logTexts(message).contains(u"ミナの斬撃！灰色オオカミが 12疲弊した！"_s));
+        f.ticker.advance(1000);
+        QCOMPARE(meter(), u"28/60"_s);
+        message->refreshFrom(state);
+        QCOMPARE(logTexts(message).last(), u"ミナの斬撃！灰色オオカミが 12疲弊した！"_s);
     }
 
     void contextRowAndParticipant()
