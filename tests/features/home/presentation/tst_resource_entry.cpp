@@ -553,9 +553,13 @@ private Q_SLOTS:
         QCOMPARE(state.markers().lastChestTrapCounter, counter);
         QTest::qWait(20);
         QCOMPARE(f.played.size(), 1);
+        // The shake's end clears the flag.
+        f.ticker.advance(300);
+        QVERIFY(!state.isChestTrapShakeActive());
         // A second trap presents again, also outside a battle.
         f.room("chest.completed", {{"quantity", 0}, {"trap_poison_damage", 2}});
         QCOMPARE(state.markers().lastChestTrapCounter, counter + 1);
+        QVERIFY(state.isChestTrapShakeActive());
         QTRY_COMPARE(f.played.size(), 2);
     }
 };
