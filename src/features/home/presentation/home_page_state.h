@@ -168,8 +168,28 @@ public:
     // ---- Scene pane (home_page_scene.cpp) ---------------------------------------------------
 
     // ---- Selectors and travel (home_page_travel.cpp) ----------------------------------------
+    // The action bar's "移動する": the region map, or the dungeon map on a dungeon floor; it
+    // follows every change of the client until it closes.
     void showLocationSelector();
+    // The action bar's "訪問する": the current location's targets as they stood when it opened.
     void showSubLocationSelector();
+    // Closes `dialog` and runs the travel: the travel screen for 10 s, then the location change
+    // (through `transitionTargetId` when a target leads there). Nothing while a travel runs.
+    void startLocationTravel(QWidget *dialog, const LocationModel &location,
+                             const std::optional<QString> &transitionTargetId = std::nullopt);
+    // The first location of the client's list with that id; none for an empty id.
+    std::optional<LocationModel> locationByID(const QString &id) const;
+    // Connected and no room change pending.
+    bool isTravelEnabled() const;
+    const std::optional<LocationModel> &locationTravelTarget() const
+    {
+        return m_locationTravelTarget;
+    }
+    QString locationTravelImagePath() const { return m_locationTravelImagePath; }
+    const std::optional<QString> &locationTravelTargetId() const
+    {
+        return m_locationTravelTargetId;
+    }
 
     // ---- Battle windows and resource entry (home_page_battle_windows.cpp) -------------------
     // The scene pane hosts these while a battle exists; each refreshes itself in place.
@@ -326,6 +346,8 @@ private:
     void refreshSceneContent();
 
     // ---- Fields of the selectors and travel (home_page_travel.cpp) --------------------------
+    // The end of the travel screen: the location change and the held message.
+    void finishLocationTravel();
 
     // ---- Fields of the battle windows and resource entry ------------------------------------
     // The last scene message key (sub-location | quest dialogue phase | dialogue counter).
