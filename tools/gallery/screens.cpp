@@ -12,6 +12,7 @@ Gallery allScreens()
     registerCharacterScreens(gallery);
     registerHomeScreens(gallery);
     registerBattleWindowScreens(gallery);
+    registerSceneScreens(gallery);
     registerTravelScreens(gallery);
     registerBattlePresentationScreens(gallery);
     return gallery;

@@ -21,6 +21,8 @@ void registerHomeScreens(Gallery &gallery);
 // The battle windows of the scene (start, a hit, victory, defeat) and the chest and collection
 // entry dialogs in their states.
 void registerBattleWindowScreens(Gallery &gallery);
+// The scene of the game screen (town, NPC, no CP) and the location travel screen.
+void registerSceneScreens(Gallery &gallery);
 // The sub-location selector, the region maps and the dungeon map.
 void registerTravelScreens(Gallery &gallery);
 // The battle on the game screen: the element flash and the death flash.

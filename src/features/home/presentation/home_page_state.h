@@ -26,6 +26,7 @@
 #include "features/home/presentation/battle_windows.h"
 #include "features/home/presentation/client_toast.h"
 #include "features/home/presentation/resource_entry_dialog.h"
+#include "features/home/presentation/scene_widgets.h"
 #include "features/home/presentation/session_revisions.h"
 #include "toolkit/animator.h"
 #include "toolkit/navigator.h"
@@ -41,6 +42,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -166,6 +168,36 @@ public:
     toolkit::Animator *battleMonsterShakeAnimator() const { return m_battleMonsterShakeController; }
 
     // ---- Scene pane (home_page_scene.cpp) ---------------------------------------------------
+    // The scene predicates: a shop's sub-location; a tavern's; a sub-location with an NPC
+    // outside a battle scene.
+    bool isStoreScene() const;
+    bool isTavernRecoveryScene() const;
+    bool isNpcScene() const;
+    // What decides the scene pane's layers now, and what the pane is given to show.
+    SceneFacts sceneFacts() const;
+    ScenePaneInputs scenePaneInputs() const;
+    // The background: battle, then sub-location, then location; empty for the plain colour.
+    QString locationBackgroundPath() const;
+    SceneContent *sceneView() const { return m_sceneView; }
+    ScenePane *scenePane() const { return m_scenePane; }
+    LocationTravelOverlay *locationTravelView() const { return m_travelView; }
+    // The openers and builders of the neighbouring dialog subsystems that the scene calls;
+    // empty until those subsystems land (home_page_hooks.cpp). A builder that gives no window
+    // leaves its slot empty.
+    void showInventoryDialog();
+    void showSkillsDialog();
+    void showBattleLogicEditor();
+    void showCraftDialog();
+    void showQuestDialog();
+    void showStatusDetails();
+    void showGoldPurchaseDialog();
+    void showSocialDialog();
+    void showReputationDialog();
+    void showSettings();
+    void showFriendRequestDialog();
+    SceneWindow *buildStatusPanel(QWidget *parent);
+    SceneWindow *buildNpcMessageWindow(QWidget *parent);
+    SceneWindow *buildChatPane(QWidget *parent);
 
     // ---- Selectors and travel (home_page_travel.cpp) ----------------------------------------
     // The action bar's "移動する": the region map, or the dungeon map on a dungeon floor; it
@@ -344,6 +376,8 @@ private:
     QWidget *buildSceneContent(QWidget *parent);
     QWidget *buildLocationTravelOverlay(QWidget *parent);
     void refreshSceneContent();
+    SceneMenuActions sceneMenuActions();
+    void refreshLocationTravelView();
 
     // ---- Fields of the selectors and travel (home_page_travel.cpp) --------------------------
     // The end of the travel screen: the location change and the held message.
@@ -355,6 +389,12 @@ private:
     std::function<QDateTime()> m_battleClock;
 
     // ---- Fields of the scene pane -----------------------------------------------------------
+    SceneContent *m_sceneView = nullptr;
+    ScenePane *m_scenePane = nullptr;
+    SceneWindow *m_chatPane = nullptr;
+    LocationTravelOverlay *m_travelView = nullptr;
+    // The presentation revision the scene last showed.
+    quint64 m_shownScenePresentation = std::numeric_limits<quint64>::max();
 
     HomePage &m_page;
     toolkit::Ticker &m_ticker;
