@@ -11,6 +11,7 @@ Gallery allScreens()
     registerAccountScreens(gallery);
     registerCharacterScreens(gallery);
     registerHomeScreens(gallery);
+    registerBattleWindowScreens(gallery);
     registerSceneScreens(gallery);
     registerTravelScreens(gallery);
     registerBattlePresentationScreens(gallery);

@@ -18,6 +18,9 @@ void registerCharacterScreens(Gallery &gallery);
 // The game screen: the home page with an empty scene, the dialog kit, the common controls,
 // the profile card and the client toast.
 void registerHomeScreens(Gallery &gallery);
+// The battle windows of the scene (start, a hit, victory, defeat) and the chest and collection
+// entry dialogs in their states.
+void registerBattleWindowScreens(Gallery &gallery);
 // The scene of the game screen (town, NPC, no CP) and the location travel screen.
 void registerSceneScreens(Gallery &gallery);
 // The sub-location selector, the region maps and the dungeon map.

@@ -8,8 +8,8 @@
 namespace home {
 
 // ---- Character and quest dialogs --------------------------------------------------------------
-
-void HomePageState::syncSceneMessageState() {}
+// (The scene message state, which offers a sub-location's resource entry dialog, is in
+// home_page_battle_windows.cpp.)
 
 void HomePageState::maybeReturnToQuestBoardAfterAccept() {}
 

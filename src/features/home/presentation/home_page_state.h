@@ -23,14 +23,18 @@
 
 #include "features/game/application/game_client.h"
 #include "features/home/presentation/battle_effect_painter.h"
+#include "features/home/presentation/battle_windows.h"
 #include "features/home/presentation/client_toast.h"
+#include "features/home/presentation/resource_entry_dialog.h"
 #include "features/home/presentation/scene_widgets.h"
 #include "features/home/presentation/session_revisions.h"
 #include "toolkit/animator.h"
+#include "toolkit/navigator.h"
 #include "toolkit/refresh_scheduler.h"
 #include "toolkit/ticker.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -224,6 +228,52 @@ public:
     SceneWindow *buildBattleCloseAction(QWidget *parent);
     SceneWindow *buildBattleStatusWindow(QWidget *parent);
     SceneWindow *buildBattleMessageWindow(QWidget *parent);
+    // The battle log's lines as the presentation has caught up with them.
+    BattleMessageLines battleMessageLines() const;
+    // The names of the battle with their colours, and those of one action.
+    BattleNameColors battleKnownNameColors() const;
+    BattleNameColors battleLogNameColors(const BattleActionModel &action) const;
+    QString battleRewardItemName(const BattleRewardItemModel &item) const;
+    // The enemy CP the status window shows: the value from before a hit that has not landed,
+    // else the battle's.
+    qint64 shownEnemyCp(const BattleModel &battle) const;
+    // The enemy's effects: those of the enemy named like the battle's, else of the first.
+    static QList<BattleEffectModel> battleEnemyEffects(const BattleModel &battle);
+    // For the status panel of the player's own status during a battle: the context row (logic
+    // set, elapsed and maximum time, participants) and the effect badges.
+    BattleContextInfo *buildBattleContextInfo(const BattleModel &battle,
+                                              const std::optional<QString> &logicSetName,
+                                              QWidget *parent = nullptr) const;
+    void updateBattleContextInfo(BattleContextInfo *row, const BattleModel &battle,
+                                 const std::optional<QString> &logicSetName) const;
+    BattleEffectBadges *buildBattleEffectBadges(const QList<BattleEffectModel> &effects,
+                                                const QString &key,
+                                                QWidget *parent = nullptr) const;
+    // From the start to now while the battle runs on screen, else to its last action.
+    qint64 elapsedBattleDuration(const BattleModel &battle, qint64 maxMs) const;
+    static QString formatBattleDuration(qint64 ms) { return home::formatBattleDuration(ms); }
+    std::optional<BattleParticipantModel> currentBattleParticipant() const;
+    // The clock the elapsed battle time is read from (tests set a fixed one).
+    void setBattleClock(std::function<QDateTime()> clock) { m_battleClock = std::move(clock); }
+
+    // Resource points: the entry dialog of the current sub-location's chest or collection
+    // point, opened after the next frame once per visit.
+    void scheduleResourceEntryDialog();
+    qint64 unlockingSkillLevelFor(const ChestPointModel &chest) const;
+    qint64 collectionSkillLevelFor(const CollectionPointModel &point) const;
+    std::optional<EquipmentModel> collectionToolFor(const CollectionPointModel &point) const;
+    // The dialog's fields while the player is in `subLocationId`; none once they left.
+    std::optional<ResourceEntryFields> chestEntryFieldsFor(const QString &subLocationId,
+                                                           const ChestPointModel &opened) const;
+    std::optional<ResourceEntryFields> collectionEntryFieldsFor(
+        const QString &subLocationId, const CollectionPointModel &opened) const;
+    const std::optional<QString> &resourceEntrySubLocationId() const
+    {
+        return m_resourceEntrySubLocationId;
+    }
+    bool isResourceEntryDialogOpen() const { return m_resourceEntryDialogOpen; }
+    bool isChestTrapShakeActive() const { return m_chestTrapShakeActive; }
+    const QString &sceneMessageKey() const { return m_sceneMessageKey; }
 
     // ---- Battle presentation (home_page_battle.cpp) -----------------------------------------
     // Damage of `action` to the player's character: its single target, or its entry among
@@ -300,6 +350,19 @@ private:
     qint64 m_battleDurationTicks = 0;
     // ---- Resource points (home_page_battle_windows.cpp) -------------------------------------
     void syncChestTrapFeedback();
+    // Open the dialog; `closed` runs once it has closed.
+    void showChestEntryDialog(const QString &subLocationId, const ChestPointModel &chest,
+                              std::function<void()> closed);
+    void showCollectionEntryDialog(const QString &subLocationId, const CollectionPointModel &point,
+                                   std::function<void()> closed);
+    void showResourceEntryDialog(const QString &subLocationId,
+                                 std::function<std::optional<ResourceEntryFields>()> source,
+                                 std::function<void()> closed);
+    // Closes the dialog, then, once its closing has ended, leaves the sub-location.
+    void closeResourceEntryDialog(QWidget *dialog, const QString &subLocationId);
+    void leaveAfterResourceDialogDismissed(QPointer<toolkit::Route> route,
+                                           const QString &subLocationId);
+    void leaveResourceSubLocation(const QString &subLocationId);
     // ---- Character and quest dialogs --------------------------------------------------------
     void syncSceneMessageState();
     void maybeReturnToQuestBoardAfterAccept();
@@ -321,6 +384,9 @@ private:
     void finishLocationTravel();
 
     // ---- Fields of the battle windows and resource entry ------------------------------------
+    // The last scene message key (sub-location | quest dialogue phase | dialogue counter).
+    QString m_sceneMessageKey;
+    std::function<QDateTime()> m_battleClock;
 
     // ---- Fields of the scene pane -----------------------------------------------------------
     SceneContent *m_sceneView = nullptr;

@@ -1,0 +1,446 @@
+#include "features/home/presentation/resource_entry_dialog.h"
+
+#include "features/game/presentation/image_asset_icon.h"
+#include "features/home/presentation/home_theme.h"
+#include "features/home/presentation/image_buttons.h"
+#include "toolkit/animator.h"
+#include "toolkit/navigator.h"
+#include "toolkit/text_label.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace home {
+
+namespace bw = theme::home::battleWindows;
+
+namespace {
+
+QColor onSurface()
+{
+    return theme::rgba(theme::kAppColors.onSurface);
+}
+
+// A bar whose segment runs from left to right over and over while it is shown.
+class IndeterminateProgressBar final : public QWidget
+{
+public:
+    IndeterminateProgressBar()
+    {
+        setObjectName(u"resource-entry-progress"_s);
+        setFixedHeight(bw::kEntryProgressHeight);
+        setAccessibleName(u"進行中"_s);
+    }
+
+protected:
+    void showEvent(QShowEvent *) override
+    {
+        toolkit::Navigator *navigator = toolkit::Navigator::of(this);
+        if (navigator == nullptr) {
+            return;
+        }
+        if (m_cycle == nullptr) {
+            m_cycle = new toolkit::Animator(navigator->ticker(), bw::kEntryProgressCycleMs, this);
+            connect(m_cycle, &toolkit::Animator::valueChanged, this, [this] { update(); });
+            connect(m_cycle, &toolkit::Animator::statusChanged, this,
+                    [this](toolkit::Animator::Status status) {
+                        if (status == toolkit::Animator::Status::Completed && isVisible()) {
+                            m_cycle->forward(0.0);
+                        }
+                    });
+        }
+        m_cycle->forward(0.0);
+    }
+    void hideEvent(QHideEvent *) override
+    {
+        if (m_cycle != nullptr) {
+            m_cycle->stop();
+        }
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QColor primary = theme::rgba(theme::kAppColors.primary);
+        QColor track = primary;
+        track.setAlphaF(0.24);
+        painter.fillRect(rect(), track);
+        const qreal t = m_cycle != nullptr ? m_cycle->value() : 0.0;
+        const qreal segment = width() * 0.4;
+        const qreal left = -segment + (width() + segment) * t;
+        painter.fillRect(QRectF(left, 0, segment, height()), primary);
+    }
+
+private:
+    toolkit::Animator *m_cycle = nullptr;
+};
+
+toolkit::TextLabel *entryLabel(qreal size)
+{
+    auto *label = new toolkit::TextLabel;
+    label->setStyle(theme::textStyleAt(theme::TextRole::bodySmall, size, onSurface()));
+    return label;
+}
+
+// `child` with `gap` above it, hidden and shown as one.
+QWidget *withGapAbove(QWidget *child, int gap)
+{
+    auto *row = new QWidget;
+    auto *layout = new QVBoxLayout(row);
+    layout->setContentsMargins(0, gap, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(child);
+    return row;
+}
+
+QString levelLine(const QString &label, const QString &skillName, qint64 level)
+{
+    return label + u"："_s + skillName + u" Lv."_s + QString::number(level);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The fields
+// ---------------------------------------------------------------------------------------------
+
+QString collectionEntryAssetFor(const QString &skillId)
+{
+    if (skillId == u"gathering")
+        return u"assets/images/actions/collectionGathering.png"_s;
+    if (skillId == u"mining")
+        return u"assets/images/actions/collectionMining.png"_s;
+    if (skillId == u"logging")
+        return u"assets/images/actions/collectionLogging.png"_s;
+    if (skillId == u"fishing")
+        return u"assets/images/actions/collectionFishing.png"_s;
+    return u"assets/images/actions/items.png"_s;
+}
+
+QString collectionEntryMessageFor(const CollectionPointModel &point)
+{
+    if (point.skillId == u"fishing") {
+        return u"ここで釣りができそうだ"_s;
+    }
+    return u"ここで"_s + point.skillName + u"できそうだ"_s;
+}
+
+QString collectionActionLabelFor(const QString &skillName)
+{
+    if (skillName == u"釣り") {
+        return u"釣る"_s;
+    }
+    if (skillName.isEmpty()) {
+        return u"収集する"_s;
+    }
+    return skillName + u"する"_s;
+}
+
+QString collectionToolSkillIdFor(const CollectionPointModel &point)
+{
+    return point.requiredToolSkillId.isEmpty() ? point.skillId : point.requiredToolSkillId;
+}
+
+QString collectionToolDisplayName(const CollectionPointModel &point)
+{
+    const QString tool = collectionToolSkillIdFor(point);
+    if (tool == u"gathering")
+        return u"採集道具"_s;
+    if (tool == u"mining")
+        return u"採掘道具"_s;
+    if (tool == u"logging")
+        return u"伐採道具"_s;
+    if (tool == u"fishing")
+        return u"釣り道具"_s;
+    return u"収集道具"_s;
+}
+
+QString collectionToolSlotFor(const QString &toolSkillId)
+{
+    if (toolSkillId == u"gathering")
+        return u"artisan_gathering_tool"_s;
+    if (toolSkillId == u"mining")
+        return u"artisan_mining_tool"_s;
+    if (toolSkillId == u"logging")
+        return u"artisan_logging_tool"_s;
+    if (toolSkillId == u"fishing")
+        return u"artisan_fishing_tool"_s;
+    return QString();
+}
+
+ResourceEntryFields chestEntryFields(const ChestPointModel &chest, qint64 currentLevel,
+                                     bool inProgress, const std::optional<QString> &resultText)
+{
+    ResourceEntryFields f;
+    f.title = u"宝箱"_s;
+    f.imageAssetPath = bw::kChestAsset.toString();
+    f.idleStatusText = u"宝箱を発見した"_s;
+    f.pointName = chest.name;
+    f.remainingQuantity = chest.remainingQuantity;
+    f.nameLabel = u"宝箱名"_s;
+    f.quantityLabel = u"共有残数"_s;
+    f.quantityUnit = u"個"_s;
+    f.leaveLabel = u"退出する"_s;
+    f.skillName = chest.unlockingSkillName;
+    f.requiredSkillLevel = chest.unlockingSkillLevel;
+    f.currentSkillLevel = currentLevel;
+    f.toolEquipped = true;
+    f.actionLabel = u"宝箱を開ける"_s;
+    f.canExecute =
+        chest.available && chest.remainingQuantity > 0 && currentLevel >= chest.unlockingSkillLevel;
+    f.textSize = bw::kEntryTextSize;
+    f.depleted = chest.remainingQuantity < 1;
+    f.depletedText = u"宝箱は開錠済みです"_s;
+    f.available = chest.available;
+    // The words of the session's own refusal.
+    f.unavailableText = u"宝箱が出現していません"_s;
+    f.inProgress = inProgress;
+    f.inProgressText = u"開錠中…"_s;
+    f.resultText = resultText;
+    f.key = u"chest-entry-dialog"_s;
+    return f;
+}
+
+ResourceEntryFields collectionEntryFields(const CollectionPointModel &point, qint64 currentLevel,
+                                          bool toolEquipped, std::optional<qint64> collectionPower,
+                                          bool inProgress, const std::optional<QString> &resultText)
+{
+    ResourceEntryFields f;
+    f.title = u"収集地点"_s;
+    f.imageAssetPath = collectionEntryAssetFor(point.skillId);
+    f.idleStatusText = collectionEntryMessageFor(point);
+    f.pointName = point.name;
+    f.remainingQuantity = point.remainingQuantity;
+    f.nameLabel = u"収集地点名"_s;
+    f.quantityLabel = u"収集回数"_s;
+    f.quantityUnit = u"回"_s;
+    f.difficulty = point.difficulty;
+    f.collectionPower = collectionPower;
+    f.leaveLabel = u"退出する"_s;
+    f.skillName = point.skillName;
+    f.requiredSkillLevel = point.skillLevel;
+    f.currentSkillLevel = currentLevel;
+    f.toolName = collectionToolDisplayName(point);
+    f.toolEquipped = toolEquipped;
+    f.actionLabel = collectionActionLabelFor(point.skillName);
+    f.canExecute = point.available && point.remainingQuantity >= 1
+                   && currentLevel >= point.skillLevel && toolEquipped;
+    f.textSize = bw::kEntryTextSize;
+    f.depleted = point.remainingQuantity < 1;
+    f.depletedText = u"これ以上収集できません"_s;
+    f.available = point.available;
+    f.unavailableText = u"収集地点が出現していません"_s;
+    f.inProgress = inProgress;
+    f.inProgressText = u"収集中"_s;
+    f.resultText = resultText;
+    f.key = u"collection-entry-dialog"_s;
+    return f;
+}
+
+QString resourceEntryStatusText(const ResourceEntryFields &fields)
+{
+    if (fields.inProgress) {
+        return fields.inProgressText;
+    }
+    if (fields.resultText) {
+        return *fields.resultText;
+    }
+    return fields.idleStatusText;
+}
+
+std::optional<QString> resourceEntryHint(const ResourceEntryFields &fields)
+{
+    if (fields.canExecute || fields.inProgress) {
+        return std::nullopt;
+    }
+    // A point that has not appeared says so, as the session's refusal does, before the stock
+    // and the skill are looked at.
+    if (!fields.available) {
+        return fields.unavailableText;
+    }
+    if (fields.depleted) {
+        return fields.depletedText;
+    }
+    if (fields.toolEquipped) {
+        return u"必要な技能レベルに達していません"_s;
+    }
+    return u"必要な収集道具を装備してください"_s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The view
+// ---------------------------------------------------------------------------------------------
+
+ResourceEntryView::ResourceEntryView(QWidget *parent)
+    : QWidget(parent),
+      m_image(nullptr),
+      m_imageBox(new QWidget),
+      m_name(entryLabel(bw::kEntryTextSize)),
+      m_quantity(entryLabel(bw::kEntryTextSize)),
+      m_difficulty(entryLabel(bw::kEntryTextSize)),
+      m_required(entryLabel(bw::kEntryTextSize)),
+      m_current(entryLabel(bw::kEntryTextSize)),
+      m_toolRow(nullptr),
+      m_tool(entryLabel(bw::kEntryTextSize)),
+      m_hintRow(nullptr),
+      m_hint(entryLabel(bw::kEntryTextSize)),
+      m_status(entryLabel(bw::kEntryTextSize)),
+      m_progressRow(nullptr)
+{
+    setMaximumSize(bw::kEntryMaxWidth, bw::kEntryMaxHeight);
+    m_imageBox->setFixedHeight(bw::kEntryImageSize);
+    auto *imageLayout = new QVBoxLayout(m_imageBox);
+    imageLayout->setContentsMargins(0, 0, 0, 0);
+
+    m_status->setObjectName(u"resource-entry-status"_s);
+    m_hint->setColor(theme::rgba(theme::kAppColors.error));
+    m_toolRow = withGapAbove(m_tool, bw::kEntrySectionGap);
+    m_hintRow = withGapAbove(m_hint, bw::kEntrySectionGap);
+    m_progressRow = withGapAbove(new IndeterminateProgressBar, bw::kEntrySectionGap);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_imageBox);
+    column->addSpacing(bw::kEntryImageGap);
+    column->addWidget(m_name);
+    column->addWidget(m_quantity);
+    column->addWidget(m_difficulty);
+    column->addWidget(withGapAbove(m_required, bw::kEntrySectionGap));
+    column->addWidget(m_current);
+    column->addWidget(m_toolRow);
+    column->addWidget(m_hintRow);
+    column->addWidget(withGapAbove(m_status, bw::kEntryStatusGap));
+    column->addWidget(m_progressRow);
+    column->addStretch(1);
+}
+
+void ResourceEntryView::setFields(const ResourceEntryFields &fields)
+{
+    if (m_image == nullptr || fields.imageAssetPath != m_imagePath) {
+        if (m_image != nullptr) {
+            m_image->hide();
+            m_image->deleteLater();
+        }
+        m_imagePath = fields.imageAssetPath;
+        m_imageBox->setObjectName(u"resource-entry-image-"_s + m_imagePath);
+        m_image = new ImageAssetIcon(m_imagePath, bw::kEntryImageSize);
+        m_imageBox->layout()->addWidget(m_image);
+        m_imageBox->layout()->setAlignment(m_image, Qt::AlignCenter);
+    }
+    const QString colon = u"："_s;
+    m_name->setVisible(!fields.pointName.isEmpty());
+    m_name->setText(fields.nameLabel + colon + fields.pointName);
+    m_quantity->setText(fields.quantityLabel + colon + QString::number(fields.remainingQuantity)
+                        + fields.quantityUnit);
+    m_difficulty->setVisible(fields.difficulty.has_value());
+    m_difficulty->setText(
+        fields.difficulty ? u"難易度"_s + colon + QString::number(*fields.difficulty) : QString());
+    m_required->setText(
+        levelLine(u"必要技能レベル"_s, fields.skillName, fields.requiredSkillLevel));
+    m_current->setText(
+        levelLine(u"現在の技能レベル"_s, fields.skillName, fields.currentSkillLevel));
+    m_toolRow->setVisible(!fields.toolName.isEmpty());
+    QString tool = u"必要道具："_s + fields.toolName + u"（"_s
+                   + (fields.toolEquipped ? u"装備中"_s : u"未装備"_s) + u"）"_s;
+    if (fields.collectionPower) {
+        tool += u" · 収集力"_s + colon + QString::number(*fields.collectionPower);
+    }
+    m_tool->setText(tool);
+    const std::optional<QString> hint = resourceEntryHint(fields);
+    m_hintRow->setVisible(hint.has_value());
+    m_hint->setText(hint.value_or(QString()));
+    m_status->setText(resourceEntryStatusText(fields));
+    m_progressRow->setVisible(fields.inProgress);
+    updateGeometry();
+}
+
+QSize ResourceEntryView::sizeHint() const
+{
+    const QSize content = QWidget::sizeHint();
+    return {bw::kEntryMaxWidth, std::min(content.height(), bw::kEntryMaxHeight)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// The dialog
+// ---------------------------------------------------------------------------------------------
+
+ResourceEntryFields ResourceEntryDialog::initialFields(
+    const std::function<std::optional<ResourceEntryFields>()> &source)
+{
+    return source().value_or(ResourceEntryFields{});
+}
+
+ResourceEntryDialog::ResourceEntryDialog(std::function<std::optional<ResourceEntryFields>()> source,
+                                         std::function<void()> onGone, QWidget *parent)
+    : FramedDialog(
+        new DialogHeading(initialFields(source).title, bw::kEntryHeadingAsset.toString()),
+        new ResourceEntryView, {},
+        {.actionGap = bw::kEntryActionGap, .closable = true, .scroll = false}, parent),
+      m_source(std::move(source)),
+      m_onGone(std::move(onGone)),
+      m_view(nullptr),
+      m_execute(nullptr),
+      m_leave(nullptr)
+{
+    m_view = findChild<ResourceEntryView *>();
+    const RichImageButtonOptions buttonOptions{.height = bw::kEntryButtonHeight,
+                                               .iconSize = bw::kEntryButtonIconSize,
+                                               .labelFontSize = bw::kEntryTextSize};
+    m_execute = new RichImageButton(bw::kEntryHeadingAsset.toString(), QString(), {},
+                                    u"resource-entry-execute"_s, buttonOptions);
+    m_leave = new RichImageButton(
+        theme::home::kDialogCancelAsset.toString(), u"退出する"_s,
+        [this] {
+            if (m_fields && m_fields->onLeave) {
+                m_fields->onLeave();
+            }
+        },
+        u"resource-entry-leave"_s, buttonOptions);
+    auto *close =
+        new DialogImageButton(theme::home::kDialogCloseAsset.toString(), u"閉じる"_s, [this] {
+            if (m_fields && m_fields->onLeave) {
+                m_fields->onLeave();
+            }
+        });
+    setDialogActions({m_execute, m_leave, close});
+    refresh();
+}
+
+void ResourceEntryDialog::refresh()
+{
+    std::optional<ResourceEntryFields> fields = m_source();
+    if (!fields) {
+        // The player is no longer in the point's sub-location: nothing to show.
+        m_view->hide();
+        m_execute->hide();
+        m_leave->hide();
+        m_fields.reset();
+        if (!m_gone) {
+            m_gone = true;
+            if (m_onGone) {
+                m_onGone();
+            }
+        }
+        return;
+    }
+    m_fields = std::move(fields);
+    setObjectName(m_fields->key);
+    m_view->show();
+    m_view->setFields(*m_fields);
+    m_leave->show();
+    m_leave->setText(m_fields->leaveLabel);
+    m_execute->setVisible(!m_fields->inProgress);
+    m_execute->setText(m_fields->actionLabel);
+    m_execute->setAccessibleName(m_fields->actionLabel);
+    if (m_fields->canExecute && m_fields->onExecute) {
+        m_execute->setOnPressed(m_fields->onExecute);
+    } else {
+        m_execute->setOnPressed({});
+    }
+    m_execute->updateGeometry();
+    updateGeometry();
+}
+
+}  // namespace home
