@@ -11,6 +11,9 @@ Gallery allScreens()
     registerAccountScreens(gallery);
     registerCharacterScreens(gallery);
     registerHomeScreens(gallery);
+    registerSceneScreens(gallery);
+    registerTravelScreens(gallery);
+    registerBattlePresentationScreens(gallery);
     return gallery;
 }
 

@@ -18,5 +18,11 @@ void registerCharacterScreens(Gallery &gallery);
 // The game screen: the home page with an empty scene, the dialog kit, the common controls,
 // the profile card and the client toast.
 void registerHomeScreens(Gallery &gallery);
+// The scene of the game screen (town, NPC, no CP) and the location travel screen.
+void registerSceneScreens(Gallery &gallery);
+// The sub-location selector, the region maps and the dungeon map.
+void registerTravelScreens(Gallery &gallery);
+// The battle on the game screen: the element flash and the death flash.
+void registerBattlePresentationScreens(Gallery &gallery);
 
 }  // namespace gallery

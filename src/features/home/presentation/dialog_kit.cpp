@@ -231,15 +231,48 @@ void FramedDialog::paintFrame(QPainter &painter, const QRectF &box)
     paintFramedSurface(painter, box.adjusted(-0.5, -0.5, 0.5, 0.5));
 }
 
+namespace {
+
+// The scrolled list of a selection dialog: as high as the list is for the width it is given,
+// up to its maximum height, so that a list in two columns asks for the height of its rows.
+class SelectionContent final : public QWidget
+{
+public:
+    SelectionContent(toolkit::ScrollView *scroll, QWidget *list) : m_scroll(scroll), m_list(list)
+    {
+        scroll->setParent(this);
+        scroll->setContent(list);
+    }
+
+    bool hasHeightForWidth() const override { return m_list->hasHeightForWidth(); }
+    int heightForWidth(int width) const override
+    {
+        return std::min(maximumHeight(), m_list->heightForWidth(std::min(width, maximumWidth())));
+    }
+    QSize sizeHint() const override
+    {
+        const int width = std::min(maximumWidth(), m_list->sizeHint().width());
+        return QSize(width, hasHeightForWidth()
+                                ? heightForWidth(width)
+                                : std::min(maximumHeight(), m_list->sizeHint().height()));
+    }
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { m_scroll->setGeometry(rect()); }
+
+private:
+    toolkit::ScrollView *m_scroll;
+    QWidget *m_list;
+};
+
+}  // namespace
+
 FramedDialog *selectionDialog(const QString &title, const QString &headingIconAssetPath,
                               const QList<QWidget *> &cards, std::optional<int> dialogMaxWidth,
                               bool twoColumn, QWidget *parent)
 {
-    auto *limit = new QWidget;
-    auto *limitLayout = new QVBoxLayout(limit);
-    limitLayout->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new toolkit::ScrollView(Qt::Vertical);
-    limitLayout->addWidget(scroll);
     QWidget *list = nullptr;
     if (twoColumn) {
         list = new TwoColumnList(cards, true);
@@ -250,15 +283,22 @@ FramedDialog *selectionDialog(const QString &title, const QString &headingIconAs
         column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
         addWithStandardCardSpacing(column, cards);
     }
-    scroll->setContent(list);
+    auto *limit = new SelectionContent(scroll, list);
     limit->setMaximumWidth(twoColumn ? d::kSelectionTwoColumnWidth
                                      : d::kSelectionSingleColumnWidth);
     limit->setMaximumHeight(int(theme::canvas::kHeight * d::kSelectionHeightFactor));
 
     auto *close =
         new DialogImageButton(theme::home::kDialogCloseAsset.toString(), QStringLiteral("閉じる"));
+    // Two columns need the room for them: the dialog takes the list's whole width (within its
+    // maximum) instead of the width of one card.
+    const std::optional<int> width =
+        twoColumn ? std::optional<int>(d::kSelectionTwoColumnWidth + d::kPadding.left()
+                                       + d::kPadding.right())
+                  : std::nullopt;
     auto *dialog = new FramedDialog(new DialogHeading(title, headingIconAssetPath), limit, {close},
-                                    FramedDialogOptions{.maxWidth = dialogMaxWidth,
+                                    FramedDialogOptions{.width = width,
+                                                        .maxWidth = dialogMaxWidth,
                                                         .actionGap = d::kDefaultActionGap,
                                                         .closable = true,
                                                         .scroll = false},

@@ -22,7 +22,7 @@ public:
     SceneFadeOverlay(toolkit::Animator &controller, QWidget *parent)
         : QWidget(parent), m_controller(controller)
     {
-        setObjectName(QStringLiteral("scene-transition-overlay"));
+        setObjectName(QStringLiteral("scene-fade-overlay"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         QObject::connect(&controller, &toolkit::Animator::valueChanged, this, [this](double value) {
             setVisible(value > 0.0);

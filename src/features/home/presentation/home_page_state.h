@@ -24,6 +24,7 @@
 #include "features/game/application/game_client.h"
 #include "features/home/presentation/battle_effect_painter.h"
 #include "features/home/presentation/client_toast.h"
+#include "features/home/presentation/scene_widgets.h"
 #include "features/home/presentation/session_revisions.h"
 #include "toolkit/animator.h"
 #include "toolkit/refresh_scheduler.h"
@@ -37,6 +38,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -158,12 +160,64 @@ public:
     }
     // The monster's current shake offset (nothing while it stands still).
     QPointF monsterShakeOffset() const;
+    // The monster shake: the monster layer repaints on its ticks.
+    toolkit::Animator *battleMonsterShakeAnimator() const { return m_battleMonsterShakeController; }
 
     // ---- Scene pane (home_page_scene.cpp) ---------------------------------------------------
+    // The scene predicates: a shop's sub-location; a tavern's; a sub-location with an NPC
+    // outside a battle scene.
+    bool isStoreScene() const;
+    bool isTavernRecoveryScene() const;
+    bool isNpcScene() const;
+    // What decides the scene pane's layers now, and what the pane is given to show.
+    SceneFacts sceneFacts() const;
+    ScenePaneInputs scenePaneInputs() const;
+    // The background: battle, then sub-location, then location; empty for the plain colour.
+    QString locationBackgroundPath() const;
+    SceneContent *sceneView() const { return m_sceneView; }
+    ScenePane *scenePane() const { return m_scenePane; }
+    LocationTravelOverlay *locationTravelView() const { return m_travelView; }
+    // The openers and builders of the neighbouring dialog subsystems that the scene calls;
+    // empty until those subsystems land (home_page_hooks.cpp). A builder that gives no window
+    // leaves its slot empty.
+    void showInventoryDialog();
+    void showSkillsDialog();
+    void showBattleLogicEditor();
+    void showCraftDialog();
+    void showQuestDialog();
+    void showStatusDetails();
+    void showGoldPurchaseDialog();
+    void showSocialDialog();
+    void showReputationDialog();
+    void showSettings();
+    void showFriendRequestDialog();
+    SceneWindow *buildStatusPanel(QWidget *parent);
+    SceneWindow *buildNpcMessageWindow(QWidget *parent);
+    SceneWindow *buildChatPane(QWidget *parent);
 
     // ---- Selectors and travel (home_page_travel.cpp) ----------------------------------------
+    // The action bar's "移動する": the region map, or the dungeon map on a dungeon floor; it
+    // follows every change of the client until it closes.
     void showLocationSelector();
+    // The action bar's "訪問する": the current location's targets as they stood when it opened.
     void showSubLocationSelector();
+    // Closes `dialog` and runs the travel: the travel screen for 10 s, then the location change
+    // (through `transitionTargetId` when a target leads there). Nothing while a travel runs.
+    void startLocationTravel(QWidget *dialog, const LocationModel &location,
+                             const std::optional<QString> &transitionTargetId = std::nullopt);
+    // The first location of the client's list with that id; none for an empty id.
+    std::optional<LocationModel> locationByID(const QString &id) const;
+    // Connected and no room change pending.
+    bool isTravelEnabled() const;
+    const std::optional<LocationModel> &locationTravelTarget() const
+    {
+        return m_locationTravelTarget;
+    }
+    QString locationTravelImagePath() const { return m_locationTravelImagePath; }
+    const std::optional<QString> &locationTravelTargetId() const
+    {
+        return m_locationTravelTargetId;
+    }
 
     // ---- Battle windows and resource entry (home_page_battle_windows.cpp) -------------------
     // The scene pane hosts these while a battle exists; each refreshes itself in place.
@@ -172,6 +226,28 @@ public:
     SceneWindow *buildBattleMessageWindow(QWidget *parent);
 
     // ---- Battle presentation (home_page_battle.cpp) -----------------------------------------
+    // Damage of `action` to the player's character: its single target, or its entry among
+    // several targets.
+    bool isBattleDamageTakenByPlayer(const BattleActionModel &action) const;
+    // The element colour of the player's own attack, skill or magic, or of an action that
+    // hurts the player; none for anything else.
+    std::optional<QColor> battleFlashColorForAction(const BattleActionModel &action) const;
+    // What the tests and the gallery read of the presentation.
+    const std::optional<QColor> &battleFlashColor() const { return m_battleFlashColor; }
+    bool isDeathFlashActive() const { return m_deathFlashActive; }
+    int deathFlashCycles() const { return m_deathFlashCycles; }
+    qint64 battleHitSequence() const { return m_battleHitSequence; }
+    const std::optional<QString> &pendingEnemyHitBattleId() const
+    {
+        return m_pendingEnemyHitBattleId;
+    }
+    std::optional<qint64> pendingEnemyHitSequence() const { return m_pendingEnemyHitSequence; }
+    std::optional<qint64> heldEnemyCp() const { return m_heldEnemyCp; }
+    const QStringList &heldBattleLogKeys() const { return m_heldBattleLogKeys; }
+    bool isBattleDurationTimerRunning() const { return m_battleDurationTimer != nullptr; }
+    toolkit::Animator *battleFlashController() const { return m_battleFlashController; }
+    toolkit::Animator *deathFlashController() const { return m_deathFlashController; }
+    toolkit::Animator *battleScreenShakeAnimator() const { return m_battleScreenShakeController; }
 
 private:
     friend class HomePage;
@@ -209,6 +285,19 @@ private:
     void handleBattleMonsterShakeStatus(toolkit::Animator::Status status);
     void handleBattleScreenShakeStatus(toolkit::Animator::Status status);
     void handleDeathFlashStatus(toolkit::Animator::Status status);
+    void syncBattlePresentationAfterAnimation();
+    void rememberBattleEnemyHit(const BattleActionModel &action, const BattleModel &battle,
+                                qint64 sequence);
+    void completeBattleEnemyHit(const QString &battleId, qint64 sequence);
+    void clearPendingBattleEnemyHit();
+    void shakeBattleMonsterAfterMagicImpactDelay(const QString &battleId, qint64 sequence);
+    // The battle clock runs while the presented battle is active in the battle scene.
+    bool battleClockWanted() const;
+    void scheduleBattleDurationTick();
+    // When the battle clock started and how many of its seconds have passed: each tick is
+    // due a whole number of seconds after the start, so late ticks do not add up.
+    qint64 m_battleDurationStartMs = 0;
+    qint64 m_battleDurationTicks = 0;
     // ---- Resource points (home_page_battle_windows.cpp) -------------------------------------
     void syncChestTrapFeedback();
     // ---- Character and quest dialogs --------------------------------------------------------
@@ -224,12 +313,22 @@ private:
     QWidget *buildSceneContent(QWidget *parent);
     QWidget *buildLocationTravelOverlay(QWidget *parent);
     void refreshSceneContent();
+    SceneMenuActions sceneMenuActions();
+    void refreshLocationTravelView();
 
     // ---- Fields of the selectors and travel (home_page_travel.cpp) --------------------------
+    // The end of the travel screen: the location change and the held message.
+    void finishLocationTravel();
 
     // ---- Fields of the battle windows and resource entry ------------------------------------
 
     // ---- Fields of the scene pane -----------------------------------------------------------
+    SceneContent *m_sceneView = nullptr;
+    ScenePane *m_scenePane = nullptr;
+    SceneWindow *m_chatPane = nullptr;
+    LocationTravelOverlay *m_travelView = nullptr;
+    // The presentation revision the scene last showed.
+    quint64 m_shownScenePresentation = std::numeric_limits<quint64>::max();
 
     HomePage &m_page;
     toolkit::Ticker &m_ticker;

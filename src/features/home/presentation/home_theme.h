@@ -225,4 +225,226 @@ inline constexpr qint64 kDeathFlashMs = 180;
 inline constexpr qint64 kMessageRefreshMs = 30000;
 }  // namespace page
 
+// The scene: the background and its veil, the split between scene and chat, the scene pane's
+// layers, windows and menus, and the location travel screen.
+namespace scene {
+// Shown when no background picture can be had.
+inline constexpr QRgb kBackgroundFallback = 0xFF1B263D;
+// The veil over the background: #090D1A, alpha 0x25 at the top, none at 46 %, 0x30 at the
+// bottom.
+inline constexpr QRgb kVeilColor = 0xFF090D1A;
+inline constexpr int kVeilTopAlpha = 0x25;
+inline constexpr qreal kVeilClearAt = 0.46;
+inline constexpr int kVeilBottomAlpha = 0x30;
+// Wide screens show scene and chat side by side (7:4, 4 apart), narrow ones stacked (3:2).
+inline constexpr int kWideBreakpoint = ::theme::canvas::kWideBreakpoint;
+inline constexpr int kWideSceneFlex = 7;
+inline constexpr int kWideChatFlex = 4;
+inline constexpr int kWideGap = 4;
+inline constexpr int kNarrowSceneFlex = 3;
+inline constexpr int kNarrowChatFlex = 2;
+// The chat pane's insets inside its wrapper: top, right, bottom.
+inline constexpr int kChatInsetTop = 8;
+inline constexpr int kChatInsetRight = 4;
+inline constexpr int kChatInsetBottom = 8;
+inline constexpr qreal kPaneRadius = 12;
+// Message windows are this high, the taller one from this pane height on; store, bazaar and
+// finished-battle windows are taller by the extra.
+inline constexpr int kWindowHeightSmall = 160;
+inline constexpr int kWindowHeightLarge = 190;
+inline constexpr int kWindowHeightBreakpoint = 420;
+inline constexpr int kWindowExtra = 50;
+// The NPC picture's height is the pane height less these.
+inline constexpr int kNpcPictureTopReserve = 126;
+inline constexpr int kNpcPictureBottomReserve = 154;
+// The player's character: a box from (91, 236) reaching 18 below the pane, 0.46 of its width;
+// the picture scaled 1.5 about its bottom centre and moved 140 down.
+inline constexpr int kCharacterLeft = 91;
+inline constexpr int kCharacterTop = 236;
+inline constexpr int kCharacterBelowBottom = 18;
+inline constexpr qreal kCharacterWidthFactor = 0.46;
+inline constexpr qreal kCharacterScale = 1.5;
+inline constexpr int kCharacterDrop = 140;
+// The NPC: 115 from the left, 5 from the right, standing on the bottom, scaled 1.35.
+inline constexpr int kNpcLeft = 115;
+inline constexpr int kNpcRight = 5;
+inline constexpr qreal kNpcScale = 1.35;
+// The monster layer's insets: left, top, right, bottom.
+inline constexpr QMargins kMonsterInsets{8, 128, 8, 154};
+// The monster stands lower by this fraction of the pane height.
+inline constexpr qreal kMonsterBaseDrop = 0.1;
+// Clamps of the enemy's display values.
+inline constexpr qreal kEnemyScaleMin = 0.25;
+inline constexpr qreal kEnemyScaleMax = 3.0;
+inline constexpr qreal kEnemyOffsetLimit = 1.0;
+inline constexpr qreal kEnemyAuraMax = 5.0;
+// The status column: 8 from the top; 11 and 5 from the sides without a battle, 8 and 8 with.
+inline constexpr int kStatusTop = 8;
+inline constexpr int kStatusLeft = 11;
+inline constexpr int kStatusRight = 5;
+inline constexpr int kBattleInset = 8;
+inline constexpr int kQuickActionsGap = 4;
+inline constexpr int kQuickActionsWidth = 92;
+inline constexpr int kQuickActionsSpacing = 8;
+inline constexpr int kQuickActionsPadding = 8;
+// The battle windows: 8 from the sides and the bottom, 4 apart.
+inline constexpr int kBattleWindowGap = 4;
+// The NPC message window: 115 from the left, 5 from the right, 112 above the bottom.
+inline constexpr int kNpcWindowLeft = 115;
+inline constexpr int kNpcWindowRight = 5;
+inline constexpr int kNpcWindowBottom = 112;
+// The menus: 11 from the left, 5 from the right, 6 above the bottom.
+inline constexpr int kMenusLeft = 11;
+inline constexpr int kMenusRight = 5;
+inline constexpr int kMenusBottom = 6;
+inline constexpr int kMenusSpacing = 4;
+inline constexpr int kActionBarPadding = 8;
+// The menu card: black at 72 % with a white border at 28 %, and a soft shadow.
+inline constexpr qreal kCardRadius = 16;
+inline constexpr qreal kCardOpacity = 0.72;
+inline constexpr qreal kCardBorderOpacity = 0.28;
+inline constexpr qreal kCardShadowOpacity = 0.28;
+inline constexpr qreal kCardShadowDown = 6;
+inline constexpr qreal kCardShadowBlur = 18;
+// The request button.
+inline constexpr int kRequestButtonHeight = 38;
+inline constexpr int kRequestIconSize = 28;
+// Icons of the action bar and the quick actions.
+inline constexpr QStringView kLocationMoveAsset = u"assets/images/actions/locationMove.png";
+inline constexpr QStringView kSubLocationMoveAsset = u"assets/images/actions/subLocationMove.png";
+inline constexpr QStringView kItemsAsset = u"assets/images/actions/items.png";
+inline constexpr QStringView kSkillsAsset = u"assets/images/actions/skills.png";
+inline constexpr QStringView kLogicAsset = u"assets/images/actions/logic.png";
+inline constexpr QStringView kCraftAsset = u"assets/images/actions/craft.png";
+inline constexpr QStringView kQuestAsset = u"assets/images/actions/quest.png";
+inline constexpr QStringView kStatusDetailsAsset = u"assets/images/actions/statusDetails.png";
+inline constexpr QStringView kGoldPurchaseAsset = u"assets/images/actions/goldPurchase.png";
+inline constexpr QStringView kFriendLinkAsset = u"assets/images/actions/friendLink.png";
+inline constexpr QStringView kReputationAsset = u"assets/images/actions/reputation.png";
+inline constexpr QStringView kSettingsAsset = u"assets/images/actions/settings.png";
+}  // namespace scene
+
+// The location travel screen: black, with a framed surface of the travel picture and label.
+namespace travelScreen {
+inline constexpr int kMargin = 24;
+inline constexpr int kMaxWidth = 760;
+inline constexpr qreal kMaxHeightFactor = 0.82;
+inline constexpr int kPadding = 20;
+inline constexpr int kImageMaxWidth = 720;
+inline constexpr qreal kImageMaxHeightFactor = 0.54;
+inline constexpr qreal kImageAspect = 1.5;  // 3:2
+inline constexpr int kLabelGap = 12;
+inline constexpr qreal kLabelSize = 28;
+inline constexpr qreal kLabelLetterSpacing = 2;
+}  // namespace travelScreen
+
+// The location and sub-location selectors and the location travel.
+namespace travel {
+// The travel screen stands this long before the location change is asked for.
+inline constexpr qint64 kTravelMs = 10000;
+inline constexpr QStringView kLocationMoveAsset = u"assets/images/actions/locationMove.png";
+inline constexpr QStringView kSubLocationMoveAsset = u"assets/images/actions/subLocationMove.png";
+inline constexpr QStringView kStatusDetailsAsset = u"assets/images/actions/statusDetails.png";
+inline constexpr QStringView kCurrentLocationAsset = u"assets/images/actions/currentLocation.png";
+// The target icon when the catalog has none for the target or its type.
+inline constexpr QStringView kOtherTargetIconAsset = u"assets/images/locationIcons/other.png";
+// The sub-location selector.
+inline constexpr int kSelectorMaxWidth = 1040;
+inline constexpr qreal kCardTitleSize = 28;
+inline constexpr qreal kCardSubtitleSize = 20;
+// The current-location and cancel icons at the end of a target card.
+inline constexpr int kTrailingIconSize = 24;
+}  // namespace travel
+
+// The region map and the dungeon map.
+namespace map {
+inline constexpr int kDialogMaxWidth = 768;
+// The content may use this factor of the canvas height, less the dialog's own rows.
+inline constexpr qreal kAvailableHeightFactor = 0.86;
+inline constexpr qreal kAvailableHeightReduction = 92;
+inline constexpr qreal kMaxMapWidth = 720;
+// Width over height of the map pictures.
+inline constexpr qreal kAspectRatio = 1.5;
+// Below the region name band, and around the dungeon map.
+inline constexpr qreal kMapGap = 4;
+inline constexpr qreal kCornerRadius = 10;
+// The band above the region map with the displayed region's name.
+inline constexpr int kRegionBandHeight = 44;
+inline constexpr qreal kRegionNameSize = 36;
+inline constexpr int kRegionNameRaise = 8;
+inline constexpr QRgb kLabelText = 0xFFFFF8E7;
+// The veil over the region picture: transparent at the top, black at this alpha below.
+inline constexpr QRgb kRegionVeilBottom = 0x22000000;
+// The region arrows.
+inline constexpr int kArrowSize = 48;
+inline constexpr int kArrowGlyphSize = 28;
+inline constexpr int kArrowInset = 4;
+inline constexpr QRgb kArrowGlyph = 0xFFFFE082;
+inline constexpr QRgb kArrowFill = 0xEE18324A;
+inline constexpr QRgb kArrowEdge = 0xFF8FD3FF;
+inline constexpr qreal kArrowEdgeWidth = 1;
+// The scheme's secondary colour: the fill of every marker but the current location's.
+inline constexpr QRgb kSecondary = 0xFFE2C0A4;
+// Markers: the circle, its ring and inner icon, the gap to the label.
+inline constexpr int kMarkerSize = 50;
+inline constexpr qreal kMarkerRingWidth = 2;
+inline constexpr int kMarkerIconSize = 28;
+inline constexpr int kMarkerLabelGap = 4;
+inline constexpr QRgb kMarkerShadow = 0x66000000;
+inline constexpr qreal kMarkerShadowOffset = 2;
+inline constexpr qreal kRegionDisabledOpacity = 0.5;
+inline constexpr qreal kDungeonDisabledOpacity = 0.62;
+// A marker's top stands this far above its point; one location is raised further.
+inline constexpr qreal kMarkerPointRaise = 28;
+inline constexpr qreal kBelgaForestRaise = 50;
+// The name labels.
+inline constexpr qreal kLabelTextSize = 24;
+inline constexpr int kLabelSidePadding = 8;
+inline constexpr int kLabelVerticalPadding = 3;
+inline constexpr int kLabelBorderWidth = 1;
+inline constexpr QRgb kLabelFill = 0xE61A2230;
+inline constexpr QRgb kLabelBorder = 0xFFD9A441;
+inline constexpr qreal kLabelRadius = 10;
+inline constexpr QRgb kLabelShadow = 0x55000000;
+inline constexpr qreal kLabelShadowOffset = 1.5;
+// Points of locations the server places nowhere: a row across the middle of the map.
+inline constexpr qreal kSpreadLeft = 0.2;
+inline constexpr qreal kSpreadWidth = 0.6;
+inline constexpr qreal kSpreadY = 0.5;
+// Labels on the magia map are moved apart in steps of this size, never above kMagiaMinTop.
+inline constexpr qreal kMagiaMinTop = 54;
+inline constexpr qreal kMagiaStep = 4;
+inline constexpr qreal kMagiaCollisionPad = 4;
+// The dungeon map.
+inline constexpr QRgb kDungeonVeil = 0x260D1620;
+inline constexpr qreal kDungeonColumnWidthFactor = 0.78;
+// Connectors are compact from this many floors on.
+inline constexpr int kCompactConnectorFloors = 3;
+inline constexpr qreal kConnectorHeight = 42;
+inline constexpr qreal kCompactConnectorHeight = 20;
+inline constexpr qreal kConnectorLineWidth = 3;
+inline constexpr qreal kConnectorGlyphSize = 20;
+inline constexpr qreal kCompactConnectorGlyphSize = 16;
+inline constexpr QRgb kConnector = 0xFFD9A441;
+inline constexpr qreal kFloorChevronSize = 32;
+inline constexpr int kFloorNodeVerticalPadding = 4;
+inline constexpr qreal kFloorNodeRadius = 10;
+}  // namespace map
+
+// The battle presentation: effects, the hit that lands, flashes and the battle clock.
+namespace battle {
+// A spell's effect runs longer than a hit's (page::kBattleActionEffectMs).
+inline constexpr qint64 kMagicEffectMs = 240;
+// A spell's hit lands this long after the action, after its effect has faded.
+inline constexpr qint64 kMagicImpactDelayMs = 500;
+// The battle clock ticks once a second, so the elapsed time shown advances.
+inline constexpr qint64 kBattleClockMs = 1000;
+// The element flash starts at this opacity and fades to nothing.
+inline constexpr qreal kFlashOpacity = 0.24;
+// The death flash: red pulses up to this opacity, three of them, then the defeat goes on.
+inline constexpr QRgb kDeathFlashColor = 0xFFF44336;
+inline constexpr qreal kDeathFlashOpacity = 0.82;
+inline constexpr int kDeathFlashPulses = 3;
+}  // namespace battle
+
 }  // namespace theme::home

@@ -3,6 +3,7 @@
 #include "core/assets/asset_mappings.h"
 #include "features/home/presentation/home_theme.h"
 #include "toolkit/animator.h"
+#include "toolkit/device_pixels.h"
 #include "toolkit/navigator.h"
 #include "toolkit/text.h"
 
@@ -466,20 +467,12 @@ const QImage &ActionImageButton::blurredIcon(qreal sigma)
     return m_blurred;
 }
 
-void ActionImageButton::paintEvent(QPaintEvent *)
+void ActionImageButton::paintVisual(QPainter &painter, const QRectF &icon, qreal glow)
 {
-    m_visualMarker->setGeometry(iconRect());
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    applyScale(painter);
     const bool enabled = hasAction();
-    const qreal glow = paintedGlow();
     const qreal sigma = b::kActionRestBlur + (b::kActionGlowBlur - b::kActionRestBlur) * glow;
     const qreal strength =
         b::kActionRestOpacity + (b::kActionGlowOpacity - b::kActionRestOpacity) * glow;
-    const QRectF icon = iconRect();
-
     painter.setOpacity(enabled ? 1.0 : b::kDisabledOpacity);
     paintGlow(painter, icon, 0.0, theme::withOpacity(primary(), strength * b::kActionShadowFactor),
               sigma, glow, 1.0);
@@ -494,6 +487,41 @@ void ActionImageButton::paintEvent(QPaintEvent *)
         painter.drawImage(target, m_image);
     }
     painter.setOpacity(1.0);
+}
+
+void ActionImageButton::paintEvent(QPaintEvent *)
+{
+    m_visualMarker->setGeometry(iconRect());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    applyScale(painter);
+    const bool enabled = hasAction();
+    const qreal glow = paintedGlow();
+    const QRectF icon = iconRect();
+    // The glow reaches its blur and spread beyond the icon.
+    const qreal reach = b::kActionGlowBlur + 1;
+    const QRectF area = icon.adjusted(-reach, -reach, reach, reach);
+    const QSize device = toolkit::deviceSize(painter, area);
+    if (painter.deviceTransform().type() > QTransform::TxScale || device.isEmpty()) {
+        paintVisual(painter, icon, glow);
+    } else {
+        if (m_visual.size() != device || m_visualGlow != glow || m_visualEnabled != enabled) {
+            QPixmap visual(device);
+            visual.fill(Qt::transparent);
+            QPainter canvas(&visual);
+            canvas.setRenderHint(QPainter::Antialiasing);
+            canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+            canvas.scale(device.width() / area.width(), device.height() / area.height());
+            canvas.translate(-area.topLeft());
+            paintVisual(canvas, icon, glow);
+            canvas.end();
+            m_visual = visual;
+            m_visualGlow = glow;
+            m_visualEnabled = enabled;
+        }
+        toolkit::drawDevicePixmap(painter, area.topLeft(), m_visual);
+    }
     const QFont font = labelFont();
     const QFontMetricsF metrics(font);
     painter.setFont(font);

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QPixmap>
 #include <QPointer>
 
 #include <functional>
@@ -167,11 +168,18 @@ private:
     QFont labelFont() const;
     // The blurred copy of the icon for a blur radius, made once per radius.
     const QImage &blurredIcon(qreal sigma);
+    // Draws the glowing icon (glow, blurred copy, sharp icon) at `glow` over `area`.
+    void paintVisual(QPainter &painter, const QRectF &icon, qreal glow);
 
     QString m_assetPath;
     QImage m_image;
     QImage m_blurred;
     qreal m_blurredSigma = -1;
+    // The glowing icon as drawn, in the device pixels it covers: made again only when its
+    // size, glow or enabled state changes, so that a frame only copies it.
+    QPixmap m_visual;
+    qreal m_visualGlow = -1;
+    bool m_visualEnabled = false;
     QWidget *m_visualMarker;
 };
 
