@@ -1,8 +1,10 @@
-// The cost of one battle frame on the software rasteriser: a scene with a background
-// picture, a monster with its aura, a hit or spell effect over the pane, the element flash
-// and both shakes (the monster by up to 10 canvas pixels, the page by up to 7). Every frame
-// moves the effect's progress, the flash and the shakes on and repaints the whole view; the
-// effects take turns (strike, heavy strike, magic cast, magic hit) so every glow is in it.
+// The cost of one battle frame on the software rasteriser, built the way the scene pane draws
+// it: one custom-painted pane that draws the background picture, the monster with its aura
+// (both kept at device size, the monster moved by its shake) and the hit or spell effect over
+// the whole pane; the element flash as an overlay over the page; the page body moved by the
+// screen shake (the monster by up to 10 canvas pixels, the page by up to 7). Every frame moves
+// the effect's progress, the flash and the shakes on and repaints the whole view; the effects
+// take turns (strike, heavy strike, magic cast, magic hit) so every shape is in it.
 // Reported per window size: median and 90th percentile of the wall time, median CPU time of
 // the UI thread. Goal: a median of at most 8 ms at 1920x1080.
 
@@ -13,7 +15,6 @@
 #include "features/home/presentation/battle_effect_painter.h"
 #include "support/manual_ticker.h"
 #include "toolkit/device_pixels.h"
-#include "toolkit/image_view.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,6 +32,7 @@ namespace {
 constexpr qint64 kFrameMs = 16;
 constexpr int kEffectFrames = 30;  // about half a second per effect
 constexpr qreal kAura = 2.5;
+constexpr qreal kFlashOpacity = 0.24;
 
 QImage backgroundPicture()
 {
@@ -65,65 +67,84 @@ QImage monsterPicture()
     return image;
 }
 
-// The monster with its aura: both drawn from pictures kept at device size.
-class Monster : public QWidget
+// The battle scene pane: background, monster and effect in one paint.
+class ScenePane : public QWidget
 {
 public:
-    explicit Monster(QWidget *parent) : QWidget(parent), m_picture(monsterPicture())
+    explicit ScenePane(QWidget *parent) : QWidget(parent), m_monster(monsterPicture())
     {
-        setAttribute(Qt::WA_TranslucentBackground);
+        // The background covers the pane.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        m_background.setImage(backgroundPicture());
     }
+
+    QRect monsterPlace;
+    QPointF monsterShake;
+    home::BattleActionVisual visual;
+    qreal progress = 0;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        const QSize device = toolkit::deviceSize(painter, QRectF(rect()));
-        const QImage aura = home::battleMonsterAuraImage(m_picture, device, kAura);
-        const qreal grow = (aura.width() - device.width()) / 2.0;
-        const qreal ratio = width() / qreal(device.width());
-        toolkit::drawDevicePixmap(painter, QPointF(-grow * ratio, -grow * ratio),
-                                  cached(m_auraPixmap, aura));
-        if (m_picturePixmap.size() != device) {
-            m_picturePixmap = QPixmap::fromImage(
-                m_picture.scaled(device, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        m_background.draw(painter, QRectF(rect()));
+        const QRectF place = QRectF(monsterPlace).translated(monsterShake);
+        const QSize device = toolkit::deviceSize(painter, place);
+        if (m_monsterPixmap.isNull() || m_monsterDevice != device) {
+            m_monsterDevice = device;
+            m_monsterPixmap = monsterWithAura(device);
         }
-        toolkit::drawDevicePixmap(painter, QPointF(0, 0), m_picturePixmap);
+        const qreal ratio = place.width() / device.width();
+        const qreal grow = (m_monsterPixmap.width() - device.width()) / 2.0;
+        toolkit::drawDevicePixmap(painter, place.topLeft() - QPointF(grow, grow) * ratio,
+                                  m_monsterPixmap);
+        home::paintBattleEffect(painter, size(), visual, progress);
     }
 
 private:
-    static const QPixmap &cached(QPixmap &pixmap, const QImage &image)
+    // The aura under the picture, composed once at device size.
+    QPixmap monsterWithAura(const QSize &device) const
     {
-        if (pixmap.size() != image.size())
-            pixmap = QPixmap::fromImage(image);
-        return pixmap;
+        const QImage aura = home::battleMonsterAuraImage(m_monster, device, kAura);
+        QImage image(aura.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.drawImage(0, 0, aura);
+        const QImage picture =
+            m_monster.scaled(device, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        painter.drawImage((image.width() - picture.width()) / 2,
+                          (image.height() - picture.height()) / 2, picture);
+        painter.end();
+        return QPixmap::fromImage(image);
     }
 
-    QImage m_picture;
-    QPixmap m_auraPixmap;
-    QPixmap m_picturePixmap;
+    toolkit::DevicePicture m_background;
+    QImage m_monster;
+    QSize m_monsterDevice;
+    QPixmap m_monsterPixmap;
 };
 
-// The effect over the whole pane, and the element flash under it.
-class EffectLayer : public QWidget
+// The element flash over the page; input passes through it.
+class FlashOverlay : public QWidget
 {
 public:
-    using QWidget::QWidget;
+    explicit FlashOverlay(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
 
-    home::BattleActionVisual visual;
-    qreal progress = 0;
-    qreal flash = 0;
+    QColor color;
+    qreal value = 0;  // the flash controller, 0 to 1
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        QColor fill = color;
+        fill.setAlphaF(float((1 - value) * kFlashOpacity));
+        if (fill.alpha() == 0)
+            return;
         QPainter painter(this);
-        if (flash > 0) {
-            QColor color = visual.color;
-            color.setAlphaF(float(0.28 * flash));
-            painter.fillRect(rect(), color);
-        }
-        home::paintBattleEffect(painter, size(), visual, progress);
+        painter.fillRect(rect(), fill);
     }
 };
 
@@ -132,19 +153,17 @@ void BM_BattleFrame(benchmark::State &state)
     const QSize window(int(state.range(0)), int(state.range(1)));
     ManualTicker ticker;
     FixedAspectRatioViewport viewport(ticker);
-    auto *page = new QWidget;
-    page->setAutoFillBackground(true);
-    page->setPalette(QPalette(Qt::black));
-    auto *background = new toolkit::ImageView(page);
-    background->setImage(backgroundPicture());
-    background->setGeometry(0, 0, 1280, 720);
-    auto *monster = new Monster(page);
-    const QRect monsterPlace(460, 160, 360, 360);
-    monster->setGeometry(monsterPlace);
-    auto *effect = new EffectLayer(page);
-    effect->setAttribute(Qt::WA_TranslucentBackground);
-    effect->setGeometry(0, 0, 1280, 720);
-    viewport.setChild(page);
+    auto *root = new QWidget;
+    root->setAutoFillBackground(true);
+    root->setPalette(QPalette(Qt::black));
+    auto *page = new QWidget(root);
+    page->setGeometry(0, 0, 1280, 720);
+    auto *pane = new ScenePane(page);
+    pane->setGeometry(0, 0, 1280, 720);
+    pane->monsterPlace = QRect(460, 160, 360, 360);
+    auto *flash = new FlashOverlay(root);
+    flash->setGeometry(0, 0, 1280, 720);
+    viewport.setChild(root);
     viewport.resize(window);
     viewport.show();
     QCoreApplication::processEvents();
@@ -169,13 +188,13 @@ void BM_BattleFrame(benchmark::State &state)
         ticker.advance(kFrameMs);
         const int step = frame % kEffectFrames;
         const qreal t = step / qreal(kEffectFrames - 1);
-        effect->visual = visuals[(frame / kEffectFrames) % 4];
-        effect->progress = t;
-        effect->flash = 1 - t;
+        pane->visual = visuals[(frame / kEffectFrames) % 4];
+        pane->progress = t;
+        flash->color = pane->visual.color;
+        flash->value = t;
         // The shakes run over the first third of each effect.
         const qreal shake = std::min<qreal>(1, t * 3);
-        monster->move(monsterPlace.topLeft()
-                      + home::battleShakeOffset(monsterShake, shake).toPoint());
+        pane->monsterShake = home::battleShakeOffset(monsterShake, shake);
         page->move(home::battleShakeOffset(screenShake, shake).toPoint());
         viewport.viewport()->repaint();
         frames.push_back(clock.nsecsElapsed() / 1e6);

@@ -6,11 +6,12 @@
 #include <QCache>
 #include <QHash>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 #include <QSizeF>
 #include <QtMath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -250,90 +251,235 @@ qreal uniformScale(const QTransform &transform)
     return std::hypot(transform.m11(), transform.m12());
 }
 
-void drawLineGlow(QPainter &painter, const effect::Line &line)
+// --- Filling without the engine's antialiasing ---------------------------------------------
+//
+// The raster engine antialiases a shape by handing its blender one span per edge pixel, and it
+// gives every batch of 96 spans or more to its thread pool and waits for it: a stroked ring a
+// few hundred pixels across makes some ten thousand spans, and the hand-overs cost far more
+// than the blending (on a loaded machine ten times more). So no shape here is antialiased by
+// the engine. Each is filled without antialiasing on a polygon a little larger than the shape,
+// with a gradient whose stops hold the shape's profile: for a sharp shape the colour inside,
+// fading to nothing across one device pixel; for a glow its blurred profile. A polygon is
+// filled in bands of rows small enough that the engine blends them on this thread. All of this
+// works in device pixels.
+
+// The most spans one fill may make and still be blended on this thread.
+constexpr int kSpansPerFill = 95;
+
+// How much of a pixel centred at `x` the interval [low, high] covers (a box filter one pixel
+// wide): the antialiased edge of a shape seen across it.
+qreal intervalCoverage(qreal low, qreal high, qreal x)
 {
-    const QTransform device = painter.deviceTransform();
+    return std::clamp(std::min(high, x + 0.5) - std::max(low, x - 0.5), 0.0, 1.0);
+}
+
+// The stops of a gradient running from `from` (position 0) to `to` (position 1), both in
+// pixels, that shows `color` antialiased over the interval [low, high].
+QGradientStops coverageStops(qreal from, qreal to, qreal low, qreal high, const QColor &color)
+{
+    QGradientStops stops;
+    if (!(to > from))
+        return stops;
+    std::array<qreal, 6> at{from, to, low - 0.5, low + 0.5, high - 0.5, high + 0.5};
+    std::sort(at.begin(), at.end());
+    qreal last = -1;
+    for (const qreal x : at) {
+        if (x < from || x > to)
+            continue;
+        const qreal position = (x - from) / (to - from);
+        if (position - last < 1e-6)
+            continue;
+        last = position;
+        stops.append({position, withOpacity(color, intervalCoverage(low, high, x))});
+    }
+    return stops;
+}
+
+// The part of a closed polygon between the rows `top` and `bottom` (Sutherland-Hodgman
+// against the two horizontal lines; a concave polygon keeps edges of no area along them).
+QPolygonF rowsOf(const QPolygonF &polygon, qreal top, qreal bottom)
+{
+    auto clip = [](const QPolygonF &in, qreal y, bool keepBelow) {
+        QPolygonF out;
+        if (in.isEmpty())
+            return out;
+        out.reserve(in.size() + 4);
+        auto inside = [&](const QPointF &point) {
+            return keepBelow ? point.y() >= y : point.y() <= y;
+        };
+        QPointF previous = in.constLast();
+        bool previousInside = inside(previous);
+        for (const QPointF &point : in) {
+            const bool pointInside = inside(point);
+            if (pointInside != previousInside) {
+                const qreal f = (y - previous.y()) / (point.y() - previous.y());
+                out.append(QPointF(previous.x() + f * (point.x() - previous.x()), y));
+            }
+            if (pointInside)
+                out.append(point);
+            previous = point;
+            previousInside = pointInside;
+        }
+        return out;
+    };
+    return clip(clip(polygon, top, true), bottom, false);
+}
+
+// Fills `polygon` (device pixels) with the painter's brush, in bands of rows that keep each
+// fill under the engine's threshold for its thread pool; `spansPerRow` is the most spans one
+// row of the polygon makes (1 for a convex shape, 2 for a ring).
+void fillInBands(QPainter &painter, const QPolygonF &polygon, int spansPerRow)
+{
+    const QRect rows = polygon.boundingRect().toAlignedRect();
+    const int band = std::max(1, kSpansPerFill / spansPerRow);
+    if (rows.height() <= band) {
+        painter.drawPolygon(polygon, Qt::WindingFill);
+        return;
+    }
+    for (int y = rows.top(); y <= rows.bottom(); y += band) {
+        const QPolygonF part = rowsOf(polygon, y, y + band);
+        if (part.size() >= 3)
+            painter.drawPolygon(part, Qt::WindingFill);
+    }
+}
+
+QPointF direction(qreal angle)
+{
+    return {std::cos(angle), std::sin(angle)};
+}
+
+// The vertices of the circle of `radius` about `centre` from `start` over `sweep` (radians),
+// on the circle (`around` false) or on a polygon around it that holds it (`around` true).
+void appendArc(QPolygonF &polygon, QPointF centre, qreal radius, qreal start, qreal sweep,
+               bool around)
+{
+    constexpr qreal kChord = 12;  // device pixels between vertices
+    const int steps = std::clamp(int(std::ceil(std::abs(sweep) * radius / kChord)), 4, 720);
+    const qreal at = around ? radius / std::cos(std::abs(sweep) / (2 * steps)) : radius;
+    for (int i = 0; i <= steps; ++i)
+        polygon.append(centre + direction(start + sweep * i / steps) * at);
+}
+
+// A round end: the half disc of `extent` about `end` on the side `outward` (a unit vector),
+// filled with the radial profile `stops`.
+void fillEnd(QPainter &painter, QPointF end, QPointF outward, qreal extent,
+             const QGradientStops &stops)
+{
+    QRadialGradient gradient(end, extent);
+    gradient.setStops(stops);
+    painter.setBrush(gradient);
+    const qreal angle = std::atan2(outward.y(), outward.x());
+    QPolygonF polygon;
+    appendArc(polygon, end, extent, angle - M_PI / 2, M_PI, true);
+    fillInBands(painter, polygon, 1);
+}
+
+// A straight stroke with round ends from `from` to `to` whose cross-section (and ends) reach
+// `extent` pixels from its centre line with the profile `stops`.
+void fillStroke(QPainter &painter, QPointF from, QPointF to, qreal extent,
+                const QGradientStops &stops)
+{
+    const qreal length = QLineF(from, to).length();
+    const QPointF along = length > 0 ? (to - from) / length : QPointF(1, 0);
+    const QPointF across(-along.y(), along.x());
+    if (length > 0) {
+        // The cross-section, mirrored about the centre line.
+        QLinearGradient gradient(from, from + across * extent);
+        gradient.setStops(stops);
+        gradient.setSpread(QGradient::ReflectSpread);
+        painter.setBrush(gradient);
+        fillInBands(painter,
+                    QPolygonF({from + across * extent, to + across * extent, to - across * extent,
+                               from - across * extent}),
+                    1);
+    }
+    fillEnd(painter, from, -along, extent, stops);
+    fillEnd(painter, to, along, extent, stops);
+}
+
+// An arc of the circle of `radius` about `centre`, `width` pixels wide, with round ends or
+// (a full turn) as a ring.
+void fillArc(QPainter &painter, QPointF centre, qreal radius, qreal start, qreal sweep, qreal width,
+             const QColor &color, bool roundEnds)
+{
+    const qreal half = width / 2;
+    const qreal inner = std::max<qreal>(0, radius - half - 1);
+    const qreal outer = radius + half + 1;
+    // The gradient runs from the inner circle (0) to the outer one (1), so that its stops
+    // resolve both edges finely however large the ring.
+    QRadialGradient gradient(centre, outer, centre, inner);
+    gradient.setStops(coverageStops(inner, outer, radius - half, radius + half, color));
+    painter.setBrush(gradient);
+    QPolygonF polygon;
+    appendArc(polygon, centre, outer, start, sweep, true);
+    if (inner > 0)
+        appendArc(polygon, centre, inner, start + sweep, -sweep, false);
+    else
+        polygon.append(centre);
+    fillInBands(painter, polygon, 2);
+    if (roundEnds) {
+        const QGradientStops end = coverageStops(0, half + 1, -half, half, color);
+        const qreal turn = sweep >= 0 ? M_PI / 2 : -M_PI / 2;
+        fillEnd(painter, centre + direction(start) * radius, direction(start - turn), half + 1,
+                end);
+        fillEnd(painter, centre + direction(start + sweep) * radius,
+                direction(start + sweep + turn), half + 1, end);
+    }
+}
+
+void fillDisc(QPainter &painter, QPointF centre, qreal extent, const QGradientStops &stops)
+{
+    QRadialGradient gradient(centre, extent);
+    gradient.setStops(stops);
+    painter.setBrush(gradient);
+    QPolygonF polygon;
+    appendArc(polygon, centre, extent, 0, 2 * M_PI, true);
+    fillInBands(painter, polygon, 1);
+}
+
+// --- Primitives ---------------------------------------------------------------------------------
+//
+// The painter draws in device pixels; `device` maps effect units to them.
+
+void drawLineGlow(QPainter &painter, const QTransform &device, const effect::Line &line)
+{
     const qreal scale = uniformScale(device);
     const qreal width = line.width * kLineGlowWidth * scale;
     const qreal sigma = kLineGlowSigma * scale;
     if (width <= 0 || sigma <= 0)
         return;
-    // The opacity goes into the stops: a gradient drawn at full opacity fills fastest.
     const GlowProfile &profile =
         strokeProfile(width, sigma, withOpacity(line.color, line.opacity * kLineGlowOpacity));
-    const QPointF from = device.map(line.from);
-    const QPointF to = device.map(line.to);
-    const qreal length = QLineF(from, to).length();
-    const qreal e = profile.extent;
-
-    painter.save();
-    painter.resetTransform();
-    painter.setRenderHint(QPainter::Antialiasing, false);  // the profile fades to nothing
-    painter.setPen(Qt::NoPen);
-    painter.translate(from);
-    painter.rotate(qRadiansToDegrees(std::atan2(to.y() - from.y(), to.x() - from.x())));
-    // The body: the cross-section across the line, mirrored about its centre line.
-    QLinearGradient across(0, 0, 0, e);
-    across.setStops(profile.stops);
-    across.setSpread(QGradient::ReflectSpread);
-    painter.setBrush(across);
-    painter.drawRect(QRectF(0, -e, length, 2 * e));
-    // The ends: the same profile around each end's centre, on the outer half.
-    for (const qreal x : {0.0, length}) {
-        QRadialGradient around(QPointF(x, 0), e);
-        around.setStops(profile.stops);
-        painter.setBrush(around);
-        painter.drawPie(QRectF(x - e, -e, 2 * e, 2 * e), x == 0 ? 90 * 16 : -90 * 16, 180 * 16);
-    }
-    painter.restore();
+    fillStroke(painter, device.map(line.from), device.map(line.to), profile.extent, profile.stops);
 }
 
-void drawGlow(QPainter &painter, const effect::Glow &glow)
+void drawPrimitive(QPainter &painter, const QTransform &device, const effect::Primitive &primitive)
 {
-    const QTransform device = painter.deviceTransform();
     const qreal scale = uniformScale(device);
-    if (glow.radius <= 0 || scale <= 0)
-        return;
-    const GlowProfile &profile =
-        discProfile(glow.radius * scale, glow.sigma * scale, withOpacity(glow.color, glow.opacity));
-    const QPointF centre = device.map(QPointF(0, 0));
-    QRadialGradient gradient(centre, profile.extent);
-    gradient.setStops(profile.stops);
-    painter.save();
-    painter.resetTransform();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(gradient);
-    painter.drawEllipse(centre, profile.extent, profile.extent);
-    painter.restore();
-}
-
-void drawPrimitive(QPainter &painter, const effect::Primitive &primitive)
-{
+    const QPointF origin = device.map(QPointF(0, 0));
     if (const auto *line = std::get_if<effect::Line>(&primitive)) {
-        drawLineGlow(painter, *line);
-        painter.setPen(QPen(withOpacity(line->color, line->opacity), line->width, Qt::SolidLine,
-                            Qt::RoundCap));
-        painter.drawLine(line->from, line->to);
+        drawLineGlow(painter, device, *line);
+        const qreal half = line->width * scale / 2;
+        fillStroke(
+            painter, device.map(line->from), device.map(line->to), half + 1,
+            coverageStops(0, half + 1, -half, half, withOpacity(line->color, line->opacity)));
     } else if (const auto *ring = std::get_if<effect::Ring>(&primitive)) {
-        painter.setPen(QPen(withOpacity(ring->color, ring->opacity), ring->width));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(QPointF(0, 0), ring->radius, ring->radius);
+        fillArc(painter, origin, ring->radius * scale, 0, 2 * M_PI, ring->width * scale,
+                withOpacity(ring->color, ring->opacity), false);
     } else if (const auto *arc = std::get_if<effect::Arc>(&primitive)) {
-        painter.setPen(
-            QPen(withOpacity(arc->color, arc->opacity), arc->width, Qt::SolidLine, Qt::RoundCap));
-        painter.setBrush(Qt::NoBrush);
-        const QRectF box(-arc->radius, -arc->radius, 2 * arc->radius, 2 * arc->radius);
-        // Qt counts sixteenths of a degree anticlockwise; the effect's angles run clockwise
-        // on screen (y grows downwards).
-        painter.drawArc(box, qRound(-qRadiansToDegrees(arc->startAngle) * 16),
-                        qRound(-qRadiansToDegrees(arc->sweepAngle) * 16));
+        fillArc(painter, origin, arc->radius * scale, arc->startAngle, arc->sweepAngle,
+                arc->width * scale, withOpacity(arc->color, arc->opacity), true);
     } else if (const auto *dot = std::get_if<effect::Dot>(&primitive)) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(dot->color, dot->opacity));
-        painter.drawEllipse(dot->centre, dot->radius, dot->radius);
+        const qreal radius = dot->radius * scale;
+        fillDisc(
+            painter, device.map(dot->centre), radius + 1,
+            coverageStops(0, radius + 1, -radius, radius, withOpacity(dot->color, dot->opacity)));
     } else if (const auto *glow = std::get_if<effect::Glow>(&primitive)) {
-        drawGlow(painter, *glow);
+        if (glow->radius > 0 && scale > 0) {
+            const GlowProfile &profile = discProfile(glow->radius * scale, glow->sigma * scale,
+                                                     withOpacity(glow->color, glow->opacity));
+            fillDisc(painter, origin, profile.extent, profile.stops);
+        }
     }
 }
 
@@ -405,11 +551,16 @@ void paintBattleEffect(QPainter &painter, const QSizeF &size, const BattleAction
         return;
     const EffectFrame frame = battleEffectFrame(visual, progress);
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(size.width() / 2, size.height() / 2);
     painter.scale(frame.scale, frame.scale);
+    const QTransform device = painter.deviceTransform();
+    // The painter draws in device pixels from here: its world transform undoes what lies below
+    // it (the canvas scale, the widget's offset).
+    painter.setWorldTransform((painter.worldTransform().inverted() * device).inverted());
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
     for (const effect::Primitive &primitive : frame.primitives)
-        drawPrimitive(painter, primitive);
+        drawPrimitive(painter, device, primitive);
     painter.restore();
 }
 

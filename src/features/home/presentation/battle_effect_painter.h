@@ -8,7 +8,10 @@
 // in the effect's own units around the centre of the pane; a test reads that list without
 // pixels, and `paintBattleEffect` draws it. No pixels are blurred while a frame is drawn:
 // the glows of lines and spells are drawn as gradients whose stops are the blurred shape's
-// computed profile, kept per width (or radius), blur and colour.
+// computed profile, kept per width (or radius), blur and colour. The sharp shapes are drawn
+// the same way, the gradient's stops holding their antialiased edge: every shape is a
+// polygon filled without the engine's antialiasing, in bands of rows small enough that the
+// raster engine blends them on the UI thread instead of handing them to its thread pool.
 
 #include <QColor>
 #include <QImage>

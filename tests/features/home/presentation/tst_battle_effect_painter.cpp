@@ -3,6 +3,7 @@
 
 #include <QPainter>
 #include <QTest>
+#include <QtMath>
 
 #include <cmath>
 
@@ -247,6 +248,77 @@ private Q_SLOTS:
         }
         QVERIFY(lit > 0);
         QVERIFY(lit < image.width() * image.height());
+    }
+
+    void ringIsEvenAllRoundAndAcrossItsRows()
+    {
+        // A finished cast at twice the size: its outer ring has a radius of 1.08 x 70 units
+        // and a width of 3, 5 pixels each, and crosses many bands of rows of the fill.
+        QImage image = blank({900, 900});
+        QPainter painter(&image);
+        painter.scale(2, 2);
+        paintBattleEffect(painter, {450, 450}, {BattleActionVisualType::magicCast, Qt::white}, 1);
+        painter.end();
+        const QPointF centre(450, 450);
+        const qreal radius = 1.08 * 70 * 5;
+        const qreal width = 3 * 5;
+        // Across the ring half-way between the rays (the cast turns by 1.6 pi): as much light
+        // at every angle as a ring of that width, and an antialiased pixel at both edges.
+        for (int i = 0; i < 8; ++i) {
+            const qreal angle = 1.6 * M_PI + i * M_PI / 4 + M_PI / 8;
+            const QPointF along(std::cos(angle), std::sin(angle));
+            qreal light = 0;
+            int partial = 0;
+            for (qreal t = -12; t <= 12; t += 0.25) {
+                const QPoint at = (centre + along * (radius + t)).toPoint();
+                const int red = image.pixelColor(at).red();
+                light += red * 0.25;
+                partial += red > 20 && red < 0.9 * 0.9 * 255;
+            }
+            const qreal expected = width * 0.9 * 255;  // the ring's opacity is 0.9
+            QVERIFY2(std::abs(light - expected) < 0.1 * expected,
+                     qPrintable(u"angle %1: %2 of %3"_s.arg(angle).arg(light).arg(expected)));
+            QVERIFY(partial > 0);
+        }
+        // Down the ring's left side, row by row: no row is missing or drawn twice.
+        auto rowLight = [&](int y) {
+            int sum = 0;
+            for (int x = qFloor(centre.x() - radius - 12); x <= centre.x() - radius + 12; ++x)
+                sum += image.pixelColor(x, y).red();
+            return sum;
+        };
+        for (int y = 400; y < 500; ++y) {
+            const int a = rowLight(y);
+            const int b = rowLight(y + 1);
+            QVERIFY2(std::abs(a - b) < 0.05 * std::max(a, b), qPrintable(u"row %1"_s.arg(y)));
+        }
+    }
+
+    void effectLandsTheSameWhateverLiesUnderThePainter()
+    {
+        // A widget on the canvas paints under a transform the painter does not show as its
+        // world transform; the effect must land where a plain translation puts it.
+        const BattleActionVisual visual{BattleActionVisualType::magicHit, QColor(0x42, 0xA5, 0xF5)};
+        QImage translated = blank({500, 400});
+        {
+            QPainter painter(&translated);
+            painter.translate(40, 30);
+            paintBattleEffect(painter, {400, 300}, visual, 0.3);
+        }
+        QImage underneath = blank({500, 400});
+        {
+            QPainter painter(&underneath);
+            painter.setViewport(40, 30, 500, 400);
+            painter.setWindow(0, 0, 500, 400);
+            paintBattleEffect(painter, {400, 300}, visual, 0.3);
+        }
+        int differing = 0;
+        for (int y = 0; y < translated.height(); ++y) {
+            for (int x = 0; x < translated.width(); ++x)
+                differing += translated.pixel(x, y) != underneath.pixel(x, y);
+        }
+        QCOMPARE(differing, 0);
+        QVERIFY(translated.pixelColor(240, 180) != QColor(Qt::black));
     }
 
     void depthEffects_data()
