@@ -133,6 +133,8 @@ void HomePageState::initState()
             maybeShowStartupAnnouncementToast();
         }
     });
+    // The first refresh runs now, before any change of the session.
+    m_refresh->markDirty();
     m_refresh->flush();
 }
 
