@@ -33,8 +33,10 @@ void report(const QString &text)
 void settle(Fixture &fixture)
 {
     QCoreApplication::processEvents();
-    fixture.ticker().advance(kSettleMs);
-    QCoreApplication::processEvents();
+    if (!fixture.timeHeld()) {
+        fixture.ticker().advance(kSettleMs);
+        QCoreApplication::processEvents();
+    }
 }
 
 bool activate(QWidget &window)

@@ -13,7 +13,8 @@
 // A builder returns the widget the shot is about. A widget that lies on no route yet is
 // shown as a page; a dialog is opened by the builder itself (over a page it showed first)
 // with Fixture::openDialog. Steps that need the shown canvas (keyboard focus, hover, a
-// scroll position that needs the laid-out content) go to Fixture::whenShown.
+// scroll position that needs the laid-out content) go to Fixture::whenShown. A shot of a
+// moment of an animation steps the ticker there and then calls Fixture::holdTime.
 
 #include "app/fixed_aspect_ratio_viewport.h"
 #include "app/screen_context.h"
@@ -61,6 +62,10 @@ public:
                         toolkit::Route::DialogOptions options = toolkit::Route::DialogOptions());
     // Runs `step` once the canvas is shown, active and settled, before the shots.
     void whenShown(std::function<void()> step);
+    // Stops the clock from here on: the shot is of a moment the builder (or a step) stepped
+    // the ticker to, and settling only runs the event loop.
+    void holdTime() { m_timeHeld = true; }
+    bool timeHeld() const { return m_timeHeld; }
 
     // Used by the gallery itself: runs the steps given to whenShown, in order.
     void runShownSteps();
@@ -73,6 +78,7 @@ private:
     app::ScreenContext m_screen;
     std::unique_ptr<FedClient> m_game;
     QList<std::function<void()>> m_shownSteps;
+    bool m_timeHeld = false;
 };
 
 using Builder = std::function<QWidget *(Fixture &)>;

@@ -25,7 +25,8 @@ void registerBattleWindowScreens(Gallery &gallery);
 void registerSceneScreens(Gallery &gallery);
 // The sub-location selector, the region maps and the dungeon map.
 void registerTravelScreens(Gallery &gallery);
-// The battle on the game screen: the element flash and the death flash.
+// The battle on the game screen: the element flash, the death flash, and a scripted battle
+// (start, a strike, a fire spell, victory, defeat) with the monster in the scene.
 void registerBattlePresentationScreens(Gallery &gallery);
 
 }  // namespace gallery
