@@ -1,10 +1,7 @@
 // The scene of the game screen: the town with the player's character, a shop's NPC, a
 // character without CP, and the location travel screen.
 
-#include "core/assets/asset_image_cache.h"
 #include "core/assets/asset_mappings.h"
-#include "core/assets/asset_mappings_p.h"
-#include "core/assets/built_in_assets.h"
 #include "features/game/data/json_read.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/scene_layout.h"
@@ -12,10 +9,6 @@
 #include "gallery/gallery.h"
 #include "gallery/screens.h"
 #include "support/fed_game_client.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using namespace home;
@@ -27,52 +20,6 @@ namespace {
 const char *const kNpcImageId = "npc-guide";
 const QString kTownId = u"sande-town"_s;
 const QString kGuideRoomId = u"sande-town-guide-room"_s;
-
-// The built-in set has no NPC pictures yet: the shots stand one of the starter pictures in
-// for the guide. A copy of the asset directory whose catalog also maps the NPC becomes the
-// built-in set for the rest of the run (everything else in it is the set itself, linked).
-void useCatalogWithNpc()
-{
-    static QTemporaryDir copy;
-    static bool done = false;
-    if (done || !copy.isValid()) {
-        return;
-    }
-    done = true;
-    const QDir source(BuiltInAssets::baseDirectory() + u"/assets"_s);
-    const QDir target(copy.path() + u"/assets"_s);
-    QDir().mkpath(target.filePath(u"data"_s));
-    for (const QString &entry : source.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        if (entry != u"data") {
-            QFile::link(source.filePath(entry), target.filePath(entry));
-        }
-    }
-    for (const QString &entry :
-         QDir(source.filePath(u"data"_s)).entryList(QDir::Files | QDir::NoDotAndDotDot)) {
-        if (entry != u"assetMappings.json") {
-            QFile::link(source.filePath(u"data/"_s + entry), target.filePath(u"data/"_s + entry));
-        }
-    }
-    QFile in(source.filePath(u"data/assetMappings.json"_s));
-    if (!in.open(QIODevice::ReadOnly)) {
-        return;
-    }
-    Json mappings = Json::parse(in.readAll().toStdString(), nullptr, false);
-    if (!mappings.is_object()) {
-        return;
-    }
-    mappings["npcs"][kNpcImageId] = "assets/images/characters/female-starter-artisan.png";
-    QFile out(target.filePath(u"data/assetMappings.json"_s));
-    if (!out.open(QIODevice::WriteOnly)) {
-        return;
-    }
-    out.write(QByteArray::fromStdString(mappings.dump()));
-    out.close();
-    AssetMappingsInternal::reset();
-    AssetImageCache::clear();
-    BuiltInAssets::setBaseDirectory(copy.path());
-    AssetMappingCatalog::load().waitForFinished();
-}
 
 Json character(qint64 cp, qint64 statPoints)
 {
@@ -102,7 +49,6 @@ HomePage *scenePage(Fixture &f)
 // The town with the character able to act, a stat point to give and a friend request.
 QWidget *townScene(Fixture &f)
 {
-    useCatalogWithNpc();
     FedClient &game = f.game();
     game.feed(u"character.updated"_s, character(80, 1));
     town(game);
@@ -117,7 +63,6 @@ QWidget *townScene(Fixture &f)
 // The guide's shop: the NPC in place of the character.
 QWidget *npcScene(Fixture &f)
 {
-    useCatalogWithNpc();
     FedClient &game = f.game();
     game.feed(u"character.updated"_s, character(80, 0));
     town(game);
@@ -138,7 +83,6 @@ QWidget *npcScene(Fixture &f)
 // A character without CP in town: no menus, and the scene takes no input.
 QWidget *spentScene(Fixture &f)
 {
-    useCatalogWithNpc();
     FedClient &game = f.game();
     game.feed(u"character.updated"_s, character(0, 0));
     town(game);
@@ -147,7 +91,6 @@ QWidget *spentScene(Fixture &f)
 
 QWidget *travelScreen(Fixture &f, const std::optional<LocationModel> &target)
 {
-    useCatalogWithNpc();
     auto *page = new LocationTravelOverlay;
     page->setTravel(assetPathFor(u"location_backgrounds"_s, u"ender-royal-capital"_s),
                     locationTravelLabel(target));
