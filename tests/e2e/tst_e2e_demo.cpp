@@ -17,6 +17,7 @@
 #include "app/startup.h"
 #include "app/veradune_app.h"
 #include "features/game/application/game_client.h"
+#include "features/home/presentation/scene_widgets.h"
 #include "host/main_window.h"
 #include "support/loopback_network.h"
 #include "toolkit/navigator.h"
@@ -506,6 +507,13 @@ private Q_SLOTS:
                      },
                      kStageMs),
                  "the battle windows do not show the enemy");
+        // The enemy's picture comes from the built-in set by the battle's enemy image id.
+        const auto *scene = qobject_cast<home::ScenePane *>(pane);
+        QVERIFY(scene);
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return scene->paintedLayers().contains(u"battle-monster-image"_s); },
+                     kStageMs),
+                 "the scene pane shows no picture of the enemy");
         shoot(u"battle"_s);
 
         QVERIFY2(

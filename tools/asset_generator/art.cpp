@@ -66,6 +66,9 @@ Palette paletteFor(const CharacterLook &look)
     case Role::Artisan:
         return {hair, QColor(0xc9, 0xa6, 0x74), QColor(0xa8, 0x85, 0x57), QColor(0x5d, 0x8a, 0x4e),
                 QColor(0x6b, 0x4a, 0x2e)};
+    case Role::Guide:
+        return {QColor(0xb8, 0x62, 0x30), QColor(0x2f, 0x7f, 0x86), QColor(0x22, 0x60, 0x66),
+                QColor(0xf3, 0xe4, 0xc0), QColor(0x7a, 0x4e, 0x2c)};
     }
     return {};
 }
@@ -144,6 +147,34 @@ void drawFace(QPainter &p, const QPointF &centre, double radius, const Character
                                  radius * 1.96, radius * 0.22),
                           radius * 0.1, radius * 0.1);
     }
+    // The guide's cap, tilted, with a feather.
+    if (look.role == Role::Guide) {
+        p.setPen(ink(radius * 0.06));
+        p.setBrush(QColor(0xe0, 0x6a, 0x4a));
+        QPainterPath feather;
+        feather.moveTo(centre.x() + radius * 0.45, centre.y() - radius * 0.95);
+        feather.quadTo(centre.x() + radius * 1.35, centre.y() - radius * 1.75,
+                       centre.x() + radius * 1.3, centre.y() - radius * 1.05);
+        feather.quadTo(centre.x() + radius * 1.0, centre.y() - radius * 0.9,
+                       centre.x() + radius * 0.45, centre.y() - radius * 0.95);
+        p.drawPath(feather);
+        p.setBrush(colours.cloth);
+        QPainterPath cap;
+        cap.moveTo(centre.x() - radius * 1.05, centre.y() - radius * 0.5);
+        cap.cubicTo(centre.x() - radius * 1.0, centre.y() - radius * 1.45,
+                    centre.x() + radius * 1.0, centre.y() - radius * 1.5,
+                    centre.x() + radius * 1.12, centre.y() - radius * 0.7);
+        cap.quadTo(centre.x(), centre.y() - radius * 0.78, centre.x() - radius * 1.05,
+                   centre.y() - radius * 0.5);
+        p.drawPath(cap);
+        p.setBrush(colours.accent);
+        p.drawRoundedRect(QRectF(centre.x() - radius * 1.02, centre.y() - radius * 0.78,
+                                 radius * 2.1, radius * 0.2),
+                          radius * 0.1, radius * 0.1);
+        p.setBrush(QColor(0xe9, 0xc4, 0x6a));
+        p.drawEllipse(QPointF(centre.x() + radius * 0.5, centre.y() - radius * 0.92), radius * 0.12,
+                      radius * 0.12);
+    }
 }
 
 void drawWeapon(QPainter &p, Role role, const QPointF &hand, double scale, const Palette &colours)
@@ -196,6 +227,21 @@ void drawWeapon(QPainter &p, Role role, const QPointF &hand, double scale, const
         p.drawRoundedRect(
             QRectF(hand.x() - 26 * scale, hand.y() - 104 * scale, 52 * scale, 30 * scale),
             5 * scale, 5 * scale);
+        break;
+    }
+    case Role::Guide: {
+        // A rolled map, held upright, tied with a ribbon.
+        const QColor parchment(0xf0, 0xe2, 0xb8);
+        p.setBrush(parchment);
+        p.drawRoundedRect(
+            QRectF(hand.x() - 12 * scale, hand.y() - 96 * scale, 24 * scale, 120 * scale),
+            8 * scale, 8 * scale);
+        p.setBrush(parchment.darker(112));
+        p.drawEllipse(QPointF(hand.x(), hand.y() - 90 * scale), 10 * scale, 5 * scale);
+        p.setBrush(QColor(0xc0, 0x3a, 0x3a));
+        p.drawRoundedRect(
+            QRectF(hand.x() - 14 * scale, hand.y() - 48 * scale, 28 * scale, 9 * scale), 3 * scale,
+            3 * scale);
         break;
     }
     }
@@ -262,6 +308,22 @@ QImage characterImage(const CharacterLook &look)
     p.drawRoundedRect(QRectF(cx - 60, 292, 120, 16), 6, 6);
     p.setBrush(QColor(0xe9, 0xc4, 0x6a));
     p.drawRoundedRect(QRectF(cx - 10, 290, 20, 20), 4, 4);
+    if (look.role == Role::Guide) {
+        // A satchel on a strap across the chest, hanging at the left hip.
+        p.setBrush(colours.trim);
+        QPainterPath strap;
+        strap.moveTo(cx + 34, 208);
+        strap.lineTo(cx + 46, 214);
+        strap.lineTo(cx - 54, 330);
+        strap.lineTo(cx - 64, 322);
+        strap.closeSubpath();
+        p.drawPath(strap);
+        p.drawRoundedRect(QRectF(cx - 96, 312, 56, 48), 10, 10);
+        p.setBrush(colours.trim.lighter(125));
+        p.drawRoundedRect(QRectF(cx - 96, 312, 56, 20), 8, 8);
+        p.setBrush(QColor(0xe9, 0xc4, 0x6a));
+        p.drawEllipse(QPointF(cx - 68, 334), 5, 5);
+    }
     // Shoulders: pauldrons for the warrior, a collar otherwise.
     if (look.role == Role::Warrior) {
         p.setBrush(colours.accent);
@@ -325,6 +387,67 @@ QImage characterFaceIcon(const CharacterLook &look)
     p.setBrush(kSkinShade);
     p.drawRoundedRect(QRectF(cx - 18, 176, 36, 34), 10, 10);
     drawFace(p, QPointF(cx, look.role == Role::Mage ? 128 : 116), 72, look, colours);
+    return image;
+}
+
+QImage slimeImage()
+{
+    const int width = 320;
+    const int height = 480;
+    QImage image = canvas(width, height);
+    QPainter p(&image);
+    begin(p);
+    const double cx = width / 2.0;
+    const double ground = 456;
+
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 45));
+    p.drawEllipse(QPointF(cx, 462), 112, 14);
+
+    // The body: a soft drop with a pointed top, wider at the ground.
+    QPainterPath body;
+    body.moveTo(cx, 214);
+    body.cubicTo(cx + 26, 254, cx + 80, 270, cx + 110, 330);
+    body.cubicTo(cx + 136, 384, cx + 128, ground, cx + 72, ground);
+    body.lineTo(cx - 72, ground);
+    body.cubicTo(cx - 128, ground, cx - 136, 384, cx - 110, 330);
+    body.cubicTo(cx - 80, 270, cx - 26, 254, cx, 214);
+    body.closeSubpath();
+    QRadialGradient jelly(QPointF(cx - 34, 320), 170);
+    jelly.setColorAt(0, QColor(0xb8, 0xf0, 0x8a));
+    jelly.setColorAt(0.55, QColor(0x6c, 0xc8, 0x4e));
+    jelly.setColorAt(1, QColor(0x3c, 0x8e, 0x34));
+    p.setPen(ink(4));
+    p.setBrush(jelly);
+    p.drawPath(body);
+
+    // Shine on the upper left.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 170));
+    p.save();
+    p.translate(cx - 62, 318);
+    p.rotate(-35);
+    p.drawEllipse(QPointF(0, 0), 26, 12);
+    p.restore();
+    p.drawEllipse(QPointF(cx - 30, 276), 8, 8);
+
+    // Eyes with highlights, cheeks and a wide smile.
+    for (int side : {-1, 1}) {
+        const QPointF eye(cx + side * 38, 366);
+        p.setBrush(kInk);
+        p.drawEllipse(eye, 11, 17);
+        p.setBrush(Qt::white);
+        p.drawEllipse(eye + QPointF(3, -7), 4.5, 4.5);
+        p.setBrush(QColor(0xff, 0x9a, 0xb4, 180));
+        p.drawEllipse(eye + QPointF(side * 20, 22), 15, 7);
+    }
+    p.setPen(ink(4));
+    p.setBrush(QColor(0x9a, 0x3a, 0x3a));
+    QPainterPath mouth;
+    mouth.moveTo(cx - 18, 392);
+    mouth.quadTo(cx, 414, cx + 18, 392);
+    mouth.closeSubpath();
+    p.drawPath(mouth);
     return image;
 }
 

@@ -12,7 +12,9 @@ enum class Role
 {
     Warrior,
     Mage,
-    Artisan
+    Artisan,
+    // The town guide (an NPC): a travelling outfit, a cap and a rolled map instead of a weapon.
+    Guide
 };
 
 struct CharacterLook
@@ -23,6 +25,9 @@ struct CharacterLook
 
 QImage characterImage(const CharacterLook &look);
 QImage characterFaceIcon(const CharacterLook &look);
+
+// A friendly green slime, on the same canvas and ground line as the character pictures.
+QImage slimeImage();
 
 QImage coin(bool gold);
 // A round badge holding one glyph (a kanji or a short sign).

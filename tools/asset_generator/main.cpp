@@ -73,6 +73,21 @@ const std::vector<Starter> kStarters = {
     {"female-starter-artisan", {true, Role::Artisan}},
 };
 
+// Pictures of the people and monsters the game world places in scenes.
+const char *const kGuideNpcId = "npc-guide";
+const CharacterLook kGuideLook = {true, Role::Guide};
+const char *const kSlimeMonsterId = "slime";
+
+std::string npcPath(const char *id)
+{
+    return std::string("assets/images/npcs/") + id + ".png";
+}
+
+std::string monsterPath(const char *id)
+{
+    return std::string("assets/images/monsters/") + id + ".png";
+}
+
 struct Stamp
 {
     const char *id;
@@ -197,6 +212,8 @@ void writePictures()
              chatStamp(QString::fromUtf8(stamp.label), stamp.colour, stamp.mood));
     }
     save(u"assets/images/chatStamps/button.png"_s, chatStampButton());
+    save(QString::fromStdString(npcPath(kGuideNpcId)), characterImage(kGuideLook));
+    save(QString::fromStdString(monsterPath(kSlimeMonsterId)), slimeImage());
 
     const QColor blue(0x3f, 0x6a, 0x9a), green(0x4f, 0x8a, 0x4e), red(0xa8, 0x48, 0x3c),
         purple(0x6e, 0x4a, 0x9a), brown(0x8b, 0x5e, 0x3c), teal(0x2f, 0x7f, 0x86),
@@ -278,8 +295,8 @@ void writeMappings()
     }
     mappings["characters"] = characters;
     mappings["character_icons"] = icons;
-    mappings["npcs"] = Json::object();
-    mappings["monsters"] = Json::object();
+    mappings["npcs"] = {{kGuideNpcId, npcPath(kGuideNpcId)}};
+    mappings["monsters"] = {{kSlimeMonsterId, monsterPath(kSlimeMonsterId)}};
     Json locations = Json::object();
     for (const auto &[id, biome] : kLocations)
         locations[id] = s(backgroundPath(biome));

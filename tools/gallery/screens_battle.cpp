@@ -8,7 +8,6 @@
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/presentation/home_theme.h"
 #include "gallery/gallery.h"
-#include "gallery/gallery_assets.h"
 #include "gallery/screens.h"
 #include "support/fed_game_client.h"
 #include "support/game_events.h"
@@ -30,9 +29,9 @@ namespace {
 constexpr double kFlashShotValue = 0.1;
 constexpr double kDeathFlashShotValue = 0.7;
 
-const QString kWolf = u"sl-wolf"_s;
+const QString kSlime = u"sl-slime"_s;
 
-// The game screen in the wolf's battle room, with the player's character and an active
+// The game screen in the slime's battle room, with the player's character and an active
 // battle.
 HomePage *battlePage(Fixture &f)
 {
@@ -41,17 +40,17 @@ HomePage *battlePage(Fixture &f)
               {{"id", "c-1"}, {"player_id", "p-1"}, {"name", "ミナ"}, {"cp", 12}, {"max_cp", 100}});
     game.feed(u"location.state"_s, {{"location", GameSessionHarness::locationJson(u"harbor"_s)}});
     game.feedFrame(eventFrame(u"sublocation.state"_s,
-                              {{"sub_location", GameSessionHarness::subLocationJson(kWolf)}},
-                              subLocationScope(kWolf, u"harbor"_s)));
+                              {{"sub_location", GameSessionHarness::subLocationJson(kSlime)}},
+                              subLocationScope(kSlime, u"harbor"_s)));
     game.feedFrame(eventFrame(u"battle.state"_s,
                               {{"battle_id", "b-1"},
-                               {"sub_location_id", "sl-wolf"},
-                               {"target_id", "t-wolf"},
-                               {"enemy_name", "灰色オオカミ"},
+                               {"sub_location_id", "sl-slime"},
+                               {"target_id", "t-slime"},
+                               {"enemy_name", "草原スライム"},
                                {"enemy_cp", 42},
                                {"enemy_max_cp", 60},
                                {"status", "active"}},
-                              subLocationScope(kWolf)));
+                              subLocationScope(kSlime)));
     auto *page = new HomePage(f.screen(), {});
     f.showPage(page);
     return page;
@@ -71,7 +70,7 @@ QWidget *battleFlash(Fixture &f)
                                    {"target_id", "m-1"},
                                    {"element", "fire"},
                                    {"damage", 18}},
-                                  subLocationScope(kWolf)));
+                                  subLocationScope(kSlime)));
     page->state().battleFlashController()->setValue(kFlashShotValue);
     return page;
 }
@@ -80,7 +79,7 @@ QWidget *battleFlash(Fixture &f)
 QWidget *deathFlash(Fixture &f)
 {
     HomePage *page = battlePage(f);
-    EventScope scope = subLocationScope(kWolf, u"harbor"_s);
+    EventScope scope = subLocationScope(kSlime, u"harbor"_s);
     scope.type = u"sublocation"_s;
     f.game().feedFrame(eventFrame(u"battle.participant_defeated"_s, {{"player_id", "p-1"}}, scope));
     page->state().deathFlashController()->setValue(kDeathFlashShotValue);
@@ -101,10 +100,10 @@ constexpr qint64 kVictoryShotMs = 1000;
 constexpr qint64 kFrameMs = 16;
 
 const QString kForest = u"anmai-forest"_s;
-const QString kDen = u"sl-wolf-den"_s;
-constexpr qint64 kWolfMaxCp = 300;
-constexpr double kWolfDisplayScale = 0.65;
-constexpr double kWolfDisplayOffsetY = -0.28;
+const QString kDen = u"sl-slime-den"_s;
+constexpr qint64 kSlimeMaxCp = 300;
+constexpr double kSlimeDisplayScale = 0.65;
+constexpr double kSlimeDisplayOffsetY = -0.28;
 
 // The battle started at 03:00:00; the screen's clock stands at 03:01:32.
 QDateTime battleClockNow()
@@ -119,21 +118,21 @@ struct Strike
     qint64 damage = 0;
     const char *message = "";
     int second = 0;  // of the battle's minute 03:01
-    bool byWolf = false;
+    bool bySlime = false;
 };
 
 Json actionJson(const Strike &strike)
 {
-    const bool wolf = strike.byWolf;
+    const bool slime = strike.bySlime;
     return {{"battle_id", "b-1"},
-            {"actor_type", wolf ? "monster" : "character"},
-            {"actor_id", wolf ? "m-1" : "p-1"},
-            {"actor_name", wolf ? "灰色オオカミ" : "ミナ"},
+            {"actor_type", slime ? "monster" : "character"},
+            {"actor_id", slime ? "m-1" : "p-1"},
+            {"actor_name", slime ? "草原スライム" : "ミナ"},
             {"action_id", strike.actionId},
             {"message", strike.message},
-            {"target_type", wolf ? "character" : "monster"},
-            {"target_id", wolf ? "p-1" : "m-1"},
-            {"target_name", wolf ? "ミナ" : "灰色オオカミ"},
+            {"target_type", slime ? "character" : "monster"},
+            {"target_id", slime ? "p-1" : "m-1"},
+            {"target_name", slime ? "ミナ" : "草原スライム"},
             {"element", strike.element},
             {"damage", strike.damage},
             {"occurred_at",
@@ -141,12 +140,12 @@ Json actionJson(const Strike &strike)
 }
 
 const Json kAppearance = {{"battle_id", "b-1"},
-                          {"message", "灰色オオカミが現れた。"},
+                          {"message", "草原スライムが現れた。"},
                           {"occurred_at", "2025-01-02T03:00:00Z"}};
 
 // The opening strike every shot after the start has behind it.
 const Strike kOpening{
-    .damage = 64, .message = "ミナの斬撃！灰色オオカミが 64疲弊した！", .second = 10};
+    .damage = 64, .message = "ミナの斬撃！草原スライムが 64疲弊した！", .second = 10};
 
 Json battleJson(const char *status, qint64 enemyCp, const QList<Strike> &strikes)
 {
@@ -156,21 +155,21 @@ Json battleJson(const char *status, qint64 enemyCp, const QList<Strike> &strikes
     }
     return {{"battle_id", "b-1"},
             {"sub_location_id", kDen.toStdString()},
-            {"target_id", "t-wolf-den"},
-            {"enemy_name", "灰色オオカミ"},
-            {"enemy_image_id", kWolfMonsterImageId.toStdString()},
-            // The stand-in picture is small: shown smaller and raised above the windows.
-            {"enemy_display_scale", kWolfDisplayScale},
-            {"enemy_display_offset_y", kWolfDisplayOffsetY},
+            {"target_id", "t-slime-den"},
+            {"enemy_name", "草原スライム"},
+            {"enemy_image_id", "slime"},
+            // Shown smaller and raised, so the monster stands above the battle windows.
+            {"enemy_display_scale", kSlimeDisplayScale},
+            {"enemy_display_offset_y", kSlimeDisplayOffsetY},
             {"enemy_cp", enemyCp},
-            {"enemy_max_cp", kWolfMaxCp},
+            {"enemy_max_cp", kSlimeMaxCp},
             {"status", status},
-            {"last_action", strikes.isEmpty() ? "灰色オオカミが現れた。" : ""},
+            {"last_action", strikes.isEmpty() ? "草原スライムが現れた。" : ""},
             {"started_at", "2025-01-02T03:00:00Z"},
             {"last_action_at", "2025-01-02T03:01:30Z"},
             {"participants",
              {{{"player_id", "p-1"}, {"display_name", "ミナ"}, {"logic_set_name", "速攻"}}}},
-            {"enemies", {{{"enemy_id", "e-1"}, {"name", "灰色オオカミ"}}}},
+            {"enemies", {{{"enemy_id", "e-1"}, {"name", "草原スライム"}}}},
             {"action_log", std::move(log)}};
 }
 
@@ -186,11 +185,10 @@ void feedTurn(FedClient &game, const Strike &strike, const char *battleType, con
     feedInDen(game, battleType, battle);
 }
 
-// The game screen in the wolf's den of the forest, with the player's character in a battle
+// The game screen in the slime's den of the forest, with the player's character in a battle
 // that has `strikes` behind it.
 HomePage *forestBattlePage(Fixture &f, qint64 enemyCp, const QList<Strike> &strikes)
 {
-    useGalleryAssetCatalog();
     FedClient &game = f.game();
     game.feed(u"character.updated"_s, {{"id", "c-1"},
                                        {"player_id", "p-1"},
@@ -244,24 +242,24 @@ void atMomentAfter(Fixture &f, HomePage *page, qint64 ms, std::function<void(Fed
     });
 }
 
-// The wolf has just appeared.
+// The slime has just appeared.
 QWidget *battleStart(Fixture &f)
 {
-    return forestBattlePage(f, kWolfMaxCp, {});
+    return forestBattlePage(f, kSlimeMaxCp, {});
 }
 
 // The player's second strike, 40% into its effect: the enemy's CP still shows what it was
 // before the strike, and the strike's log line waits for the hit to land.
 QWidget *battleHit(Fixture &f)
 {
-    HomePage *page = forestBattlePage(f, kWolfMaxCp - kOpening.damage, {kOpening});
+    HomePage *page = forestBattlePage(f, kSlimeMaxCp - kOpening.damage, {kOpening});
     atMomentAfter(f, page, qRound64(theme::home::page::kBattleActionEffectMs * kStrikeShotProgress),
                   [](FedClient &game) {
                       const Strike strike{.damage = 58,
-                                          .message = "ミナの斬撃！灰色オオカミが 58疲弊した！",
+                                          .message = "ミナの斬撃！草原スライムが 58疲弊した！",
                                           .second = 20};
                       feedTurn(game, strike, "battle.updated",
-                               battleJson("active", kWolfMaxCp - kOpening.damage - strike.damage,
+                               battleJson("active", kSlimeMaxCp - kOpening.damage - strike.damage,
                                           {kOpening, strike}));
                   });
     return page;
@@ -270,16 +268,16 @@ QWidget *battleHit(Fixture &f)
 // The player's fire spell half-way through its effect, before its impact lands.
 QWidget *battleMagic(Fixture &f)
 {
-    HomePage *page = forestBattlePage(f, kWolfMaxCp - kOpening.damage, {kOpening});
+    HomePage *page = forestBattlePage(f, kSlimeMaxCp - kOpening.damage, {kOpening});
     atMomentAfter(f, page, qRound64(theme::home::battle::kMagicEffectMs * kSpellShotProgress),
                   [](FedClient &game) {
                       const Strike spell{.actionId = "magic",
                                          .element = "fire",
                                          .damage = 96,
-                                         .message = "ミナの魔法！灰色オオカミが 96疲弊した！",
+                                         .message = "ミナの魔法！草原スライムが 96疲弊した！",
                                          .second = 20};
                       feedTurn(game, spell, "battle.updated",
-                               battleJson("active", kWolfMaxCp - kOpening.damage - spell.damage,
+                               battleJson("active", kSlimeMaxCp - kOpening.damage - spell.damage,
                                           {kOpening, spell}));
                   });
     return page;
@@ -290,15 +288,15 @@ QWidget *battleMagic(Fixture &f)
 QWidget *battleVictory(Fixture &f)
 {
     const Strike second{
-        .damage = 58, .message = "ミナの斬撃！灰色オオカミが 58疲弊した！", .second = 20};
+        .damage = 58, .message = "ミナの斬撃！草原スライムが 58疲弊した！", .second = 20};
     HomePage *page =
-        forestBattlePage(f, kWolfMaxCp - kOpening.damage - second.damage, {kOpening, second});
+        forestBattlePage(f, kSlimeMaxCp - kOpening.damage - second.damage, {kOpening, second});
     atMomentAfter(
         f, page, kVictoryShotMs,
         [second](FedClient &game) {
             const Strike last{
                 .damage = 178,
-                .message = "ミナの斬撃！灰色オオカミが 178疲弊した！\n灰色オオカミを倒した",
+                .message = "ミナの斬撃！草原スライムが 178疲弊した！\n草原スライムを倒した",
                 .second = 30};
             feedTurn(
                 game, last, "battle.completed",
@@ -306,7 +304,8 @@ QWidget *battleVictory(Fixture &f)
                  {"reward",
                   {{"experience", 42},
                    {"silver", 1250},
-                   {"items", {{{"item_id", "wolf-fang"}, {"name", "狼の牙"}, {"quantity", 2}}}}}}});
+                   {"items",
+                    {{{"item_id", "slime-fang"}, {"name", "スライムゼリー"}, {"quantity", 2}}}}}}});
         },
         [](HomePage &shown) {
             // The log keeps its first lines in view when the reward line comes with the window's
@@ -320,21 +319,21 @@ QWidget *battleVictory(Fixture &f)
     return page;
 }
 
-// The wolf's bite takes the player's last CP: the death flash pulses over the battle.
+// The slime's bite takes the player's last CP: the death flash pulses over the battle.
 QWidget *battleDefeat(Fixture &f)
 {
-    HomePage *page = forestBattlePage(f, kWolfMaxCp - kOpening.damage, {kOpening});
+    HomePage *page = forestBattlePage(f, kSlimeMaxCp - kOpening.damage, {kOpening});
     // One pulse is the flash's rise and fall.
     atMomentAfter(
         f, page, qRound64(theme::home::page::kDeathFlashMs * (2 + kDeathPulseShotProgress)),
         [](FedClient &game) {
             const Strike bite{.damage = 80,
-                              .message = "灰色オオカミの噛みつき！ミナが 80疲弊した！",
+                              .message = "草原スライムの噛みつき！ミナが 80疲弊した！",
                               .second = 20,
-                              .byWolf = true};
-            feedTurn(
-                game, bite, "battle.completed",
-                {{"battle", battleJson("defeat", kWolfMaxCp - kOpening.damage, {kOpening, bite})}});
+                              .bySlime = true};
+            feedTurn(game, bite, "battle.completed",
+                     {{"battle",
+                       battleJson("defeat", kSlimeMaxCp - kOpening.damage, {kOpening, bite})}});
             EventScope scope = subLocationScope(kDen, kForest);
             scope.type = u"sublocation"_s;
             game.feedFrame(

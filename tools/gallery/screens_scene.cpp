@@ -7,7 +7,6 @@
 #include "features/home/presentation/scene_layout.h"
 #include "features/home/presentation/scene_widgets.h"
 #include "gallery/gallery.h"
-#include "gallery/gallery_assets.h"
 #include "gallery/screens.h"
 #include "support/fed_game_client.h"
 
@@ -18,6 +17,7 @@ namespace gallery {
 
 namespace {
 
+const char *const kNpcImageId = "npc-guide";
 const QString kTownId = u"sande-town"_s;
 const QString kGuideRoomId = u"sande-town-guide-room"_s;
 
@@ -49,7 +49,6 @@ HomePage *scenePage(Fixture &f)
 // The town with the character able to act, a stat point to give and a friend request.
 QWidget *townScene(Fixture &f)
 {
-    useGalleryAssetCatalog();
     FedClient &game = f.game();
     game.feed(u"character.updated"_s, character(80, 1));
     town(game);
@@ -64,19 +63,16 @@ QWidget *townScene(Fixture &f)
 // The guide's shop: the NPC in place of the character.
 QWidget *npcScene(Fixture &f)
 {
-    useGalleryAssetCatalog();
     FedClient &game = f.game();
     game.feed(u"character.updated"_s, character(80, 0));
     town(game);
-    const Json room = {{"id", kGuideRoomId.toStdString()},
-                       {"location_id", kTownId.toStdString()},
-                       {"target_id", "t-guide"},
-                       {"name", "案内所"},
-                       {"activity_type", "shop"},
-                       {"npc",
-                        {{"id", "npc-mina"},
-                         {"name", "案内人ミーナ"},
-                         {"image_id", kGuideNpcImageId.toStdString()}}}};
+    const Json room = {
+        {"id", kGuideRoomId.toStdString()},
+        {"location_id", kTownId.toStdString()},
+        {"target_id", "t-guide"},
+        {"name", "案内所"},
+        {"activity_type", "shop"},
+        {"npc", {{"id", "npc-mina"}, {"name", "案内人ミーナ"}, {"image_id", kNpcImageId}}}};
     game.feedFrame(eventFrame(
         u"sublocation.state"_s,
         {{"sub_location", room}, {"shop", {{"kind", "general"}, {"name", "案内所の売店"}}}},
@@ -87,7 +83,6 @@ QWidget *npcScene(Fixture &f)
 // A character without CP in town: no menus, and the scene takes no input.
 QWidget *spentScene(Fixture &f)
 {
-    useGalleryAssetCatalog();
     FedClient &game = f.game();
     game.feed(u"character.updated"_s, character(0, 0));
     town(game);
@@ -96,7 +91,6 @@ QWidget *spentScene(Fixture &f)
 
 QWidget *travelScreen(Fixture &f, const std::optional<LocationModel> &target)
 {
-    useGalleryAssetCatalog();
     auto *page = new LocationTravelOverlay;
     page->setTravel(assetPathFor(u"location_backgrounds"_s, u"ender-royal-capital"_s),
                     locationTravelLabel(target));

@@ -333,6 +333,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return client.battleCompletedCounter() == 1; }));
         QCOMPARE(client.battleActionCounter(), 3);
         QCOMPARE(client.battle()->status, u"victory"_s);
+        QCOMPARE(client.battle()->enemyImageId, u"slime"_s);
         // The final state repeats the actions as they were sent, times included.
         QCOMPARE(client.battle()->actionLog.size(), 3);
         QCOMPARE(client.battle()->actionLog.last().occurredAt,
