@@ -307,15 +307,7 @@ QWidget *battleVictory(Fixture &f)
                    {"items",
                     {{{"item_id", "slime-fang"}, {"name", "スライムゼリー"}, {"quantity", 2}}}}}}});
         },
-        [](HomePage &shown) {
-            // The log keeps its first lines in view when the reward line comes with the window's
-            // growth (its scroll to the end reads the range before the new lines are laid out):
-            // the shot shows the end of the log, the reward line.
-            for (MessageWindow *window : shown.findChildren<MessageWindow *>()) {
-                QScrollBar *bar = window->lineList()->verticalScrollBar();
-                bar->setValue(bar->maximum());
-            }
-        });
+        [](HomePage &) {});
     return page;
 }
 

@@ -113,6 +113,18 @@ MessageWindow::MessageWindow(toolkit::Ticker &ticker, MessageWindowFields fields
         m_list->verticalScrollBar()->setValue(
             int(std::lround(m_scrollFrom + (m_scrollTo - m_scrollFrom) * eased)));
     });
+    // The lines are laid out after the frame that asked for the end: the range grows later,
+    // and the end is followed there. A scroll of the player's own stops the following.
+    QScrollBar *bar = m_list->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this] {
+        if (m_followEnd && m_positioned) {
+            scrollToEnd();
+        }
+    });
+    connect(bar, &QAbstractSlider::actionTriggered, this, [this] {
+        m_followEnd = false;
+        m_scroll->stop();
+    });
 
     m_fields = std::move(fields);
     setObjectName(m_fields.key);
@@ -254,6 +266,7 @@ void MessageWindow::mouseReleaseEvent(QMouseEvent *event)
 
 void MessageWindow::scheduleScrollToEnd()
 {
+    m_followEnd = true;
     m_ticker.addPostFrameCallback(this, [this] { scrollToEnd(); });
 }
 

@@ -97,6 +97,8 @@ private:
     int m_scrollFrom = 0;
     int m_scrollTo = 0;
     bool m_positioned = false;
+    // New lines are followed to the end until the player scrolls the list themselves.
+    bool m_followEnd = false;
 };
 
 // ---------------------------------------------------------------------------------------------

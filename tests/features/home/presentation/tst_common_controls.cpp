@@ -186,9 +186,26 @@ private Q_SLOTS:
         ticker.advance(200);
         QCOMPARE(bar->value(), end);
 
+        // Lines laid out only after the frame that asked for the end: the end is followed there.
+        window.setFields({.speaker = QStringLiteral("宿屋の主人"), .lines = manyLines(30)});
+        ticker.flushFrame();
+        QCoreApplication::sendPostedEvents();
+        window.lineList()->widget()->adjustSize();
+        ticker.advance(300);
+        QVERIFY(bar->maximum() > end);
+        QCOMPARE(bar->value(), bar->maximum());
+
+        // Once the player scrolls, new lines no longer pull the list down.
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        const int readAt = bar->value();
+        window.lineList()->widget()->resize(window.lineList()->widget()->width(),
+                                            window.lineList()->widget()->height() + 100);
+        ticker.advance(300);
+        QCOMPARE(bar->value(), readAt);
+
         // The same lines again: nothing moves.
         bar->setValue(0);
-        window.setFields({.speaker = QStringLiteral("宿屋の主人"), .lines = manyLines(21)});
+        window.setFields({.speaker = QStringLiteral("宿屋の主人"), .lines = manyLines(30)});
         ticker.advance(300);
         QCOMPARE(bar->value(), 0);
     }
