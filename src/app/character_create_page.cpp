@@ -133,47 +133,41 @@ enum class Glyph
 // A line icon drawn at twice its size for sharp scaling.
 QImage glyphImage(Glyph glyph, const QColor &color, int size = cc::kButtonIconSize)
 {
-    const int scale = 2;
-    QImage image(size * scale, size * scale, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(scale, scale);
-    const qreal s = size;
-    painter.setPen(QPen(color, s * 0.09, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    switch (glyph) {
-    case Glyph::back:
-        painter.drawLine(QPointF(s * 0.2, s * 0.5), QPointF(s * 0.8, s * 0.5));
-        painter.drawLine(QPointF(s * 0.2, s * 0.5), QPointF(s * 0.45, s * 0.25));
-        painter.drawLine(QPointF(s * 0.2, s * 0.5), QPointF(s * 0.45, s * 0.75));
-        break;
-    case Glyph::forward:
-        painter.drawLine(QPointF(s * 0.2, s * 0.5), QPointF(s * 0.8, s * 0.5));
-        painter.drawLine(QPointF(s * 0.8, s * 0.5), QPointF(s * 0.55, s * 0.25));
-        painter.drawLine(QPointF(s * 0.8, s * 0.5), QPointF(s * 0.55, s * 0.75));
-        break;
-    case Glyph::plus:
-        painter.drawLine(QPointF(s * 0.5, s * 0.22), QPointF(s * 0.5, s * 0.78));
-        [[fallthrough]];
-    case Glyph::minus:
-        painter.drawLine(QPointF(s * 0.22, s * 0.5), QPointF(s * 0.78, s * 0.5));
-        break;
-    case Glyph::star: {
-        QPainterPath path;
-        for (int i = 0; i < 10; ++i) {
-            const qreal radius = (i % 2 == 0 ? 0.46 : 0.2) * s;
-            const qreal angle = qDegreesToRadians(-90.0 + i * 36.0);
-            const QPointF point(s / 2 + radius * std::cos(angle),
-                                s / 2 + 0.04 * s + radius * std::sin(angle));
-            i == 0 ? path.moveTo(point) : path.lineTo(point);
+    return theme::onboarding::lineIcon(size, [&](QPainter &painter, qreal s) {
+        painter.setPen(QPen(color, s * 0.09, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        switch (glyph) {
+        case Glyph::back:
+            painter.drawLine(QPointF(s * 0.2, s * 0.5), QPointF(s * 0.8, s * 0.5));
+            painter.drawLine(QPointF(s * 0.2, s * 0.5), QPointF(s * 0.45, s * 0.25));
+            painter.drawLine(QPointF(s * 0.2, s * 0.5), QPointF(s * 0.45, s * 0.75));
+            break;
+        case Glyph::forward:
+            painter.drawLine(QPointF(s * 0.2, s * 0.5), QPointF(s * 0.8, s * 0.5));
+            painter.drawLine(QPointF(s * 0.8, s * 0.5), QPointF(s * 0.55, s * 0.25));
+            painter.drawLine(QPointF(s * 0.8, s * 0.5), QPointF(s * 0.55, s * 0.75));
+            break;
+        case Glyph::plus:
+            painter.drawLine(QPointF(s * 0.5, s * 0.22), QPointF(s * 0.5, s * 0.78));
+            [[fallthrough]];
+        case Glyph::minus:
+            painter.drawLine(QPointF(s * 0.22, s * 0.5), QPointF(s * 0.78, s * 0.5));
+            break;
+        case Glyph::star: {
+            QPainterPath path;
+            for (int i = 0; i < 10; ++i) {
+                const qreal radius = (i % 2 == 0 ? 0.46 : 0.2) * s;
+                const qreal angle = qDegreesToRadians(-90.0 + i * 36.0);
+                const QPointF point(s / 2 + radius * std::cos(angle),
+                                    s / 2 + 0.04 * s + radius * std::sin(angle));
+                i == 0 ? path.moveTo(point) : path.lineTo(point);
+            }
+            path.closeSubpath();
+            painter.setPen(Qt::NoPen);
+            painter.fillPath(path, color);
+            break;
         }
-        path.closeSubpath();
-        painter.setPen(Qt::NoPen);
-        painter.fillPath(path, color);
-        break;
-    }
-    }
-    return image;
+        }
+    });
 }
 
 class GlyphView final : public QWidget

@@ -92,49 +92,44 @@ enum class Glyph
 // A 32-px line icon drawn at twice its size.
 QImage glyphImage(Glyph glyph, const QColor &color, int size = cs::kButtonIconSize)
 {
-    const int scale = 2;
-    QImage image(size * scale, size * scale, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(scale, scale);
-    const qreal s = size;
-    QPen pen(color, s / 12.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(pen);
-    switch (glyph) {
-    case Glyph::play: {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        QPainterPath path;
-        path.moveTo(s * 0.32, s * 0.2);
-        path.lineTo(s * 0.8, s * 0.5);
-        path.lineTo(s * 0.32, s * 0.8);
-        path.closeSubpath();
-        painter.drawPath(path);
-        break;
-    }
-    case Glyph::personAdd:
-        painter.drawEllipse(QPointF(s * 0.4, s * 0.33), s * 0.15, s * 0.15);
-        painter.drawArc(QRectF(s * 0.12, s * 0.58, s * 0.56, s * 0.5), 0, 180 * 16);
-        painter.drawLine(QPointF(s * 0.78, s * 0.3), QPointF(s * 0.78, s * 0.56));
-        painter.drawLine(QPointF(s * 0.65, s * 0.43), QPointF(s * 0.91, s * 0.43));
-        break;
-    case Glyph::deleteOutline:
-    case Glyph::deleteForever:
-        painter.drawLine(QPointF(s * 0.2, s * 0.25), QPointF(s * 0.8, s * 0.25));
-        painter.drawLine(QPointF(s * 0.4, s * 0.15), QPointF(s * 0.6, s * 0.15));
-        painter.drawRoundedRect(QRectF(s * 0.28, s * 0.3, s * 0.44, s * 0.55), s * 0.05, s * 0.05);
-        if (glyph == Glyph::deleteForever) {
-            painter.drawLine(QPointF(s * 0.4, s * 0.45), QPointF(s * 0.6, s * 0.7));
-            painter.drawLine(QPointF(s * 0.6, s * 0.45), QPointF(s * 0.4, s * 0.7));
+    return theme::onboarding::lineIcon(size, [&](QPainter &painter, qreal s) {
+        QPen pen(color, s / 12.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter.setPen(pen);
+        switch (glyph) {
+        case Glyph::play: {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(color);
+            QPainterPath path;
+            path.moveTo(s * 0.32, s * 0.2);
+            path.lineTo(s * 0.8, s * 0.5);
+            path.lineTo(s * 0.32, s * 0.8);
+            path.closeSubpath();
+            painter.drawPath(path);
+            break;
         }
-        break;
-    case Glyph::spinner:
-        painter.setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(QRectF(2, 2, s - 4, s - 4), 90 * 16, 270 * 16);
-        break;
-    }
-    return image;
+        case Glyph::personAdd:
+            painter.drawEllipse(QPointF(s * 0.4, s * 0.33), s * 0.15, s * 0.15);
+            painter.drawArc(QRectF(s * 0.12, s * 0.58, s * 0.56, s * 0.5), 0, 180 * 16);
+            painter.drawLine(QPointF(s * 0.78, s * 0.3), QPointF(s * 0.78, s * 0.56));
+            painter.drawLine(QPointF(s * 0.65, s * 0.43), QPointF(s * 0.91, s * 0.43));
+            break;
+        case Glyph::deleteOutline:
+        case Glyph::deleteForever:
+            painter.drawLine(QPointF(s * 0.2, s * 0.25), QPointF(s * 0.8, s * 0.25));
+            painter.drawLine(QPointF(s * 0.4, s * 0.15), QPointF(s * 0.6, s * 0.15));
+            painter.drawRoundedRect(QRectF(s * 0.28, s * 0.3, s * 0.44, s * 0.55), s * 0.05,
+                                    s * 0.05);
+            if (glyph == Glyph::deleteForever) {
+                painter.drawLine(QPointF(s * 0.4, s * 0.45), QPointF(s * 0.6, s * 0.7));
+                painter.drawLine(QPointF(s * 0.6, s * 0.45), QPointF(s * 0.4, s * 0.7));
+            }
+            break;
+        case Glyph::spinner:
+            painter.setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap));
+            painter.drawArc(QRectF(2, 2, s - 4, s - 4), 90 * 16, 270 * 16);
+            break;
+        }
+    });
 }
 
 theme::ButtonStyle withIcon(theme::ButtonStyle style)

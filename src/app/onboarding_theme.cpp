@@ -111,6 +111,18 @@ QColor colorFromHex(const QString &text, QColor fallback)
     return QColor::fromRgba(digits.right(8).toUInt(nullptr, 16));
 }
 
+QImage lineIcon(int size, const std::function<void(QPainter &painter, qreal size)> &draw)
+{
+    const int scale = 2;
+    QImage image(size * scale, size * scale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    draw(painter, size);
+    return image;
+}
+
 }  // namespace theme::onboarding
 
 namespace app {

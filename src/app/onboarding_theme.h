@@ -8,11 +8,16 @@
 #include "toolkit/theme.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class GameAssetImage;
 class QVBoxLayout;
+
+class QPainter;
 
 namespace theme::onboarding {
 
@@ -85,6 +90,10 @@ TextFieldStyle inputFieldStyle(const toolkit::TextStyle &labelStyle);
 // lowest 32 bits of the hexadecimal number are the colour. Colours come from the server, so
 // a text that is not hexadecimal gives `fallback` instead of failing.
 QColor colorFromHex(const QString &text, QColor fallback = rgba(kIconBackgroundFallback));
+
+// A line icon of the pages, `size` wide and high, drawn at twice its size for sharp scaling:
+// `draw` paints it with antialiasing in the icon's own coordinates.
+QImage lineIcon(int size, const std::function<void(QPainter &painter, qreal size)> &draw);
 
 }  // namespace theme::onboarding
 

@@ -105,17 +105,39 @@ QString levelLine(const QString &label, const QString &skillName, qint64 level)
 // The fields
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// What each collection skill shows: its picture and the name of its tool.
+struct CollectionKind
+{
+    QStringView skillId;
+    QStringView asset;
+    QStringView toolName;
+};
+
+constexpr CollectionKind kCollectionKinds[] = {
+    {u"gathering", u"assets/images/actions/collectionGathering.png", u"採集道具"},
+    {u"mining", u"assets/images/actions/collectionMining.png", u"採掘道具"},
+    {u"logging", u"assets/images/actions/collectionLogging.png", u"伐採道具"},
+    {u"fishing", u"assets/images/actions/collectionFishing.png", u"釣り道具"},
+};
+
+const CollectionKind *collectionKindOf(const QString &skillId)
+{
+    for (const CollectionKind &kind : kCollectionKinds) {
+        if (kind.skillId == skillId) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 QString collectionEntryAssetFor(const QString &skillId)
 {
-    if (skillId == u"gathering")
-        return u"assets/images/actions/collectionGathering.png"_s;
-    if (skillId == u"mining")
-        return u"assets/images/actions/collectionMining.png"_s;
-    if (skillId == u"logging")
-        return u"assets/images/actions/collectionLogging.png"_s;
-    if (skillId == u"fishing")
-        return u"assets/images/actions/collectionFishing.png"_s;
-    return u"assets/images/actions/items.png"_s;
+    const CollectionKind *kind = collectionKindOf(skillId);
+    return kind != nullptr ? kind->asset.toString() : u"assets/images/actions/items.png"_s;
 }
 
 QString collectionEntryMessageFor(const CollectionPointModel &point)
@@ -144,16 +166,8 @@ QString collectionToolSkillIdFor(const CollectionPointModel &point)
 
 QString collectionToolDisplayName(const CollectionPointModel &point)
 {
-    const QString tool = collectionToolSkillIdFor(point);
-    if (tool == u"gathering")
-        return u"採集道具"_s;
-    if (tool == u"mining")
-        return u"採掘道具"_s;
-    if (tool == u"logging")
-        return u"伐採道具"_s;
-    if (tool == u"fishing")
-        return u"釣り道具"_s;
-    return u"収集道具"_s;
+    const CollectionKind *kind = collectionKindOf(collectionToolSkillIdFor(point));
+    return kind != nullptr ? kind->toolName.toString() : u"収集道具"_s;
 }
 
 QString collectionToolSlotFor(const QString &toolSkillId)

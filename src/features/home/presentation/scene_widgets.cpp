@@ -348,16 +348,48 @@ const MenuItem kQuickActionItems[] = {
     {u"設定", s::kSettingsAsset, "settings-menu-button", false, &SceneMenuActions::settings},
 };
 
-// Gives each button its action, or none where the item wants a character that is missing.
+// Adds one cell per item to `layout` (stretched in a row, natural in a column); the item whose
+// action is `badgeAction` carries the unread badge keyed `badgeKey`.
 template <std::size_t N>
-void applyEnabled(const MenuItem (&items)[N], const QList<ActionImageButton *> &buttons,
-                  const SceneMenuActions &actions, bool hasCharacter)
+QList<ActionImageButton *> addMenuButtons(const MenuItem (&items)[N], QBoxLayout *layout,
+                                          Qt::Orientation orientation,
+                                          std::function<void()> SceneMenuActions::*badgeAction,
+                                          const QString &badgeKey, UnreadBadge *&badge)
 {
-    for (std::size_t i = 0; i < N; ++i) {
-        const MenuItem &item = items[i];
-        buttons.at(int(i))->setOnPressed(!item.needsCharacter || hasCharacter
-                                             ? actions.*(item.action)
-                                             : std::function<void()>());
+    QList<ActionImageButton *> buttons;
+    for (const MenuItem &item : items) {
+        auto *button = new ActionImageButton(item.asset.toString(), QString::fromUtf16(item.label));
+        buttons << button;
+        QWidget *content = button;
+        if (item.action == badgeAction) {
+            badge = new UnreadBadge(false, badgeKey, button);
+            content = badge;
+        }
+        QWidget *cell =
+            menuCell(content, item.key ? QString::fromLatin1(item.key) : QString(), orientation);
+        layout->addWidget(cell, orientation == Qt::Horizontal ? 1 : 0);
+    }
+    return buttons;
+}
+
+// Gives each button its action, or none where the item wants a character that is missing, when
+// the character's presence changed; sets the badge when its flag changed.
+template <std::size_t N>
+void applyMenuState(const MenuItem (&items)[N], const QList<ActionImageButton *> &buttons,
+                    const SceneMenuActions &actions, std::optional<bool> &shownHasCharacter,
+                    bool hasCharacter, UnreadBadge *badge, bool badgeFlag)
+{
+    if (shownHasCharacter != hasCharacter) {
+        shownHasCharacter = hasCharacter;
+        for (std::size_t i = 0; i < N; ++i) {
+            const MenuItem &item = items[i];
+            buttons.at(int(i))->setOnPressed(!item.needsCharacter || hasCharacter
+                                                 ? actions.*(item.action)
+                                                 : std::function<void()>());
+        }
+    }
+    if (badge->flag() != badgeFlag) {
+        badge->setFlag(badgeFlag);
     }
 }
 
@@ -369,32 +401,16 @@ ActionBar::ActionBar(const SceneMenuActions &actions, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    for (const MenuItem &item : kActionBarItems) {
-        const QString label = QString::fromUtf16(item.label);
-        auto *button = new ActionImageButton(item.asset.toString(), label);
-        m_buttons << button;
-        QWidget *content = button;
-        if (item.action == &SceneMenuActions::statusDetails) {
-            m_statusBadge =
-                new UnreadBadge(false, QStringLiteral("status-menu-unread-badge"), button);
-            content = m_statusBadge;
-        }
-        row->addWidget(
-            menuCell(content, item.key ? QString::fromLatin1(item.key) : QString(), Qt::Horizontal),
-            1);
-    }
+    m_buttons =
+        addMenuButtons(kActionBarItems, row, Qt::Horizontal, &SceneMenuActions::statusDetails,
+                       QStringLiteral("status-menu-unread-badge"), m_statusBadge);
     setState(false, false);
 }
 
 void ActionBar::setState(bool hasCharacter, bool statusBadge)
 {
-    if (m_hasCharacter != hasCharacter) {
-        m_hasCharacter = hasCharacter;
-        applyEnabled(kActionBarItems, m_buttons, m_actions, hasCharacter);
-    }
-    if (m_statusBadge->flag() != statusBadge) {
-        m_statusBadge->setFlag(statusBadge);
-    }
+    applyMenuState(kActionBarItems, m_buttons, m_actions, m_hasCharacter, hasCharacter,
+                   m_statusBadge, statusBadge);
 }
 
 QuickActions::QuickActions(const SceneMenuActions &actions, QWidget *parent)
@@ -403,30 +419,15 @@ QuickActions::QuickActions(const SceneMenuActions &actions, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(s::kQuickActionsSpacing);
-    for (const MenuItem &item : kQuickActionItems) {
-        const QString label = QString::fromUtf16(item.label);
-        auto *button = new ActionImageButton(item.asset.toString(), label);
-        m_buttons << button;
-        QWidget *content = button;
-        if (item.action == &SceneMenuActions::settings) {
-            m_settingsBadge =
-                new UnreadBadge(false, QStringLiteral("settings-menu-unread-badge"), button);
-            content = m_settingsBadge;
-        }
-        column->addWidget(menuCell(content, QString::fromLatin1(item.key), Qt::Vertical));
-    }
+    m_buttons = addMenuButtons(kQuickActionItems, column, Qt::Vertical, &SceneMenuActions::settings,
+                               QStringLiteral("settings-menu-unread-badge"), m_settingsBadge);
     setState(false, false);
 }
 
 void QuickActions::setState(bool hasCharacter, bool settingsBadge)
 {
-    if (m_hasCharacter != hasCharacter) {
-        m_hasCharacter = hasCharacter;
-        applyEnabled(kQuickActionItems, m_buttons, m_actions, hasCharacter);
-    }
-    if (m_settingsBadge->flag() != settingsBadge) {
-        m_settingsBadge->setFlag(settingsBadge);
-    }
+    applyMenuState(kQuickActionItems, m_buttons, m_actions, m_hasCharacter, hasCharacter,
+                   m_settingsBadge, settingsBadge);
 }
 
 // ---------------------------------------------------------------------------------------------
