@@ -1,0 +1,9 @@
+// Precompiled: what most files include of QtWidgets (see library.h).
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QWidget>
