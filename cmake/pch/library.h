@@ -15,14 +15,14 @@
 #include "core.h"
 
 #ifdef VERADUNE_LINKS_JSON
-#    include "json.h"
+#include "json.h"
 #endif
 #ifdef QT_NETWORK_LIB
-#    include "network.h"
+#include "network.h"
 #endif
 #ifdef QT_GUI_LIB
-#    include "gui.h"
+#include "gui.h"
 #endif
 #ifdef QT_WIDGETS_LIB
-#    include "widgets.h"
+#include "widgets.h"
 #endif
