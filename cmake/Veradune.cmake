@@ -1,6 +1,8 @@
 # Build settings and helpers shared by every target of the project.
 
-option(VERADUNE_PCH "Precompile the standard, Qt and nlohmann headers most files include" ON)
+# On in the presets CI builds (asan, fuzz). Off elsewhere, so that the developers' builds (debug)
+# keep checking that every file includes what it uses, and ccache serves them as it always did.
+option(VERADUNE_PCH "Precompile the standard, Qt and nlohmann headers most files include" OFF)
 # The groups of precompiled headers under cmake/pch/.
 set(VERADUNE_PCH_GROUPS core json network gui widgets)
 
