@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QBoxLayout>
 #include <QLineEdit>
 #include <QScrollBar>
