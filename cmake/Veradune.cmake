@@ -67,7 +67,8 @@ function(veradune_use_test_pch target)
         set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM VeraduneTestPch)
         # A suite includes its own .moc, so moc's file for the program is empty: reading the
         # precompiled header would be its whole cost.
-        set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp"
+        set_source_files_properties(
+            "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp"
             PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
 endfunction()
