@@ -529,10 +529,12 @@ CharacterCreatePage::CharacterCreatePage(CharacterCreateInputs inputs, toolkit::
     m_continue->setMinimumWidth(m_continue->sizeHint().width());
     m_continue->setLabel(createtext::kNext);
     connect(m_continue, &QAbstractButton::clicked, this, &CharacterCreatePage::goToNextStep);
-    m_spinner = new Spinner(m_ticker, cc::kSpinnerSize, cc::kSpinnerStroke,
-                            theme::rgba(ob::kOnPrimary), m_continue, 270);
-    m_spinner->setObjectName(u"character-create-busy-spinner"_s);
-    m_spinner->hide();
+    auto *spinner = new Spinner(m_ticker, cc::kSpinnerSize, cc::kSpinnerStroke,
+                                theme::rgba(ob::kOnPrimary), m_continue, 270);
+    spinner->setObjectName(u"character-create-busy-spinner"_s);
+    spinner->hide();
+    spinner->centreInParent();
+    m_spinner = spinner;
     buttons->addWidget(m_continue);
     column->addLayout(buttons);
 
@@ -1117,8 +1119,6 @@ void CharacterCreatePage::refresh()
                                     : glyphImage(Glyph::forward, theme::rgba(ob::kOnPrimary)));
     m_continue->setAccessibleName(label);
     m_spinner->setVisible(submitting);
-    m_spinner->move((m_continue->width() - m_spinner->width()) / 2,
-                    (m_continue->height() - m_spinner->height()) / 2);
     refreshIdentity();
     refreshAppearance();
     refreshAbilities();

@@ -480,6 +480,27 @@ void Spinner::paintEvent(QPaintEvent *)
     painter.drawArc(box, -start, -span);
 }
 
+void Spinner::centreInParent()
+{
+    if (QWidget *parent = parentWidget()) {
+        parent->installEventFilter(this);
+        moveToParentCentre();
+    }
+}
+
+bool Spinner::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        moveToParentCentre();
+    return QWidget::eventFilter(watched, event);
+}
+
+void Spinner::moveToParentCentre()
+{
+    const QWidget *parent = parentWidget();
+    move((parent->width() - width()) / 2, (parent->height() - height()) / 2);
+}
+
 void Spinner::setHolding(bool holding)
 {
     if (holding == m_holding || !m_ticker)

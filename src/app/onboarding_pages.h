@@ -172,13 +172,19 @@ public:
             int fixedSpanDegrees = 0);
     ~Spinner() override;
 
+    // Keeps the spinner in the centre of its parent from now on, through every later resize
+    // of the parent (a button that a layout sizes after the spinner was made).
+    void centreInParent();
+
 protected:
     void showEvent(QShowEvent *) override { setHolding(true); }
     void hideEvent(QHideEvent *) override { setHolding(false); }
     void paintEvent(QPaintEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setHolding(bool holding);
+    void moveToParentCentre();
 
     QPointer<toolkit::Ticker> m_ticker;
     qreal m_stroke;
