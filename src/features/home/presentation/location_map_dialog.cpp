@@ -881,30 +881,26 @@ void DungeonMapDialog::rebuild()
                             : 1.0;
 
     QList<QWidget *> column;
+    QList<DungeonColumnPart> parts;
     for (qsizetype i = 0; i < floors.size(); ++i) {
         const LocationModel &floor = floors.at(i);
         auto *node = new DungeonFloorNode(floor, m_inputs.currentLocationId == floor.id,
                                           enabledFor(floor), scale, m_onSelect, m_mapBox);
         m_nodes.append(node);
         column.append(node);
+        parts.append({QSizeF(node->sizeHint()), false});
         if (i + 1 < floors.size()) {
             auto *connector = new DungeonFloorConnector(compact, scale, m_mapBox);
             m_connectors.append(connector);
             column.append(connector);
+            parts.append({QSizeF(connector->sizeHint()), true});
         }
     }
-    int total = 0;
-    for (QWidget *part : std::as_const(column)) {
-        total += part->sizeHint().height();
-    }
-    int top = (m_mapBox->height() - total) / 2;
-    const int columnLeft = int(std::lround((m_mapBox->width() - columnWidth) / 2));
-    for (QWidget *part : std::as_const(column)) {
-        const QSize hint = part->sizeHint();
-        const int width = std::min(hint.width(), int(columnWidth));
-        part->setGeometry(columnLeft + (int(columnWidth) - width) / 2, top, width, hint.height());
-        part->show();
-        top += hint.height();
+    const QList<QRectF> places = dungeonColumnGeometry(
+        parts, std::lround(floorNodeMetrics(scale).marker), QSizeF(m_mapBox->size()), columnWidth);
+    for (qsizetype i = 0; i < column.size(); ++i) {
+        column.at(i)->setGeometry(places.at(i).toRect());
+        column.at(i)->show();
     }
 }
 

@@ -273,6 +273,32 @@ QSizeF dungeonMapSize(qreal screenHeight, std::optional<qreal> availableHeight)
     return QSizeF(width, width / m::kAspectRatio);
 }
 
+QList<QRectF> dungeonColumnGeometry(const QList<DungeonColumnPart> &parts, qreal markerWidth,
+                                    const QSizeF &map, qreal columnWidth)
+{
+    qreal widest = 0;
+    qreal total = 0;
+    for (const DungeonColumnPart &part : parts) {
+        if (!part.connector) {
+            widest = std::max(widest, std::min(part.size.width(), columnWidth));
+        }
+        total += part.size.height();
+    }
+    // The widest node is centred; the others start where it starts, so the circles line up.
+    const qreal left = std::round((map.width() - widest) / 2);
+    const qreal axis = left + markerWidth / 2;
+    qreal top = std::round((map.height() - total) / 2);
+    QList<QRectF> rects;
+    for (const DungeonColumnPart &part : parts) {
+        const qreal width =
+            part.connector ? part.size.width() : std::min(part.size.width(), columnWidth);
+        const qreal x = part.connector ? std::round(axis - width / 2) : left;
+        rects.append(QRectF(x, top, width, part.size.height()));
+        top += part.size.height();
+    }
+    return rects;
+}
+
 QList<LocationModel> dungeonFloors(const QString &parentId, const QList<LocationModel> &locations)
 {
     QList<LocationModel> floors;

@@ -93,6 +93,18 @@ struct RegionMapSize
 RegionMapSize regionMapSize(qreal screenHeight, std::optional<qreal> availableHeight);
 QSizeF dungeonMapSize(qreal screenHeight, std::optional<qreal> availableHeight);
 
+// The column of a dungeon map: floor nodes and the connectors between them, top to bottom.
+// Every node's marker circle (`markerWidth` at its left) and every connector stand on one
+// vertical axis; the column is centred in `map` and takes at most `columnWidth`, a node no
+// more than that width. Gives the rectangle of each part, in the order given.
+struct DungeonColumnPart
+{
+    QSizeF size;
+    bool connector = false;
+};
+QList<QRectF> dungeonColumnGeometry(const QList<DungeonColumnPart> &parts, qreal markerWidth,
+                                    const QSizeF &map, qreal columnWidth);
+
 // The floors of a dungeon: every location of the list with that parent, lowest floor first.
 QList<LocationModel> dungeonFloors(const QString &parentId, const QList<LocationModel> &locations);
 

@@ -479,10 +479,17 @@ private Q_SLOTS:
         Canvas canvas;
         QList<LocationModel> chain;
         for (int i = 1; i <= floors; ++i) {
-            chain << floorOf(u"f%1"_s.arg(i), u"ruins"_s, i);
+            LocationModel floor = floorOf(u"f%1"_s.arg(i), u"ruins"_s, i);
+            // Names of different lengths, and a chevron on the tappable floor.
+            floor.name = u"地下%1階"_s.arg(i) + QString(2 * (i % 3), u'廊');
+            chain << floor;
         }
-        auto *dialog =
-            canvas.open(new DungeonMapDialog({.name = u"古代遺跡"_s, .floors = chain}, {}));
+        auto *dialog = canvas.open(new DungeonMapDialog({.name = u"古代遺跡"_s,
+                                                         .floors = chain,
+                                                         .currentLocationId = u"f1"_s,
+                                                         .neighbourIds = {u"f2"_s},
+                                                         .travelEnabled = true},
+                                                        {}));
         QCOMPARE(dialog->accessibleName(), u"古代遺跡のマップ"_s);
         QCOMPARE(dialog->nodes().size(), floors);
         QCOMPARE(dialog->connectors().size(), floors - 1);
@@ -490,13 +497,41 @@ private Q_SLOTS:
             QCOMPARE(connector->height(), height);
             QCOMPARE(connector->glyphSize(), glyph);
         }
-        // Floors run down the map in order, each connector between its two floors.
-        for (int i = 0; i + 1 < floors; ++i) {
-            QVERIFY(dialog->nodes().at(i)->geometry().bottom()
-                    < dialog->connectors().at(i)->geometry().top());
-            QVERIFY(dialog->connectors().at(i)->geometry().bottom()
-                    < dialog->nodes().at(i + 1)->geometry().top());
+        // Floors run down the map in order, each connector between its two floors, and every
+        // marker circle and connector on one vertical axis.
+        const auto axisOf = [](const QWidget *part, const QRect &inside) {
+            return part->x() + inside.x() + inside.width() / 2.0;
+        };
+        const qreal axis =
+            axisOf(dialog->nodes().first(), dialog->nodes().first()->icon()->geometry());
+        for (int i = 0; i < floors; ++i) {
+            const DungeonFloorNode *node = dialog->nodes().at(i);
+            QCOMPARE(axisOf(node, node->icon()->geometry()), axis);
+            if (i + 1 == floors) {
+                break;
+            }
+            const DungeonFloorConnector *connector = dialog->connectors().at(i);
+            QCOMPARE(axisOf(connector, connector->rect()), axis);
+            QVERIFY(node->geometry().bottom() < connector->geometry().top());
+            QVERIFY(connector->geometry().bottom() < dialog->nodes().at(i + 1)->geometry().top());
         }
+    }
+
+    void dungeonColumnStandsOnOneAxis()
+    {
+        // Nodes 200, 120 and 260 wide with 20 px connectors, markers 50 wide, in a 720x480 map
+        // whose column takes at most 240: the widest node is cut to 240 and centred, the
+        // others start with it, the connectors stand under the circles.
+        const QList<QRectF> rects = dungeonColumnGeometry({{QSizeF(200, 58), false},
+                                                           {QSizeF(20, 42), true},
+                                                           {QSizeF(120, 58), false},
+                                                           {QSizeF(20, 42), true},
+                                                           {QSizeF(260, 58), false}},
+                                                          50, QSizeF(720, 480), 240);
+        const QList<QRectF> expected{QRectF(240, 111, 200, 58), QRectF(255, 169, 20, 42),
+                                     QRectF(240, 211, 120, 58), QRectF(255, 269, 20, 42),
+                                     QRectF(240, 311, 240, 58)};
+        QCOMPARE(rects, expected);
     }
 
     void dungeonFloorsTappable()
