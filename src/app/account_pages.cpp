@@ -136,19 +136,6 @@ QImage backArrowImage()
     return image;
 }
 
-// The text button at the right edge of the login form.
-theme::ButtonStyle linkButtonStyle()
-{
-    theme::ButtonStyle style = theme::textButtonStyle();
-    style.label = formStyle(theme::TextRole::labelLarge);
-    style.label.color = theme::rgba(ob::kPrimary);
-    style.enabled.text = theme::rgba(ob::kPrimary);
-    style.disabled.text = theme::withOpacity(ob::kPrimary, 0.45);
-    style.stateLayer = theme::rgba(ob::kPrimary);
-    style.focusRing = theme::rgba(ob::kPrimary);
-    return style;
-}
-
 }  // namespace
 
 // --- The form page ----------------------------------------------------------------------------
@@ -339,7 +326,8 @@ AccountAuthPage::AccountAuthPage(AccountAuthInputs inputs, toolkit::Ticker &tick
     m_password->setText(m_inputs.initialPassword);
 
     if (!registration && m_inputs.forgotPassword) {
-        m_forgot = new toolkit::Button(accounttext::kForgotPassword, linkButtonStyle(),
+        m_forgot = new toolkit::Button(accounttext::kForgotPassword,
+                                       ob::linkButtonStyle(formStyle(theme::TextRole::labelLarge)),
                                        m_loginId->parentWidget());
         m_forgot->setObjectName(u"account-forgot-password"_s);
         form()->addWidget(m_forgot, 0, Qt::AlignRight);

@@ -51,9 +51,10 @@ ButtonStyle primaryButtonStyle()
     style.enabled = {rgba(kPrimaryButtonFill), rgba(kPrimaryButtonBorder), rgba(kOnPrimary), 1.0};
     style.disabled = {withOpacity(kPrimaryButtonFill, 0.45),
                       withOpacity(kPrimaryButtonBorder, 0.45), withOpacity(kOnPrimary, 0.45), 1.0};
+    style.checked = ButtonLook{rgba(kPrimary), rgba(kPrimaryButtonBorder), rgba(kCheckedText), 1.0};
     style.label.color = rgba(kOnPrimary);
     style.stateLayer = rgba(kOnPrimary);
-    style.focusRing = rgba(kPrimary);
+    style.focusRing = rgba(kFocusRingLight);
     style.elevation = kPrimaryButtonElevation;
     style.radius = kButtonRadius;
     return style;
@@ -65,10 +66,26 @@ ButtonStyle backButtonStyle()
     style.enabled = {Qt::transparent, rgba(kFieldBorder), rgba(kOnSurface), 1.0};
     style.disabled = {Qt::transparent, withOpacity(kFieldBorder, 0.45),
                       withOpacity(kOnSurface, 0.38), 1.0};
+    style.checked =
+        ButtonLook{rgba(kCheckedFill), rgba(kPrimary), rgba(kOnSurface), kCheckedBorderWidth};
     style.label.color = rgba(kOnSurface);
     style.stateLayer = rgba(kOnSurface);
     style.focusRing = rgba(kPrimary);
     style.radius = kButtonRadius;
+    return style;
+}
+
+ButtonStyle linkButtonStyle(const toolkit::TextStyle &labelStyle, QRgb color)
+{
+    ButtonStyle style = textButtonStyle();
+    style.label = labelStyle;
+    style.label.color = rgba(color);
+    style.enabled.text = rgba(color);
+    style.disabled.text = withOpacity(color, 0.45);
+    // Checked: on a darker ground, which keeps the coloured text readable on every brown.
+    style.checked = ButtonLook{withOpacity(kCheckedText, 0.5), Qt::transparent, rgba(color), 0.0};
+    style.stateLayer = rgba(color);
+    style.focusRing = rgba(kPrimary);
     return style;
 }
 
@@ -176,6 +193,23 @@ void OnboardingPanel::paintEvent(QPaintEvent *)
                                        -m_outerPadding - 0.5, -m_outerPadding - 0.5);
     painter.setPen(QPen(theme::rgba(ob::kPanelInnerFrame), 1.0));
     painter.drawRoundedRect(inner, ob::kPanelInnerRadius, ob::kPanelInnerRadius);
+}
+
+Backing::Backing(QColor color, qreal radius, const QMargins &padding, QWidget *parent)
+    : QWidget(parent), m_color(std::move(color)), m_radius(radius)
+{
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(padding);
+    m_column->setSpacing(0);
+}
+
+void Backing::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_color);
+    painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
@@ -48,6 +49,10 @@ inline constexpr QRgb kPrimaryButtonFill = 0xFF785936;
 inline constexpr QRgb kPrimaryButtonBorder = 0xFFC7A76A;
 inline constexpr qreal kPrimaryButtonElevation = 2.0;
 inline constexpr qreal kButtonRadius = 6.0;
+// A checked onboarding button: gold, or framed in gold on the lighter brown.
+inline constexpr QRgb kCheckedText = 0xFF241811;
+inline constexpr QRgb kCheckedFill = 0xFF4A3428;
+inline constexpr qreal kCheckedBorderWidth = 2.0;
 
 // The onboarding panel.
 inline constexpr QRgb kPanelFill = 0xFF35251D;
@@ -75,12 +80,15 @@ inline constexpr QRgb kIconBackgroundFallback = 0xFF263238;
 // display roles in the onboarding text colour, the others in `color`.
 toolkit::TextStyle textStyle(TextRole role, qreal fontSizeFactor = 1.0);
 
+// The sizes the onboarding buttons are built on (theme.h lists the families).
 ButtonStyle startScreenFilledButtonStyle();
 ButtonStyle startScreenOutlinedButtonStyle();
 // The forward action of a form (submit, next, start).
 ButtonStyle primaryButtonStyle();
-// The way back, or a cancel.
+// The way back, a cancel, and every other action of the pages.
 ButtonStyle backButtonStyle();
+// A minor action as text in `color` (gold by default), in the sizes of `labelStyle`.
+ButtonStyle linkButtonStyle(const toolkit::TextStyle &labelStyle, QRgb color = kPrimary);
 
 // The onboarding input field with its label in `labelStyle`, recoloured: filled, outlined
 // with radius 6, the floating label in gold, the hint line's room kept.
@@ -116,6 +124,27 @@ protected:
 
 private:
     int m_outerPadding;
+    QVBoxLayout *m_column;
+};
+
+// A dark rounded plate behind text that stands on a picture (the character select header,
+// the title's messages), so the text reads whatever the picture shows there. Its content goes
+// into `contentLayout()` (a column), `padding` inside the plate.
+class Backing : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Backing(QColor color, qreal radius, const QMargins &padding, QWidget *parent = nullptr);
+
+    QVBoxLayout *contentLayout() const { return m_column; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_color;
+    qreal m_radius;
     QVBoxLayout *m_column;
 };
 

@@ -65,8 +65,8 @@ inline QList<LocationModel> mapWorld()
         mapPlace(QStringLiteral("magia-city"), QStringLiteral("魔法都市マギア"), magia,
                  QPointF(0.7, 0.72)),
     };
-    LocationModel floor = mapPlace(QStringLiteral("elte-ruins-1"),
-                                   QStringLiteral("エルテ遺跡 地下1階"), elte);
+    LocationModel floor =
+        mapPlace(QStringLiteral("elte-ruins-1"), QStringLiteral("エルテ遺跡 地下1階"), elte);
     floor.dungeonParentLocationId = QStringLiteral("elte-ruins");
     floor.dungeonFloorNumber = 1;
     locations << floor;

@@ -101,6 +101,8 @@ inline constexpr qint64 kAnimationMs = 160;
 inline constexpr qreal kRadius = 8;
 inline constexpr qreal kDisabledOpacity = 0.35;
 inline constexpr qreal kGlowBlur = 12;
+// The focus ring of the menu icon stands this far outside its picture.
+inline constexpr qreal kFocusRingGap = 3;
 // Dialog corner button: a 36 px image, 2 px inside the box, the box 2 px inside the button.
 inline constexpr int kDialogImageSize = 36;
 inline constexpr int kDialogInnerPadding = 2;
