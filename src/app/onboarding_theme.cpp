@@ -2,10 +2,13 @@
 
 #include "features/game/presentation/game_asset_image.h"
 
+#include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -146,6 +149,37 @@ namespace app {
 
 namespace ob = theme::onboarding;
 
+namespace {
+
+// The panel's shadow: a few widening translucent rounds under the card, offset downward (no
+// blur per frame). It lies under the panel, which covers its middle.
+class PanelShadow : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const QRectF card =
+            QRectF(rect()).marginsRemoved(QMarginsF(OnboardingPanel::shadowReach()));
+        const QColor shadow = theme::withOpacity(ob::kPanelShadow, ob::kPanelShadowOpacity);
+        for (int i = ob::kPanelShadowLayers; i >= 1; --i) {
+            const qreal grow = ob::kPanelElevation * i / ob::kPanelShadowLayers;
+            QColor layer = shadow;
+            layer.setAlphaF(shadow.alphaF() * float(ob::kPanelShadowLayerOpacity));
+            painter.setBrush(layer);
+            painter.drawRoundedRect(card.adjusted(-grow / 2, grow / 4, grow / 2, grow),
+                                    ob::kPanelRadius + grow / 2, ob::kPanelRadius + grow / 2);
+        }
+    }
+};
+
+}  // namespace
+
 OnboardingPanel::OnboardingPanel(int outerPadding, int innerPadding, QWidget *parent)
     : QWidget(parent), m_outerPadding(outerPadding)
 {
@@ -154,6 +188,54 @@ OnboardingPanel::OnboardingPanel(int outerPadding, int innerPadding, QWidget *pa
     const int inset = outerPadding + innerPadding + 1;
     m_column->setContentsMargins(inset, inset, inset, inset);
     m_column->setSpacing(0);
+    followWithShadow();
+}
+
+OnboardingPanel::~OnboardingPanel()
+{
+    delete m_shadow.data();
+}
+
+QMargins OnboardingPanel::shadowReach()
+{
+    const int side = int(std::ceil(ob::kPanelElevation / 2));
+    return QMargins(side, 0, side, int(std::ceil(ob::kPanelElevation)));
+}
+
+bool OnboardingPanel::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ParentChange:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ZOrderChange:
+        followWithShadow();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void OnboardingPanel::followWithShadow()
+{
+    QWidget *parent = parentWidget();
+    if (parent == nullptr) {
+        delete m_shadow.data();
+        return;
+    }
+    if (!m_shadow) {
+        m_shadow = new PanelShadow(parent);
+        m_shadow->setObjectName(u"onboarding-panel-shadow"_s);
+        m_shadow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    } else if (m_shadow->parentWidget() != parent) {
+        m_shadow->setParent(parent);
+    }
+    m_shadow->setGeometry(geometry().marginsAdded(shadowReach()));
+    m_shadow->setVisible(!isHidden());
+    m_shadow->stackUnder(this);
 }
 
 void OnboardingPanel::paintEvent(QPaintEvent *)
@@ -161,18 +243,6 @@ void OnboardingPanel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect());
-
-    // The shadow: a few widening translucent rounds under the card (no blur per frame).
-    const QColor shadow = theme::withOpacity(ob::kPanelShadow, ob::kPanelShadowOpacity);
-    for (int i = 3; i >= 1; --i) {
-        QColor layer = shadow;
-        layer.setAlphaF(shadow.alphaF() * 0.12f * float(4 - i));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(layer);
-        const qreal grow = ob::kPanelElevation * i / 6.0;
-        painter.drawRoundedRect(card.adjusted(-grow / 2, 0, grow / 2, grow),
-                                ob::kPanelRadius + grow, ob::kPanelRadius + grow);
-    }
 
     QPainterPath shape;
     shape.addRoundedRect(card, ob::kPanelRadius, ob::kPanelRadius);

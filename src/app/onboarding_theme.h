@@ -63,6 +63,9 @@ inline constexpr qreal kPanelRadius = 12.0;
 inline constexpr QRgb kPanelShadow = 0xFF05080D;
 inline constexpr qreal kPanelShadowOpacity = 0.93;
 inline constexpr qreal kPanelElevation = 18.0;
+// The shadow: so many rounds, each at this share of the shadow's opacity.
+inline constexpr int kPanelShadowLayers = 8;
+inline constexpr qreal kPanelShadowLayerOpacity = 0.12;
 inline constexpr QRgb kPanelInnerFrame = 0xFF73543D;
 inline constexpr qreal kPanelInnerRadius = 6.0;
 
@@ -109,22 +112,32 @@ namespace app {
 
 // The framed card every onboarding form sits on: a rounded brown card with a strong shadow
 // and a light border, a diagonal gradient inside, and an inner frame around the content.
-// The content goes into `contentLayout()` (a column).
+// The content goes into `contentLayout()` (a column). The shadow falls outside the card: a
+// widget of its own beside the panel, under it, that follows its place and visibility.
 class OnboardingPanel : public QWidget
 {
     Q_OBJECT
 
 public:
     OnboardingPanel(int outerPadding, int innerPadding, QWidget *parent = nullptr);
+    ~OnboardingPanel() override;
 
     QVBoxLayout *contentLayout() const { return m_column; }
+    // The shadow's widget, none while the panel has no parent.
+    QWidget *shadow() const { return m_shadow; }
+    // How far the shadow reaches beyond the card: sideways and below.
+    static QMargins shadowReach();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    void followWithShadow();
+
     int m_outerPadding;
     QVBoxLayout *m_column;
+    QPointer<QWidget> m_shadow;
 };
 
 // A dark rounded plate behind text that stands on a picture (the character select header,

@@ -68,6 +68,38 @@ private Q_SLOTS:
         QCOMPARE(back.enabled.text.rgba(), QRgb(0xFFF5EEE7));
     }
 
+    void panelShadowFallsOutsideTheCard()
+    {
+        // The shadow is painted outside the panel (a panel clips what it paints to itself),
+        // by a widget under it that follows it wherever it goes.
+        QWidget page;
+        page.resize(800, 600);
+        app::OnboardingPanel panel(12, 18);
+        QVERIFY(!panel.shadow());
+        panel.setParent(&page);
+        panel.setGeometry(100, 100, 400, 300);
+        page.show();
+        QWidget *shadow = panel.shadow();
+        QVERIFY(shadow);
+        QCOMPARE(shadow->parentWidget(), &page);
+        QVERIFY(shadow->isVisible());
+        QVERIFY(page.children().indexOf(shadow) < page.children().indexOf(&panel));
+        QCOMPARE(shadow->geometry(),
+                 panel.geometry().marginsAdded(app::OnboardingPanel::shadowReach()));
+        QVERIFY(shadow->geometry().bottom() > panel.geometry().bottom());
+        QVERIFY(shadow->geometry().left() < panel.geometry().left());
+
+        panel.move(50, 60);
+        panel.raise();
+        QCOMPARE(shadow->geometry(),
+                 panel.geometry().marginsAdded(app::OnboardingPanel::shadowReach()));
+        QVERIFY(page.children().indexOf(shadow) < page.children().indexOf(&panel));
+        panel.hide();
+        QVERIFY(!shadow->isVisible());
+        panel.show();
+        QVERIFY(shadow->isVisible());
+    }
+
     void everyButtonStyleShowsFocusAndChecked_data()
     {
         // Every button style of the theme module, on the darkest and the lightest ground its
