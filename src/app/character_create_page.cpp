@@ -374,6 +374,19 @@ toolkit::TextLabel *caption(const QString &text, qreal size, QWidget *parent)
     return label;
 }
 
+// Said in place of a picker that has nothing to offer (no picture for the gender).
+toolkit::TextLabel *nothingToChoose(const QString &key, QWidget *parent)
+{
+    auto *label = new toolkit::TextLabel(createtext::kNoPictures, parent);
+    label->setObjectName(key);
+    toolkit::TextStyle style = ob::textStyle(theme::TextRole::bodyMedium);
+    style.color = theme::rgba(ob::kFieldLabel);
+    label->setStyle(style);
+    label->setAlignment(Qt::AlignCenter);
+    label->setMinimumHeight(int(cc::kNoPicturesHeight));
+    return label;
+}
+
 // The appearance step: the pickers are sized by the area they get, so they are made again
 // when that size changes the tile sizes.
 class AppearanceStep final : public QWidget
@@ -954,28 +967,36 @@ QWidget *CharacterCreatePage::buildAppearanceStep()
         auto *left = new QVBoxLayout;
         left->setSpacing(cc::kSectionGap / 2);
         left->addWidget(caption(createtext::kImageCaption, captionSize, area));
-        auto *images = new CharacterImageCarousel(
-            imagesForGender(), m_characterImageId,
-            [this](const QString &id) { chooseAppearance(id); }, area->imageTileWidth(),
-            u"character-image-option"_s, area);
-        images->setObjectName(u"character-image-carousel-create"_s);
-        images->setTileColors(theme::rgba(ob::kPrimary), theme::rgba(ob::kFieldBorder));
-        m_imageCarousel = images;
-        left->addWidget(images);
+        if (imagesForGender().isEmpty()) {
+            left->addWidget(nothingToChoose(u"character-create-no-images"_s, area));
+        } else {
+            auto *images = new CharacterImageCarousel(
+                imagesForGender(), m_characterImageId,
+                [this](const QString &id) { chooseAppearance(id); }, area->imageTileWidth(),
+                u"character-image-option"_s, area);
+            images->setObjectName(u"character-image-carousel-create"_s);
+            images->setTileColors(theme::rgba(ob::kPrimary), theme::rgba(ob::kFieldBorder));
+            m_imageCarousel = images;
+            left->addWidget(images);
+        }
         left->addStretch(1);
         columns->addLayout(left, 3);
 
         auto *right = new QVBoxLayout;
         right->setSpacing(cc::kSectionGap / 2);
         right->addWidget(caption(createtext::kIconCaption, captionSize, area));
-        auto *icons = new CharacterIconCarousel(
-            iconsForGender(), m_iconImageId, iconBackgroundColorOf(m_iconBackgroundColor),
-            [this](const QString &id) { chooseAppearance(id); }, area->iconRowHeight(),
-            area->iconTileSize(), u"character-icon-option"_s, area);
-        icons->setObjectName(u"character-icon-carousel-create"_s);
-        icons->setTileColors(theme::rgba(ob::kPrimary), theme::rgba(ob::kFieldBorder));
-        m_iconCarousel = icons;
-        right->addWidget(icons);
+        if (iconsForGender().isEmpty()) {
+            right->addWidget(nothingToChoose(u"character-create-no-icons"_s, area));
+        } else {
+            auto *icons = new CharacterIconCarousel(
+                iconsForGender(), m_iconImageId, iconBackgroundColorOf(m_iconBackgroundColor),
+                [this](const QString &id) { chooseAppearance(id); }, area->iconRowHeight(),
+                area->iconTileSize(), u"character-icon-option"_s, area);
+            icons->setObjectName(u"character-icon-carousel-create"_s);
+            icons->setTileColors(theme::rgba(ob::kPrimary), theme::rgba(ob::kFieldBorder));
+            m_iconCarousel = icons;
+            right->addWidget(icons);
+        }
         right->addStretch(1);
         columns->addLayout(right, 2);
         column->addLayout(columns, 1);
