@@ -102,8 +102,6 @@ constexpr qint64 kFrameMs = 16;
 const QString kForest = u"anmai-forest"_s;
 const QString kDen = u"sl-slime-den"_s;
 constexpr qint64 kSlimeMaxCp = 300;
-constexpr double kSlimeDisplayScale = 0.65;
-constexpr double kSlimeDisplayOffsetY = -0.28;
 
 // The battle started at 03:00:00; the screen's clock stands at 03:01:32.
 QDateTime battleClockNow()
@@ -157,10 +155,9 @@ Json battleJson(const char *status, qint64 enemyCp, const QList<Strike> &strikes
             {"sub_location_id", kDen.toStdString()},
             {"target_id", "t-slime-den"},
             {"enemy_name", "草原スライム"},
+            // At the display values the server sends by default: the picture keeps the room
+            // that the battle windows cover.
             {"enemy_image_id", "slime"},
-            // Shown smaller and raised, so the monster stands above the battle windows.
-            {"enemy_display_scale", kSlimeDisplayScale},
-            {"enemy_display_offset_y", kSlimeDisplayOffsetY},
             {"enemy_cp", enemyCp},
             {"enemy_max_cp", kSlimeMaxCp},
             {"status", status},
