@@ -1,10 +1,8 @@
 #include "app/onboarding_theme.h"
-#include "app/placeholder_page.h"
 #include "core/assets/built_in_assets.h"
 #include "gallery/gallery.h"
 #include "gallery/screens.h"
 #include "toolkit/button.h"
-#include "toolkit/dialog_frame.h"
 #include "toolkit/nine_slice.h"
 #include "toolkit/scroll_view.h"
 #include "toolkit/text_field.h"
@@ -159,37 +157,6 @@ QWidget *framePanelShot()
     return new Stage(panel);
 }
 
-QWidget *sampleDialogShot(Fixture &fixture)
-{
-    fixture.showPage(new PlaceholderPage(fixture.platform().applicationInfo->versionText));
-
-    auto *dialog = new toolkit::DialogFrame;
-    dialog->setObjectName(u"sample-dialog"_s);
-    dialog->setHeading(u"お知らせ"_s, builtInPicture(u"assets/images/actions/announcement.png"_s));
-    auto *body = new toolkit::TextLabel(
-        u"明日の午前4時から6時まで、メンテナンスを行います。\nその間はログインできません。"_s);
-    body->setStyle(theme::textStyle(theme::TextRole::bodyMedium,
-                                    theme::rgba(theme::kAppColors.onSurfaceVariant)));
-    dialog->setContent(body);
-
-    auto *close = new toolkit::Button(u"閉じる"_s, theme::textButtonStyle());
-    close->setObjectName(u"sample-dialog-close"_s);
-    close->setImage(builtInPicture(u"assets/images/actions/dialogClose.png"_s));
-    close->setImageOnly(true);
-    dialog->setCornerButtons({close});
-
-    auto *later = new toolkit::Button(u"あとで"_s, theme::textButtonStyle());
-    later->setObjectName(u"sample-dialog-later"_s);
-    auto *confirm = new toolkit::Button(u"確認しました"_s, theme::filledButtonStyle());
-    confirm->setObjectName(u"sample-dialog-confirm"_s);
-    confirm->setDefault(true);
-    dialog->setActions({later, confirm});
-
-    toolkit::Route::DialogOptions options;
-    options.barrierDismissible = true;
-    return fixture.openDialog(dialog, options);
-}
-
 }  // namespace
 
 void registerControlScreens(Gallery &gallery)
@@ -224,7 +191,6 @@ void registerControlScreens(Gallery &gallery)
     }
     gallery.add(u"scroll-view"_s, u"indicator"_s, scrollViewShot);
     gallery.add(u"frame-panel"_s, u"nine-slice"_s, [](Fixture &) { return framePanelShot(); });
-    gallery.add(u"sample-dialog"_s, u"over-page"_s, sampleDialogShot);
 }
 
 }  // namespace gallery
