@@ -5,13 +5,17 @@
 // screen shake (the monster by up to 10 canvas pixels, the page by up to 7). Every frame moves
 // the effect's progress, the flash and the shakes on and repaints the whole view; the effects
 // take turns (strike, heavy strike, magic cast, magic hit) so every shape is in it.
-// Reported per window size: median and 90th percentile of the wall time, median CPU time of
-// the UI thread. Goal: a median of at most 8 ms at 1920x1080.
+// The pictures are the built-in forest background and slime, so the figures follow the size of
+// the placeholder art. Reported per window size: median and 90th percentile of the wall time,
+// median CPU time of the UI thread. Goals: a median of at most 8 ms at 1920x1080, and a median
+// CPU time of at most 16.7 ms (one 60 Hz frame) at 3840x2160.
 
 #include "frame_statistics.h"
 
 #include "app/application_fonts.h"
 #include "app/fixed_aspect_ratio_viewport.h"
+#include "core/assets/asset_mappings.h"
+#include "core/assets/built_in_assets.h"
 #include "features/home/presentation/battle_effect_painter.h"
 #include "support/manual_ticker.h"
 #include "toolkit/device_pixels.h"
@@ -19,7 +23,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
-#include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
 
@@ -34,48 +37,18 @@ constexpr int kEffectFrames = 30;  // about half a second per effect
 constexpr qreal kAura = 2.5;
 constexpr qreal kFlashOpacity = 0.24;
 
-QImage backgroundPicture()
-{
-    QImage image(1280, 720, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient ground(0, 0, 0, 720);
-    ground.setColorAt(0, QColor(0x22, 0x30, 0x2A));
-    ground.setColorAt(1, QColor(0x40, 0x33, 0x25));
-    painter.fillRect(image.rect(), ground);
-    QRandomGenerator random(7);
-    painter.setPen(Qt::NoPen);
-    for (int i = 0; i < 300; ++i) {
-        painter.setBrush(QColor::fromHsv(random.bounded(360), 90, 50 + random.bounded(120), 170));
-        painter.drawEllipse(QPointF(random.bounded(1280), random.bounded(720)),
-                            4 + random.bounded(36), 4 + random.bounded(36));
-    }
-    return image;
-}
-
-QImage monsterPicture()
-{
-    QImage image(360, 360, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0x6D, 0x4C, 0x41));
-    painter.setPen(QPen(QColor(0x3E, 0x27, 0x23), 6));
-    painter.drawEllipse(QRectF(60, 90, 240, 230));
-    painter.setBrush(QColor(0xFF, 0xEB, 0x3B));
-    painter.drawEllipse(QRectF(120, 150, 40, 40));
-    painter.drawEllipse(QRectF(200, 150, 40, 40));
-    return image;
-}
+const QString kBackground = u"assets/images/backgrounds/forest.png"_s;
+const QString kMonster = u"assets/images/monsters/slime.png"_s;
 
 // The battle scene pane: background, monster and effect in one paint.
 class ScenePane : public QWidget
 {
 public:
-    explicit ScenePane(QWidget *parent) : QWidget(parent), m_monster(monsterPicture())
+    explicit ScenePane(QWidget *parent) : QWidget(parent), m_monster(gameAssetPicture(kMonster))
     {
         // The background covers the pane.
         setAttribute(Qt::WA_OpaquePaintEvent);
-        m_background.setImage(backgroundPicture());
+        m_background.setImage(gameAssetPicture(kBackground));
     }
 
     QRect monsterPlace;
@@ -153,9 +126,9 @@ void BM_BattleFrame(benchmark::State &state)
     const QSize window(int(state.range(0)), int(state.range(1)));
     ManualTicker ticker;
     FixedAspectRatioViewport viewport(ticker);
+    // As on the program's canvas, nothing fills the root: what the shaken page uncovers is
+    // the view's black.
     auto *root = new QWidget;
-    root->setAutoFillBackground(true);
-    root->setPalette(QPalette(Qt::black));
     auto *page = new QWidget(root);
     page->setGeometry(0, 0, 1280, 720);
     auto *pane = new ScenePane(page);
@@ -211,6 +184,7 @@ void BM_BattleFrame(benchmark::State &state)
 BENCHMARK(BM_BattleFrame)
     ->Args({1920, 1080})
     ->Args({2560, 1440})
+    ->Args({3840, 2160})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(240);
 
@@ -220,6 +194,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     fonts::registerApplicationFonts();
+    BuiltInAssets::setBaseDirectory(QStringLiteral(VERADUNE_SOURCE_ASSETS_BASE));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

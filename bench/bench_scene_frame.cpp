@@ -7,7 +7,8 @@
 //   under the black scene fade running from opaque to clear, one step per frame;
 // - empty: the same view showing an empty black page.
 // Reported per window size: median and 90th percentile of the wall time and the median CPU
-// time of the UI thread. Goal: a median scene frame of at most 8 ms at 1920x1080.
+// time of the UI thread. Goals: a median scene frame of at most 8 ms at 1920x1080, and a median
+// CPU time of at most 16.7 ms (one 60 Hz frame) at 3840x2160.
 
 #include "frame_statistics.h"
 
@@ -162,6 +163,7 @@ void BM_SceneFrame(benchmark::State &state)
 BENCHMARK(BM_SceneFrame)
     ->Args({1920, 1080})
     ->Args({2560, 1440})
+    ->Args({3840, 2160})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(240);
 

@@ -136,19 +136,6 @@ QImage backArrowImage()
     return image;
 }
 
-// The text button at the right edge of the login form.
-theme::ButtonStyle linkButtonStyle()
-{
-    theme::ButtonStyle style = theme::textButtonStyle();
-    style.label = formStyle(theme::TextRole::labelLarge);
-    style.label.color = theme::rgba(ob::kPrimary);
-    style.enabled.text = theme::rgba(ob::kPrimary);
-    style.disabled.text = theme::withOpacity(ob::kPrimary, 0.45);
-    style.stateLayer = theme::rgba(ob::kPrimary);
-    style.focusRing = theme::rgba(ob::kPrimary);
-    return style;
-}
-
 }  // namespace
 
 // --- The form page ----------------------------------------------------------------------------
@@ -170,7 +157,13 @@ AccountFormPage::AccountFormPage(toolkit::Ticker &ticker, int panelMaxWidth,
     panel->setObjectName(panelKey);
     panel->setMaximumWidth(panelMaxWidth);
     panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    column->addWidget(panel, 0, Qt::AlignHCenter);
+    // In a row between stretches, so that the wrapped lines of the panel are measured at the
+    // panel's own width.
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(panel);
+    row->addStretch(1);
+    column->addLayout(row);
     column->addStretch(1);
     m_scroll->setContent(content);
     // The town shows through: QScrollArea::setWidget turns the content's fill on.
@@ -213,12 +206,22 @@ toolkit::TextLabel *AccountFormPage::addText(const QString &text, qreal opacity)
 
 toolkit::TextField *AccountFormPage::addField(const QString &key, const QString &label)
 {
-    auto *field =
-        new toolkit::TextField(ob::inputFieldStyle(formStyle(theme::TextRole::bodyLarge)), m_panel);
+    // The forms show their errors on the page's own line, never under a field, so a field
+    // keeps no room for a helper line.
+    theme::TextFieldStyle style = ob::inputFieldStyle(formStyle(theme::TextRole::bodyLarge));
+    style.reserveErrorLine = false;
+    auto *field = new toolkit::TextField(style, m_panel);
     field->setObjectName(key);
     field->setLabel(label);
-    m_form->addSpacing(ta::kFieldGap);
-    m_form->addWidget(field);
+    // Fields that follow each other share a column, whose spacing skips a hidden field.
+    QLayoutItem *last = m_form->count() > 0 ? m_form->itemAt(m_form->count() - 1) : nullptr;
+    if (m_fields == nullptr || last == nullptr || last->layout() != m_fields) {
+        m_fields = new QVBoxLayout;
+        m_fields->setSpacing(ta::kFieldGap);
+        m_form->addSpacing(ta::kFieldsGap);
+        m_form->addLayout(m_fields);
+    }
+    m_fields->addWidget(field);
     return field;
 }
 
@@ -250,10 +253,12 @@ void AccountFormPage::addButtonRow(const QString &backLabel, const QString &prim
     m_primary->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // One line, never cut: the primary label keeps its room.
     m_primary->setMinimumWidth(m_primary->sizeHint().width());
-    m_spinner = new Spinner(m_ticker, ta::kSpinnerSize, ta::kSpinnerStroke,
-                            theme::rgba(ob::kOnPrimary), m_primary, 270);
-    m_spinner->setObjectName(u"account-busy-spinner"_s);
-    m_spinner->hide();
+    auto *spinner = new Spinner(m_ticker, ta::kSpinnerSize, ta::kSpinnerStroke,
+                                theme::rgba(ob::kOnPrimary), m_primary, 270);
+    spinner->setObjectName(u"account-busy-spinner"_s);
+    spinner->hide();
+    spinner->centreInParent();
+    m_spinner = spinner;
     row->addWidget(m_back);
     row->addWidget(m_primary, 1);
     m_form->addSpacing(ta::kButtonRowGap);
@@ -262,7 +267,6 @@ void AccountFormPage::addButtonRow(const QString &backLabel, const QString &prim
 
 void AccountFormPage::setBusy(bool busy)
 {
-    m_busy = busy;
     if (m_back)
         m_back->setEnabled(!busy);
     if (m_primary) {
@@ -271,8 +275,6 @@ void AccountFormPage::setBusy(bool busy)
         m_primary->setText(busy ? QString() : m_primaryLabel);
         m_primary->setAccessibleName(m_primaryLabel);
         m_spinner->setVisible(busy);
-        m_spinner->move((m_primary->width() - m_spinner->width()) / 2,
-                        (m_primary->height() - m_spinner->height()) / 2);
     }
 }
 
@@ -292,8 +294,6 @@ void AccountFormPage::dropFocus()
 void AccountFormPage::resizeEvent(QResizeEvent *)
 {
     m_background->setGeometry(rect());
-    if (m_primary && m_spinner)
-        setBusy(m_busy);
 }
 
 // --- Login and registration -------------------------------------------------------------------
@@ -307,7 +307,6 @@ AccountAuthPage::AccountAuthPage(AccountAuthInputs inputs, toolkit::Ticker &tick
     setHeading(HeadingIcon::openBook,
                registration ? accounttext::kRegistrationTitle : accounttext::kLoginTitle);
     addText(registration ? accounttext::kRegistrationSubtitle : accounttext::kLoginSubtitle);
-    form()->addSpacing(ta::kFieldsGap - ta::kFieldGap);
 
     m_loginId =
         addField(u"account-login-id-field"_s, registration ? accounttext::kRegistrationLoginIdLabel
@@ -327,7 +326,8 @@ AccountAuthPage::AccountAuthPage(AccountAuthInputs inputs, toolkit::Ticker &tick
     m_password->setText(m_inputs.initialPassword);
 
     if (!registration && m_inputs.forgotPassword) {
-        m_forgot = new toolkit::Button(accounttext::kForgotPassword, linkButtonStyle(),
+        m_forgot = new toolkit::Button(accounttext::kForgotPassword,
+                                       ob::linkButtonStyle(formStyle(theme::TextRole::labelLarge)),
                                        m_loginId->parentWidget());
         m_forgot->setObjectName(u"account-forgot-password"_s);
         form()->addWidget(m_forgot, 0, Qt::AlignRight);
@@ -400,7 +400,6 @@ AccountVerificationPage::AccountVerificationPage(AccountVerificationInputs input
     setHeading(HeadingIcon::openBook, accounttext::kVerificationTitle);
     m_instruction = addText(QString());
     m_instruction->setObjectName(u"account-verification-instruction"_s);
-    form()->addSpacing(ta::kFieldsGap - ta::kFieldGap);
     m_code = addField(u"account-verification-code-field"_s, accounttext::kCodeLabel);
     m_code->setTextFilter(verificationCodeFilter());
     m_code->lineEdit()->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
@@ -450,7 +449,6 @@ PasswordResetPage::PasswordResetPage(PasswordResetInputs inputs, toolkit::Ticker
     setHeading(HeadingIcon::lockReset, accounttext::kResetTitle);
     if (!m_inputs.confirmationMode) {
         addText(accounttext::kResetRequestSubtitle);
-        form()->addSpacing(ta::kFieldsGap - ta::kFieldGap);
         m_email = addField(u"password-reset-email"_s, accounttext::kEmailLabel);
         m_email->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly
                                                  | Qt::ImhNoPredictiveText);
@@ -461,11 +459,10 @@ PasswordResetPage::PasswordResetPage(PasswordResetInputs inputs, toolkit::Ticker
         connect(primaryButton(), &QAbstractButton::clicked, this, &PasswordResetPage::requestCode);
     } else {
         addText(accounttext::kResetConfirmSubtitle);
-        form()->addSpacing(ta::kFieldGap);
+        form()->addSpacing(ta::kLineGap);
         addText(accounttext::kResetConfirmInstruction, ta::kMutedOpacity);
         m_shownEmail = addText(m_inputs.email);
         m_shownEmail->setObjectName(u"password-reset-shown-email"_s);
-        form()->addSpacing(ta::kFieldsGap - ta::kFieldGap);
         m_code = addField(u"password-reset-code"_s, accounttext::kCodeLabel);
         m_code->setTextFilter(resetCodeFilter());
         m_code->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);

@@ -37,8 +37,11 @@ inline constexpr int kPanelInnerPadding = 18;
 inline constexpr int kHeadingIconSize = 34;
 inline constexpr int kHeadingIconGap = 12;
 inline constexpr int kSubtitleGap = 6;
+// Above the first field of a form, and between two fields.
 inline constexpr int kFieldsGap = 12;
-inline constexpr int kFieldGap = 2;
+inline constexpr int kFieldGap = 14;
+// Between two lines of text.
+inline constexpr int kLineGap = 2;
 inline constexpr int kErrorGap = 8;
 inline constexpr int kButtonRowGap = 16;
 inline constexpr int kButtonGap = 12;
@@ -199,11 +202,12 @@ private:
     QWidget *m_headingIcon = nullptr;
     toolkit::TextLabel *m_title = nullptr;
     QVBoxLayout *m_form;
+    // The column of the fields added last.
+    QVBoxLayout *m_fields = nullptr;
     toolkit::Button *m_back = nullptr;
     toolkit::Button *m_primary = nullptr;
     QWidget *m_spinner = nullptr;
     QString m_primaryLabel;
-    bool m_busy = false;
 };
 
 class AccountAuthPage : public AccountFormPage

@@ -382,6 +382,19 @@ toolkit::TextLabel *caption(const QString &text, qreal size, QWidget *parent)
     return label;
 }
 
+// Said in place of a picker that has nothing to offer (no picture for the gender).
+toolkit::TextLabel *nothingToChoose(const QString &key, QWidget *parent)
+{
+    auto *label = new toolkit::TextLabel(createtext::kNoPictures, parent);
+    label->setObjectName(key);
+    toolkit::TextStyle style = ob::textStyle(theme::TextRole::bodyMedium);
+    style.color = theme::rgba(ob::kFieldLabel);
+    label->setStyle(style);
+    label->setAlignment(Qt::AlignCenter);
+    label->setMinimumHeight(int(cc::kNoPicturesHeight));
+    return label;
+}
+
 // The appearance step: the pickers are sized by the area they get, so they are made again
 // when that size changes the tile sizes.
 class AppearanceStep final : public QWidget
@@ -537,10 +550,12 @@ CharacterCreatePage::CharacterCreatePage(CharacterCreateInputs inputs, toolkit::
     m_continue->setMinimumWidth(m_continue->sizeHint().width());
     m_continue->setLabel(createtext::kNext);
     connect(m_continue, &QAbstractButton::clicked, this, &CharacterCreatePage::goToNextStep);
-    m_spinner = new Spinner(m_ticker, cc::kSpinnerSize, cc::kSpinnerStroke,
-                            theme::rgba(ob::kOnPrimary), m_continue, 270);
-    m_spinner->setObjectName(u"character-create-busy-spinner"_s);
-    m_spinner->hide();
+    auto *spinner = new Spinner(m_ticker, cc::kSpinnerSize, cc::kSpinnerStroke,
+                                theme::rgba(ob::kOnPrimary), m_continue, 270);
+    spinner->setObjectName(u"character-create-busy-spinner"_s);
+    spinner->hide();
+    spinner->centreInParent();
+    m_spinner = spinner;
     buttons->addWidget(m_continue);
     column->addLayout(buttons);
 
@@ -960,28 +975,36 @@ QWidget *CharacterCreatePage::buildAppearanceStep()
         auto *left = new QVBoxLayout;
         left->setSpacing(cc::kSectionGap / 2);
         left->addWidget(caption(createtext::kImageCaption, captionSize, area));
-        auto *images = new CharacterImageCarousel(
-            imagesForGender(), m_characterImageId,
-            [this](const QString &id) { chooseAppearance(id); }, area->imageTileWidth(),
-            u"character-image-option"_s, area);
-        images->setObjectName(u"character-image-carousel-create"_s);
-        images->setTileColors(theme::rgba(ob::kPrimary), theme::rgba(ob::kFieldBorder));
-        m_imageCarousel = images;
-        left->addWidget(images);
+        if (imagesForGender().isEmpty()) {
+            left->addWidget(nothingToChoose(u"character-create-no-images"_s, area));
+        } else {
+            auto *images = new CharacterImageCarousel(
+                imagesForGender(), m_characterImageId,
+                [this](const QString &id) { chooseAppearance(id); }, area->imageTileWidth(),
+                u"character-image-option"_s, area);
+            images->setObjectName(u"character-image-carousel-create"_s);
+            images->setTileColors(theme::rgba(ob::kPrimary), theme::rgba(ob::kFieldBorder));
+            m_imageCarousel = images;
+            left->addWidget(images);
+        }
         left->addStretch(1);
         columns->addLayout(left, 3);
 
         auto *right = new QVBoxLayout;
         right->setSpacing(cc::kSectionGap / 2);
         right->addWidget(caption(createtext::kIconCaption, captionSize, area));
-        auto *icons = new CharacterIconCarousel(
-            iconsForGender(), m_iconImageId, iconBackgroundColorOf(m_iconBackgroundColor),
-            [this](const QString &id) { chooseAppearance(id); }, area->iconRowHeight(),
-            area->iconTileSize(), u"character-icon-option"_s, area);
-        icons->setObjectName(u"character-icon-carousel-create"_s);
-        icons->setTileColors(theme::rgba(ob::kPrimary), theme::rgba(ob::kFieldBorder));
-        m_iconCarousel = icons;
-        right->addWidget(icons);
+        if (iconsForGender().isEmpty()) {
+            right->addWidget(nothingToChoose(u"character-create-no-icons"_s, area));
+        } else {
+            auto *icons = new CharacterIconCarousel(
+                iconsForGender(), m_iconImageId, iconBackgroundColorOf(m_iconBackgroundColor),
+                [this](const QString &id) { chooseAppearance(id); }, area->iconRowHeight(),
+                area->iconTileSize(), u"character-icon-option"_s, area);
+            icons->setObjectName(u"character-icon-carousel-create"_s);
+            icons->setTileColors(theme::rgba(ob::kPrimary), theme::rgba(ob::kFieldBorder));
+            m_iconCarousel = icons;
+            right->addWidget(icons);
+        }
         right->addStretch(1);
         columns->addLayout(right, 2);
         column->addLayout(columns, 1);
@@ -1125,8 +1148,6 @@ void CharacterCreatePage::refresh()
                                     : glyphImage(Glyph::forward, theme::rgba(ob::kOnPrimary)));
     m_continue->setAccessibleName(label);
     m_spinner->setVisible(submitting);
-    m_spinner->move((m_continue->width() - m_spinner->width()) / 2,
-                    (m_continue->height() - m_spinner->height()) / 2);
     refreshIdentity();
     refreshAppearance();
     refreshAbilities();

@@ -78,6 +78,8 @@ inline constexpr int kCompactAreaHeight = 500;
 inline constexpr int kCompactAreaWidth = 820;
 inline constexpr int kColumnGap = 24;
 inline constexpr qreal kImageTileWidth = 250.0;
+// The room the message takes where a picker has nothing to offer.
+inline constexpr qreal kNoPicturesHeight = 160.0;
 inline constexpr qreal kCompactImageTileWidth = 190.0;
 inline constexpr qreal kIconTileSize = 132.0;
 inline constexpr qreal kCompactIconTileSize = 112.0;
@@ -124,6 +126,7 @@ inline const QString kGender = QStringLiteral("性別");
 inline const QString kImageCaption = QStringLiteral("キャラクター画像");
 inline const QString kIconCaption = QStringLiteral("顔アイコン");
 inline const QString kColorCaption = QStringLiteral("アイコン背景色");
+inline const QString kNoPictures = QStringLiteral("選択できる画像がありません");
 inline const QString kAbilityCaption = QStringLiteral("能力値へポイントを配分してください");
 inline const QString kStartLocation = QStringLiteral("スタート地点");
 inline const QString kNoStartLocation = QStringLiteral("スタート地点を選択できません");

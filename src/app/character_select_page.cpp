@@ -337,7 +337,7 @@ void CharacterSelectCard::layoutContent()
         m_picture = picture;
         m_stats = new CharacterStats(character, this);
 
-        theme::ButtonStyle style = theme::outlinedButtonStyle();
+        theme::ButtonStyle style = ob::backButtonStyle();
         style.minWidth = (isCompact ? cs::kCompactDeleteMinSize : cs::kDeleteMinSize).width();
         style.minHeight = (isCompact ? cs::kCompactDeleteMinSize : cs::kDeleteMinSize).height();
         style.padding = cs::kDeletePadding;
@@ -421,22 +421,28 @@ CharacterSelectPage::CharacterSelectPage(CharacterSelectInputs inputs, QWidget *
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
+    // The title, the account's ways out and the count stand on a plate over the sky.
+    auto *headerPlate =
+        new Backing(theme::rgba(cs::kCardFill), cs::kCardRadius, cs::kHeaderPadding, m_content);
+    headerPlate->setObjectName(u"character-select-header"_s);
     auto *header = new QHBoxLayout;
     header->setSpacing(cs::kGap);
-    auto *title = new toolkit::TextLabel(selecttext::kTitle, m_content);
+    auto *title = new toolkit::TextLabel(selecttext::kTitle, headerPlate);
     title->setObjectName(u"character-select-title"_s);
     title->setStyle(styleAt(theme::TextRole::headlineSmall, cs::kTitleSize));
     header->addWidget(title, 1);
-    theme::ButtonStyle deleteStyle = withIcon(theme::textButtonStyle());
-    deleteStyle.enabled.text = theme::rgba(ob::kError);
-    deleteStyle.label.color = theme::rgba(ob::kError);
-    m_deleteAccount = new toolkit::Button(selecttext::kDeleteAccount, deleteStyle, m_content);
+    theme::ButtonStyle deleteStyle = withIcon(
+        ob::linkButtonStyle(theme::textStyleAt(theme::TextRole::labelLarge,
+                                               ob::kStartButtonLabelSize, theme::rgba(ob::kError)),
+                            ob::kError));
+    deleteStyle.minHeight = ob::kStartButtonMinHeight;
+    m_deleteAccount = new toolkit::Button(selecttext::kDeleteAccount, deleteStyle, headerPlate);
     m_deleteAccount->setObjectName(u"account-delete-button"_s);
     m_deleteAccount->setImage(glyphImage(Glyph::deleteForever, theme::rgba(ob::kError)));
     connect(m_deleteAccount, &QAbstractButton::clicked, this, [this] { confirmDeleteAccount(); });
     header->addWidget(m_deleteAccount);
-    m_logout = new toolkit::Button(selecttext::kLogout,
-                                   withIcon(ob::startScreenOutlinedButtonStyle()), m_content);
+    m_logout =
+        new toolkit::Button(selecttext::kLogout, withIcon(ob::backButtonStyle()), headerPlate);
     m_logout->setObjectName(u"character-select-logout"_s);
     m_logout->setImage(gameAssetPicture(u"assets/images/actions/logout.png"_s));
     connect(m_logout, &QAbstractButton::clicked, this, [this] {
@@ -444,13 +450,14 @@ CharacterSelectPage::CharacterSelectPage(CharacterSelectInputs inputs, QWidget *
             m_inputs.logout();
     });
     header->addWidget(m_logout);
-    column->addLayout(header);
-    column->addSpacing(cs::kGap);
+    headerPlate->contentLayout()->addLayout(header);
+    headerPlate->contentLayout()->addSpacing(cs::kHeaderCountGap);
 
-    m_count = new toolkit::TextLabel(QString(), m_content);
+    m_count = new toolkit::TextLabel(QString(), headerPlate);
     m_count->setObjectName(u"character-select-count"_s);
     m_count->setStyle(styleAt(theme::TextRole::bodyLarge, cs::kCountSize));
-    column->addWidget(m_count);
+    headerPlate->contentLayout()->addWidget(m_count);
+    column->addWidget(headerPlate);
     column->addSpacing(cs::kGap);
 
     m_cardRow = new QWidget(m_content);
@@ -470,16 +477,15 @@ CharacterSelectPage::CharacterSelectPage(CharacterSelectInputs inputs, QWidget *
 
     auto *actions = new QHBoxLayout;
     actions->setSpacing(cs::kGap);
-    m_create = new toolkit::Button(selecttext::kCreate,
-                                   withIcon(ob::startScreenOutlinedButtonStyle()), m_content);
+    m_create = new toolkit::Button(selecttext::kCreate, withIcon(ob::backButtonStyle()), m_content);
     m_create->setObjectName(u"character-select-create"_s);
     m_create->setImage(glyphImage(Glyph::personAdd, theme::rgba(ob::kPrimary)));
     connect(m_create, &QAbstractButton::clicked, this, [this] {
         if (m_inputs.create)
             m_inputs.create();
     });
-    m_start = new toolkit::Button(selecttext::kStart, withIcon(ob::startScreenFilledButtonStyle()),
-                                  m_content);
+    m_start =
+        new toolkit::Button(selecttext::kStart, withIcon(ob::primaryButtonStyle()), m_content);
     m_start->setObjectName(u"character-select-start"_s);
     connect(m_start, &QAbstractButton::clicked, this, [this] { startSelectedCharacter(); });
     for (toolkit::Button *button : {m_create, m_start})

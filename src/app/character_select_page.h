@@ -33,6 +33,9 @@ inline constexpr qreal kCountSize = 32.0;
 inline constexpr int kButtonIconSize = 32;
 inline constexpr int kMaxSlots = 3;
 inline constexpr int kMaxSlotWidth = 400;
+// The plate under the header, in the cards' colour, so the header reads on the bright sky.
+inline constexpr QMargins kHeaderPadding{16, 8, 12, 8};
+inline constexpr int kHeaderCountGap = 4;
 inline constexpr int kSlotHeight = 420;
 // Cards.
 inline constexpr QRgb kCardFill = 0xB8000000;  // black at 72 %

@@ -9,6 +9,8 @@
 #include <QGraphicsScene>
 #include <QInputMethod>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -68,6 +70,12 @@ FixedAspectRatioViewport::FixedAspectRatioViewport(toolkit::Ticker &ticker, QWid
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAlignment(Qt::AlignCenter);
     setBackgroundBrush(Qt::black);
+    // Every pixel is painted once: the view fills the letterbox (drawBackground), the canvas
+    // fills itself black under its pages, and Qt leaves that fill out where an opaque page
+    // covers it. A fill of the whole viewport under the canvas would be painted over in every
+    // frame (at 3840x2160 a pass over 33 MB each).
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
                    | QPainter::SmoothPixmapTransform);
     setOptimizationFlags(QGraphicsView::DontAdjustForAntialiasing);
@@ -80,7 +88,8 @@ FixedAspectRatioViewport::FixedAspectRatioViewport(toolkit::Ticker &ticker, QWid
     scene->setBackgroundBrush(Qt::NoBrush);
     m_canvas->setObjectName(QStringLiteral("fixed-canvas"));
     m_canvas->setFixedSize(kCanvasSize);
-    m_canvas->setAttribute(Qt::WA_NoSystemBackground);
+    m_canvas->setAutoFillBackground(true);
+    m_canvas->setPalette(QPalette(QColor(Qt::black)));
     auto *layout = new QVBoxLayout(m_canvas);
     layout->setContentsMargins(0, 0, 0, 0);
     m_proxy = scene->addWidget(m_canvas);
@@ -133,6 +142,16 @@ void FixedAspectRatioViewport::metricsChanged()
 {
     applyGeometry();
     scheduleKeyboardAdjustment();
+}
+
+void FixedAspectRatioViewport::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    // The letterbox only: the canvas paints its own area.
+    QPainterPath exposed;
+    exposed.addRect(rect);
+    QPainterPath canvas;
+    canvas.addRect(QRectF(m_proxy->pos(), QSizeF(kCanvasSize)));
+    painter->fillPath(exposed.subtracted(canvas), backgroundBrush());
 }
 
 void FixedAspectRatioViewport::resizeEvent(QResizeEvent *event)

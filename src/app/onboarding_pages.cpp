@@ -17,6 +17,7 @@
 #include "toolkit/ticker.h"
 
 #include <QEasingCurve>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -481,6 +482,27 @@ void Spinner::paintEvent(QPaintEvent *)
     painter.drawArc(box, -start, -span);
 }
 
+void Spinner::centreInParent()
+{
+    if (QWidget *parent = parentWidget()) {
+        parent->installEventFilter(this);
+        moveToParentCentre();
+    }
+}
+
+bool Spinner::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        moveToParentCentre();
+    return QWidget::eventFilter(watched, event);
+}
+
+void Spinner::moveToParentCentre()
+{
+    const QWidget *parent = parentWidget();
+    move((parent->width() - width()) / 2, (parent->height() - height()) / 2);
+}
+
 void Spinner::setHolding(bool holding)
 {
     if (holding == m_holding || !m_ticker)
@@ -694,6 +716,23 @@ void TitleImageButton::paintEvent(QPaintEvent *)
     painter.drawText(labelRect.translated(0, 2), Qt::AlignCenter, text());
     painter.setPen(Qt::white);
     painter.drawText(labelRect, Qt::AlignCenter, text());
+    if (m_keyboardFocus && hasFocus())
+        toolkit::paintFocusRing(painter, QRectF(rect()), tt::kButtonRadius,
+                                theme::rgba(theme::kFocusRingLight));
+}
+
+void TitleImageButton::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = toolkit::isKeyboardFocusReason(event->reason());
+    update();
+    QAbstractButton::focusInEvent(event);
+}
+
+void TitleImageButton::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = false;
+    update();
+    QAbstractButton::focusOutEvent(event);
 }
 
 // --- Progress bar and download status ---------------------------------------------------------
@@ -860,17 +899,23 @@ TitlePage::TitlePage(VeraduneApp &app, QWidget *parent) : QWidget(parent), m_app
     auto *errorColumn = new QVBoxLayout(m_error);
     errorColumn->setContentsMargins(0, 0, 0, 0);
     errorColumn->setSpacing(0);
-    auto *headline = new toolkit::TextLabel(pagetext::kAssetErrorHeadline, m_error);
-    headline->setStyle(kleeStyle(tt::kCentreTextSize, theme::rgba(theme::kAppColors.error)));
-    headline->setShadow(darkShadow());
+    // The headline, larger than the hint, and the hint on a plate over the picture.
+    auto *plate = new Backing(theme::rgba(tt::kMessagePlate), tt::kMessagePlateRadius,
+                              tt::kMessagePlatePadding, m_error);
+    plate->setObjectName(u"title-asset-error-plate"_s);
+    auto *headline = new toolkit::TextLabel(pagetext::kAssetErrorHeadline, plate);
+    headline->setObjectName(u"title-asset-error-headline"_s);
+    headline->setStyle(
+        kleeStyle(tt::kErrorHeadlineSize, theme::rgba(theme::kAppColors.error), QFont::DemiBold));
     headline->setAlignment(Qt::AlignHCenter);
-    errorColumn->addWidget(headline);
-    auto *hint = new toolkit::TextLabel(pagetext::kAssetErrorHint, m_error);
+    plate->contentLayout()->addWidget(headline);
+    auto *hint = new toolkit::TextLabel(pagetext::kAssetErrorHint, plate);
+    hint->setObjectName(u"title-asset-error-hint"_s);
     hint->setStyle(kleeStyle(tt::kCentreTextSize, theme::rgba(theme::kAppColors.onSurfaceVariant)));
-    hint->setShadow(darkShadow());
     hint->setAlignment(Qt::AlignHCenter);
     hint->setMaxLines(2);
-    errorColumn->addWidget(hint);
+    plate->contentLayout()->addWidget(hint);
+    errorColumn->addWidget(plate, 0, Qt::AlignHCenter);
     errorColumn->addSpacing(tt::kRetryGap);
     m_retry = new TitleImageButton(pagetext::kRetry, tt::kMaxButtonWidth, ticker, m_error);
     m_retry->setAction([root = &app] { root->prepareAssetDistribution(true); });

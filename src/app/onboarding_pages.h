@@ -49,12 +49,19 @@ inline constexpr qreal kDisabledButtonOpacity = 0.45;
 inline constexpr qreal kPressedScale = 0.94;
 inline constexpr qreal kHoverScale = 1.04;
 inline constexpr qint64 kButtonScaleMs = 140;
+// The corners of the button picture's plate, for the focus ring around it.
+inline constexpr qreal kButtonRadius = 22.0;
 inline constexpr int kInlineErrorGap = 18;
 inline constexpr int kMaxDownloadWidth = 640;
 inline constexpr int kSpinnerSize = 18;
 inline constexpr qreal kSpinnerStroke = 2.0;
 inline constexpr int kSpinnerGap = 10;
 inline constexpr qreal kCentreTextSize = 24.0;
+// The retry panel's headline, and the plate under it and its hint.
+inline constexpr qreal kErrorHeadlineSize = 30.0;
+inline constexpr QRgb kMessagePlate = 0xC70B1020;
+inline constexpr qreal kMessagePlateRadius = 12.0;
+inline constexpr QMargins kMessagePlatePadding{20, 10, 20, 12};
 inline constexpr int kRetryGap = 8;
 inline constexpr int kVersionMargin = 16;
 inline constexpr qreal kVersionSize = 16.0;
@@ -172,13 +179,19 @@ public:
             int fixedSpanDegrees = 0);
     ~Spinner() override;
 
+    // Keeps the spinner in the centre of its parent from now on, through every later resize
+    // of the parent (a button that a layout sizes after the spinner was made).
+    void centreInParent();
+
 protected:
     void showEvent(QShowEvent *) override { setHolding(true); }
     void hideEvent(QHideEvent *) override { setHolding(false); }
     void paintEvent(QPaintEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setHolding(bool holding);
+    void moveToParentCentre();
 
     QPointer<toolkit::Ticker> m_ticker;
     qreal m_stroke;
@@ -246,6 +259,8 @@ protected:
     void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void setHovered(bool hovered);
@@ -256,6 +271,7 @@ private:
     std::function<void()> m_action;
     bool m_hovered = false;
     bool m_pressed = false;
+    bool m_keyboardFocus = false;
     toolkit::Animator *m_scale;
     qreal m_fromScale = 1.0;
     qreal m_toScale = 1.0;

@@ -2,10 +2,13 @@
 
 #include "features/game/presentation/game_asset_image.h"
 
+#include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -51,9 +54,10 @@ ButtonStyle primaryButtonStyle()
     style.enabled = {rgba(kPrimaryButtonFill), rgba(kPrimaryButtonBorder), rgba(kOnPrimary), 1.0};
     style.disabled = {withOpacity(kPrimaryButtonFill, 0.45),
                       withOpacity(kPrimaryButtonBorder, 0.45), withOpacity(kOnPrimary, 0.45), 1.0};
+    style.checked = ButtonLook{rgba(kPrimary), rgba(kPrimaryButtonBorder), rgba(kCheckedText), 1.0};
     style.label.color = rgba(kOnPrimary);
     style.stateLayer = rgba(kOnPrimary);
-    style.focusRing = rgba(kPrimary);
+    style.focusRing = rgba(kFocusRingLight);
     style.elevation = kPrimaryButtonElevation;
     style.radius = kButtonRadius;
     return style;
@@ -65,10 +69,26 @@ ButtonStyle backButtonStyle()
     style.enabled = {Qt::transparent, rgba(kFieldBorder), rgba(kOnSurface), 1.0};
     style.disabled = {Qt::transparent, withOpacity(kFieldBorder, 0.45),
                       withOpacity(kOnSurface, 0.38), 1.0};
+    style.checked =
+        ButtonLook{rgba(kCheckedFill), rgba(kPrimary), rgba(kOnSurface), kCheckedBorderWidth};
     style.label.color = rgba(kOnSurface);
     style.stateLayer = rgba(kOnSurface);
     style.focusRing = rgba(kPrimary);
     style.radius = kButtonRadius;
+    return style;
+}
+
+ButtonStyle linkButtonStyle(const toolkit::TextStyle &labelStyle, QRgb color)
+{
+    ButtonStyle style = textButtonStyle();
+    style.label = labelStyle;
+    style.label.color = rgba(color);
+    style.enabled.text = rgba(color);
+    style.disabled.text = withOpacity(color, 0.45);
+    // Checked: on a darker ground, which keeps the coloured text readable on every brown.
+    style.checked = ButtonLook{withOpacity(kCheckedText, 0.5), Qt::transparent, rgba(color), 0.0};
+    style.stateLayer = rgba(color);
+    style.focusRing = rgba(kPrimary);
     return style;
 }
 
@@ -129,6 +149,37 @@ namespace app {
 
 namespace ob = theme::onboarding;
 
+namespace {
+
+// The panel's shadow: a few widening translucent rounds under the card, offset downward (no
+// blur per frame). It lies under the panel, which covers its middle.
+class PanelShadow : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const QRectF card =
+            QRectF(rect()).marginsRemoved(QMarginsF(OnboardingPanel::shadowReach()));
+        const QColor shadow = theme::withOpacity(ob::kPanelShadow, ob::kPanelShadowOpacity);
+        for (int i = ob::kPanelShadowLayers; i >= 1; --i) {
+            const qreal grow = ob::kPanelElevation * i / ob::kPanelShadowLayers;
+            QColor layer = shadow;
+            layer.setAlphaF(shadow.alphaF() * float(ob::kPanelShadowLayerOpacity));
+            painter.setBrush(layer);
+            painter.drawRoundedRect(card.adjusted(-grow / 2, grow / 4, grow / 2, grow),
+                                    ob::kPanelRadius + grow / 2, ob::kPanelRadius + grow / 2);
+        }
+    }
+};
+
+}  // namespace
+
 OnboardingPanel::OnboardingPanel(int outerPadding, int innerPadding, QWidget *parent)
     : QWidget(parent), m_outerPadding(outerPadding)
 {
@@ -137,6 +188,54 @@ OnboardingPanel::OnboardingPanel(int outerPadding, int innerPadding, QWidget *pa
     const int inset = outerPadding + innerPadding + 1;
     m_column->setContentsMargins(inset, inset, inset, inset);
     m_column->setSpacing(0);
+    followWithShadow();
+}
+
+OnboardingPanel::~OnboardingPanel()
+{
+    delete m_shadow.data();
+}
+
+QMargins OnboardingPanel::shadowReach()
+{
+    const int side = int(std::ceil(ob::kPanelElevation / 2));
+    return QMargins(side, 0, side, int(std::ceil(ob::kPanelElevation)));
+}
+
+bool OnboardingPanel::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ParentChange:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ZOrderChange:
+        followWithShadow();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void OnboardingPanel::followWithShadow()
+{
+    QWidget *parent = parentWidget();
+    if (parent == nullptr) {
+        delete m_shadow.data();
+        return;
+    }
+    if (!m_shadow) {
+        m_shadow = new PanelShadow(parent);
+        m_shadow->setObjectName(u"onboarding-panel-shadow"_s);
+        m_shadow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    } else if (m_shadow->parentWidget() != parent) {
+        m_shadow->setParent(parent);
+    }
+    m_shadow->setGeometry(geometry().marginsAdded(shadowReach()));
+    m_shadow->setVisible(!isHidden());
+    m_shadow->stackUnder(this);
 }
 
 void OnboardingPanel::paintEvent(QPaintEvent *)
@@ -144,18 +243,6 @@ void OnboardingPanel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect());
-
-    // The shadow: a few widening translucent rounds under the card (no blur per frame).
-    const QColor shadow = theme::withOpacity(ob::kPanelShadow, ob::kPanelShadowOpacity);
-    for (int i = 3; i >= 1; --i) {
-        QColor layer = shadow;
-        layer.setAlphaF(shadow.alphaF() * 0.12f * float(4 - i));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(layer);
-        const qreal grow = ob::kPanelElevation * i / 6.0;
-        painter.drawRoundedRect(card.adjusted(-grow / 2, 0, grow / 2, grow),
-                                ob::kPanelRadius + grow, ob::kPanelRadius + grow);
-    }
 
     QPainterPath shape;
     shape.addRoundedRect(card, ob::kPanelRadius, ob::kPanelRadius);
@@ -176,6 +263,23 @@ void OnboardingPanel::paintEvent(QPaintEvent *)
                                        -m_outerPadding - 0.5, -m_outerPadding - 0.5);
     painter.setPen(QPen(theme::rgba(ob::kPanelInnerFrame), 1.0));
     painter.drawRoundedRect(inner, ob::kPanelInnerRadius, ob::kPanelInnerRadius);
+}
+
+Backing::Backing(QColor color, qreal radius, const QMargins &padding, QWidget *parent)
+    : QWidget(parent), m_color(std::move(color)), m_radius(radius)
+{
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(padding);
+    m_column->setSpacing(0);
+}
+
+void Backing::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_color);
+    painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
 }
 
 namespace {

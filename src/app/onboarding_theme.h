@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
@@ -48,6 +49,10 @@ inline constexpr QRgb kPrimaryButtonFill = 0xFF785936;
 inline constexpr QRgb kPrimaryButtonBorder = 0xFFC7A76A;
 inline constexpr qreal kPrimaryButtonElevation = 2.0;
 inline constexpr qreal kButtonRadius = 6.0;
+// A checked onboarding button: gold, or framed in gold on the lighter brown.
+inline constexpr QRgb kCheckedText = 0xFF241811;
+inline constexpr QRgb kCheckedFill = 0xFF4A3428;
+inline constexpr qreal kCheckedBorderWidth = 2.0;
 
 // The onboarding panel.
 inline constexpr QRgb kPanelFill = 0xFF35251D;
@@ -58,6 +63,9 @@ inline constexpr qreal kPanelRadius = 12.0;
 inline constexpr QRgb kPanelShadow = 0xFF05080D;
 inline constexpr qreal kPanelShadowOpacity = 0.93;
 inline constexpr qreal kPanelElevation = 18.0;
+// The shadow: so many rounds, each at this share of the shadow's opacity.
+inline constexpr int kPanelShadowLayers = 8;
+inline constexpr qreal kPanelShadowLayerOpacity = 0.12;
 inline constexpr QRgb kPanelInnerFrame = 0xFF73543D;
 inline constexpr qreal kPanelInnerRadius = 6.0;
 
@@ -75,12 +83,15 @@ inline constexpr QRgb kIconBackgroundFallback = 0xFF263238;
 // display roles in the onboarding text colour, the others in `color`.
 toolkit::TextStyle textStyle(TextRole role, qreal fontSizeFactor = 1.0);
 
+// The sizes the onboarding buttons are built on (theme.h lists the families).
 ButtonStyle startScreenFilledButtonStyle();
 ButtonStyle startScreenOutlinedButtonStyle();
 // The forward action of a form (submit, next, start).
 ButtonStyle primaryButtonStyle();
-// The way back, or a cancel.
+// The way back, a cancel, and every other action of the pages.
 ButtonStyle backButtonStyle();
+// A minor action as text in `color` (gold by default), in the sizes of `labelStyle`.
+ButtonStyle linkButtonStyle(const toolkit::TextStyle &labelStyle, QRgb color = kPrimary);
 
 // The onboarding input field with its label in `labelStyle`, recoloured: filled, outlined
 // with radius 6, the floating label in gold, the hint line's room kept.
@@ -101,13 +112,43 @@ namespace app {
 
 // The framed card every onboarding form sits on: a rounded brown card with a strong shadow
 // and a light border, a diagonal gradient inside, and an inner frame around the content.
-// The content goes into `contentLayout()` (a column).
+// The content goes into `contentLayout()` (a column). The shadow falls outside the card: a
+// widget of its own beside the panel, under it, that follows its place and visibility.
 class OnboardingPanel : public QWidget
 {
     Q_OBJECT
 
 public:
     OnboardingPanel(int outerPadding, int innerPadding, QWidget *parent = nullptr);
+    ~OnboardingPanel() override;
+
+    QVBoxLayout *contentLayout() const { return m_column; }
+    // The shadow's widget, none while the panel has no parent.
+    QWidget *shadow() const { return m_shadow; }
+    // How far the shadow reaches beyond the card: sideways and below.
+    static QMargins shadowReach();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void followWithShadow();
+
+    int m_outerPadding;
+    QVBoxLayout *m_column;
+    QPointer<QWidget> m_shadow;
+};
+
+// A dark rounded plate behind text that stands on a picture (the character select header,
+// the title's messages), so the text reads whatever the picture shows there. Its content goes
+// into `contentLayout()` (a column), `padding` inside the plate.
+class Backing : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Backing(QColor color, qreal radius, const QMargins &padding, QWidget *parent = nullptr);
 
     QVBoxLayout *contentLayout() const { return m_column; }
 
@@ -115,7 +156,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    int m_outerPadding;
+    QColor m_color;
+    qreal m_radius;
     QVBoxLayout *m_column;
 };
 

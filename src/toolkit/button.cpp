@@ -15,9 +15,30 @@ namespace {
 
 // Layers of the soft shadow under an elevated button: each a little larger and fainter.
 constexpr int kShadowLayers = 4;
-constexpr qreal kFocusRingWidth = 2.0;
 
 }  // namespace
+
+bool isKeyboardFocusReason(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+           || reason == Qt::ShortcutFocusReason;
+}
+
+void paintFocusRing(QPainter &painter, const QRectF &box, qreal radius, const QColor &ring)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    const qreal half = theme::kFocusRingWidth / 2.0;
+    painter.setPen(QPen(ring, theme::kFocusRingWidth));
+    painter.drawRoundedRect(box.adjusted(half, half, -half, -half), std::max(0.0, radius - half),
+                            std::max(0.0, radius - half));
+    const qreal in = theme::kFocusRingWidth + theme::kFocusHaloWidth / 2.0;
+    painter.setPen(QPen(theme::rgba(theme::kFocusHalo), theme::kFocusHaloWidth));
+    painter.drawRoundedRect(box.adjusted(in, in, -in, -in), std::max(0.0, radius - in),
+                            std::max(0.0, radius - in));
+    painter.restore();
+}
 
 Button::Button(const QString &text, const theme::ButtonStyle &style, QWidget *parent)
     : QAbstractButton(parent), m_style(style)
@@ -119,7 +140,7 @@ void Button::paintEvent(QPaintEvent *)
     const bool checkedLook = isCheckable() && isChecked() && m_style.checked.has_value();
     const theme::ButtonLook &look =
         !enabled ? m_style.disabled : (checkedLook ? *m_style.checked : m_style.enabled);
-    const qreal inset = std::max(look.borderWidth, kFocusRingWidth) / 2.0;
+    const qreal inset = std::max(look.borderWidth, theme::kFocusRingWidth) / 2.0;
     const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     const qreal radius = std::min(m_style.radius, box.height() / 2.0);
     QPainterPath shape;
@@ -157,9 +178,9 @@ void Button::paintEvent(QPaintEvent *)
         painter.drawPath(shape);
     }
     if (showsFocusRing()) {
-        painter.setPen(QPen(m_style.focusRing, kFocusRingWidth));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(shape);
+        const qreal out = theme::kFocusRingWidth / 2.0;
+        paintFocusRing(painter, box.adjusted(-out, -out, out, out), radius + out,
+                       m_style.focusRing);
     }
 
     const QRectF content = QRectF(rect()).marginsRemoved(QMarginsF(m_style.padding));
@@ -227,9 +248,7 @@ void Button::leaveEvent(QEvent *event)
 
 void Button::focusInEvent(QFocusEvent *event)
 {
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason
-                      || event->reason() == Qt::BacktabFocusReason
-                      || event->reason() == Qt::ShortcutFocusReason;
+    m_keyboardFocus = isKeyboardFocusReason(event->reason());
     QAbstractButton::focusInEvent(event);
 }
 

@@ -14,6 +14,12 @@
 
 namespace toolkit {
 
+// Whether focus that came for `reason` shows the focus ring: the keyboard's, not a press.
+bool isKeyboardFocusReason(Qt::FocusReason reason);
+// The keyboard focus ring along the edge of the rounded `box`, with the dark line inside it
+// that sets it off the control's fill (theme::kFocusRingWidth, kFocusHalo).
+void paintFocusRing(QPainter &painter, const QRectF &box, qreal radius, const QColor &ring);
+
 class Button : public QAbstractButton
 {
     Q_OBJECT

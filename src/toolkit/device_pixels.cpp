@@ -73,19 +73,27 @@ QPixmap renderToDevicePixels(QWidget *widget, const QTransform &deviceTransform,
 
 namespace toolkit {
 
-void DevicePicture::setImage(const QImage &image)
+void DevicePicture::setImage(const QImage &image, std::function<QImage()> reload)
 {
-    if (image.cacheKey() == m_image.cacheKey() && !image.isNull()) {
+    m_reload = std::move(reload);
+    if (image.cacheKey() == m_key && !image.isNull()) {
         return;
     }
     m_image = image;
+    m_size = image.size();
+    m_key = image.cacheKey();
     m_scaled = QPixmap();
 }
 
 void DevicePicture::draw(QPainter &painter, const QRectF &target)
 {
-    if (m_image.isNull() || target.isEmpty()) {
+    if (isNull() || target.isEmpty()) {
         return;
+    }
+    if (m_image.isNull() && m_reload
+        && (painter.deviceTransform().type() > QTransform::TxScale
+            || m_scaled.size() != deviceSize(painter, target))) {
+        m_image = m_reload();
     }
     if (painter.deviceTransform().type() > QTransform::TxScale) {
         painter.save();
@@ -101,6 +109,9 @@ void DevicePicture::draw(QPainter &painter, const QRectF &target)
     if (m_scaled.size() != device) {
         m_scaled = QPixmap::fromImage(
             m_image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        if (m_reload) {
+            m_image = QImage();
+        }
     }
     drawDevicePixmap(painter, target.topLeft(), m_scaled);
 }

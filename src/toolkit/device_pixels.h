@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <functional>
 #include <optional>
 
 class QPainter;
@@ -37,19 +38,25 @@ namespace toolkit {
 
 // A picture drawn at a size that may change: it is scaled once to the device pixels its
 // target covers and kept, so that a frame only copies pixels (no resampling through the
-// canvas scale). Setting the picture it already holds keeps the scaled copy.
+// canvas scale). Setting the picture it already holds keeps the scaled copy. With a reload,
+// it keeps only the scaled copy and asks the reload for the picture when it must scale again.
 class DevicePicture
 {
 public:
-    void setImage(const QImage &image);
+    void setImage(const QImage &image, std::function<QImage()> reload = {});
+    // The picture while held (always, without a reload).
     const QImage &image() const { return m_image; }
-    bool isNull() const { return m_image.isNull(); }
+    bool isNull() const { return m_size.isEmpty(); }
+    QSize size() const { return m_size; }
 
     // Draws the picture stretched over `target` (the painter's coordinates).
     void draw(QPainter &painter, const QRectF &target);
 
 private:
     QImage m_image;
+    QSize m_size;
+    qint64 m_key = 0;
+    std::function<QImage()> m_reload;
     QPixmap m_scaled;
 };
 

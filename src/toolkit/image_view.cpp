@@ -30,18 +30,32 @@ QImage tinted(const QImage &image, const QColor &color)
 
 void ImageView::invalidateScaled()
 {
-    m_source = tinted(m_image, m_tint);
+    m_source = QImage();
     m_scaled = QPixmap();
     update();
 }
 
-void ImageView::setImage(const QImage &image)
+const QImage &ImageView::source()
 {
-    if (image.cacheKey() == m_image.cacheKey() && !image.isNull()) {
+    if (m_source.isNull() && hasImage()) {
+        if (m_image.isNull() && m_reload) {
+            m_image = m_reload();
+        }
+        m_source = tinted(m_image, m_tint);
+    }
+    return m_source;
+}
+
+void ImageView::setImage(const QImage &image, std::function<QImage()> reload)
+{
+    m_reload = std::move(reload);
+    if (image.cacheKey() == m_imageKey && !image.isNull()) {
         return;
     }
-    const bool resized = image.size() != m_image.size();
+    const bool resized = image.size() != m_imageSize;
     m_image = image;
+    m_imageSize = image.size();
+    m_imageKey = image.cacheKey();
     invalidateScaled();
     if (resized) {
         updateGeometry();
@@ -82,7 +96,7 @@ void ImageView::setOpacity(qreal opacity)
 QRectF ImageView::targetRect() const
 {
     const QSizeF box = size();
-    QSizeF picture = m_image.size();
+    QSizeF picture = m_imageSize;
     switch (m_fit) {
     case Fit::Cover:
         picture.scale(box, Qt::KeepAspectRatioByExpanding);
@@ -107,7 +121,7 @@ QRectF ImageView::targetRect() const
 
 void ImageView::paintEvent(QPaintEvent *)
 {
-    if (m_image.isNull() || m_opacity <= 0.0) {
+    if (!hasImage() || m_opacity <= 0.0) {
         return;
     }
     QPainter painter(this);
@@ -118,17 +132,22 @@ void ImageView::paintEvent(QPaintEvent *)
     if (device.isEmpty()) {
         return;
     }
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxScale) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, source());
+        return;
+    }
     if (m_scaled.size() != device) {
         m_scaled = QPixmap::fromImage(
-            m_source.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            source().scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        if (m_reload) {
+            // The scaled copy is all that is drawn until the size changes.
+            m_image = QImage();
+            m_source = QImage();
+        }
     }
-    const QTransform transform = painter.deviceTransform();
-    if (transform.type() <= QTransform::TxScale) {
-        drawDevicePixmap(painter, target.topLeft(), m_scaled);
-    } else {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, m_source);
-    }
+    drawDevicePixmap(painter, target.topLeft(), m_scaled);
 }
 
 }  // namespace toolkit

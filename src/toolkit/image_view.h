@@ -2,11 +2,14 @@
 
 // A picture that fills or fits its box, placed by an alignment and optionally tinted. The
 // picture is scaled once to the device pixels it covers and kept, so that a frame only copies
-// pixels; it is scaled again only when that size or the picture changes.
+// pixels; it is scaled again only when that size or the picture changes. A view that can have
+// its picture again (a reload) keeps only the scaled copy.
 
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
+
+#include <functional>
 
 namespace toolkit {
 
@@ -25,8 +28,14 @@ public:
     explicit ImageView(QWidget *parent = nullptr);
 
     // Setting the picture it already shows (the same decoded image) keeps the scaled copy.
-    void setImage(const QImage &image);
+    // With `reload`, the view keeps the picture only until it has scaled it, then only its
+    // scaled copy and the picture's size, and asks `reload` for the picture when it must
+    // scale again (a new size or tint).
+    void setImage(const QImage &image, std::function<QImage()> reload = {});
+    // The picture while the view holds it (always, without a reload).
     QImage image() const { return m_image; }
+    bool hasImage() const { return !m_imageSize.isEmpty(); }
+    QSize imageSize() const { return m_imageSize; }
     void setFit(Fit fit);
     Fit fit() const { return m_fit; }
     // Where a picture smaller than the box lies in it (centred by default).
@@ -37,7 +46,7 @@ public:
     QColor tint() const { return m_tint; }
     void setOpacity(qreal opacity);
 
-    QSize sizeHint() const override { return m_image.size(); }
+    QSize sizeHint() const override { return m_imageSize; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -45,8 +54,13 @@ protected:
 private:
     QRectF targetRect() const;
     void invalidateScaled();
+    // The picture as drawn, asked again from the reload when the view let it go.
+    const QImage &source();
 
     QImage m_image;
+    QSize m_imageSize;
+    qint64 m_imageKey = 0;
+    std::function<QImage()> m_reload;
     QImage m_source;  // the picture as drawn: tinted when a tint is set
     Fit m_fit = Fit::Cover;
     Qt::Alignment m_alignment = Qt::AlignCenter;

@@ -4,10 +4,14 @@
 
 #include <QFontMetricsF>
 #include <QLineEdit>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QValidator>
 #include <QVariant>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -67,6 +71,144 @@ QFont scaledFont(const QWidget *widget, QFont font, qreal pixelSize)
     return font;
 }
 
+namespace {
+
+// Characters that never begin a line in Japanese text: closing brackets and quotes, the
+// punctuation that follows a word, the prolonged sound mark, iteration marks and the small
+// kana.
+bool cannotStartLine(char32_t c)
+{
+    static const QString kNotAtStart = QStringLiteral(
+        "、。，．・：；？！゛゜ヽヾゝゞ々〻ー‐〜～…‥％）」』】〕〉》｝］〙〗〟’”"
+        "ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ"
+        "ㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ｡｣､･ｧｨｩｪｫｬｭｮｯｰ"
+        ")]},.!?:;%");
+    return c <= 0xFFFF && kNotAtStart.contains(QChar(char16_t(c)));
+}
+
+// Characters that never end a line: opening brackets and quotes.
+bool cannotEndLine(char32_t c)
+{
+    static const QString kNotAtEnd = QStringLiteral("（「『【〔〈《｛［〘〖〝‘“｢([{");
+    return c <= 0xFFFF && kNotAtEnd.contains(QChar(char16_t(c)));
+}
+
+bool isBreakSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == QChar(0x3000);
+}
+
+// The code point that starts at `index` and the one that ends before it.
+char32_t codePointAt(const QString &text, qsizetype index)
+{
+    return QStringView(text).mid(index).toUcs4().value(0);
+}
+
+char32_t codePointBefore(const QString &text, qsizetype index)
+{
+    if (index >= 2 && text[index - 1].isLowSurrogate() && text[index - 2].isHighSurrogate())
+        return QChar::surrogateToUcs4(text[index - 2], text[index - 1]);
+    return index >= 1 ? text[index - 1].unicode() : 0;
+}
+
+// The lines of one paragraph (no line breaks in it) at `width`: each line ends at the last
+// place where it may break and still fits, with the spaces it breaks at dropped. A line may
+// break where the Unicode line-breaking rules allow it and the Japanese rules too (no line
+// begins with a closing mark or a small kana, none ends with an opening bracket); a line with
+// no such place that fits breaks between two characters, by the same rules where it can.
+struct BrokenLine
+{
+    qsizetype start;
+    QString text;
+};
+
+QList<BrokenLine> breakParagraph(const QString &paragraph, const QFont &font, qreal width)
+{
+    if (paragraph.isEmpty())
+        return {{0, QString()}};
+    // The x of every position along the unwrapped line: what a piece from a to b takes is
+    // x(b) - x(a), with the shaping and kerning of the whole line.
+    QTextLayout layout(paragraph, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine whole = layout.createLine();
+    layout.endLayout();
+    const qsizetype n = paragraph.size();
+    QList<qreal> x(n + 1);
+    for (qsizetype i = 0; i <= n; ++i)
+        x[i] = whole.cursorToX(int(i));
+
+    const auto kinsokuAllows = [&](qsizetype at) {
+        return !cannotStartLine(codePointAt(paragraph, at))
+               && !cannotEndLine(codePointBefore(paragraph, at));
+    };
+    QList<qsizetype> breaks;  // where a line may start, in order
+    QList<qsizetype> graphemes;
+    QTextBoundaryFinder lineFinder(QTextBoundaryFinder::Line, paragraph);
+    for (qsizetype at = lineFinder.toNextBoundary(); at > 0 && at < n;
+         at = lineFinder.toNextBoundary()) {
+        if (kinsokuAllows(at))
+            breaks.append(at);
+    }
+    QTextBoundaryFinder graphemeFinder(QTextBoundaryFinder::Grapheme, paragraph);
+    for (qsizetype at = graphemeFinder.toNextBoundary(); at > 0 && at < n;
+         at = graphemeFinder.toNextBoundary()) {
+        graphemes.append(at);
+    }
+
+    // The end of the visible text of a line from `start` to `end` (its trailing spaces left
+    // out), and whether it fits.
+    const auto visibleEnd = [&](qsizetype start, qsizetype end) {
+        while (end > start && isBreakSpace(paragraph[end - 1]))
+            --end;
+        return end;
+    };
+    const auto fits = [&](qsizetype start, qsizetype end) {
+        return std::abs(x[visibleEnd(start, end)] - x[start]) <= width;
+    };
+
+    QList<BrokenLine> lines;
+    qsizetype start = 0;
+    while (start < n) {
+        if (fits(start, n)) {
+            lines.append({start, paragraph.mid(start, visibleEnd(start, n) - start)});
+            break;
+        }
+        // The last allowed break that fits; else the last character boundary that fits and
+        // keeps the Japanese rules; else the last that fits; else one character.
+        qsizetype end = -1;
+        for (const qsizetype at : std::as_const(breaks)) {
+            if (at > start && fits(start, at))
+                end = at;
+        }
+        if (end < 0) {
+            qsizetype anyFit = -1;
+            for (const qsizetype at : std::as_const(graphemes)) {
+                if (at <= start || !fits(start, at))
+                    continue;
+                anyFit = at;
+                if (kinsokuAllows(at))
+                    end = at;
+            }
+            if (end < 0)
+                end = anyFit;
+        }
+        if (end < 0) {
+            const auto next = std::upper_bound(graphemes.cbegin(), graphemes.cend(), start);
+            end = next != graphemes.cend() ? *next : n;
+        }
+        lines.append({start, paragraph.mid(start, visibleEnd(start, end) - start)});
+        start = end;
+        while (start < n && isBreakSpace(paragraph[start]))
+            ++start;
+    }
+    return lines;
+}
+
+}  // namespace
+
 QStringList wrapText(const QString &text, const QFont &font, qreal width, int maxLines,
                      bool ellipsis)
 {
@@ -75,22 +217,9 @@ QStringList wrapText(const QString &text, const QFont &font, qreal width, int ma
     qsizetype paragraphStart = 0;
     const QStringList paragraphs = text.split(u'\n');
     for (const QString &paragraph : paragraphs) {
-        QTextLayout layout(paragraph, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        bool any = false;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(qMax<qreal>(0.0, width));
-            lines.append(paragraph.mid(line.textStart(), line.textLength()));
-            lineStarts.append(paragraphStart + line.textStart());
-            any = true;
-        }
-        layout.endLayout();
-        if (!any) {
-            lines.append(QString());
-            lineStarts.append(paragraphStart);
+        for (const BrokenLine &line : breakParagraph(paragraph, font, qMax<qreal>(0.0, width))) {
+            lines.append(line.text);
+            lineStarts.append(paragraphStart + line.start);
         }
         paragraphStart += paragraph.size() + 1;
     }
@@ -111,6 +240,25 @@ QStringList wrapText(const QString &text, const QFont &font, qreal width, int ma
         }
     }
     return lines;
+}
+
+QStringList wrapTextBalanced(const QString &text, const QFont &font, qreal width)
+{
+    const QStringList natural = wrapText(text, font, width);
+    if (natural.size() < 2 || natural.size() > kBalancedMaxLines || text.contains(u'\n'))
+        return natural;
+    // The narrowest width (to a pixel) that keeps the number of lines: the lines then share
+    // the text about equally.
+    qreal low = 0.0;
+    qreal high = width;
+    while (high - low > 1.0) {
+        const qreal middle = (low + high) / 2;
+        if (wrapText(text, font, middle).size() == natural.size())
+            high = middle;
+        else
+            low = middle;
+    }
+    return wrapText(text, font, high);
 }
 
 QString elideLine(const QString &text, const QFont &font, qreal width)

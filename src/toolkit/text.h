@@ -24,11 +24,19 @@ void setTextScale(QWidget *widget, double factor);
 // A font of `pixelSize` logical pixels times the widget's text scale.
 QFont scaledFont(const QWidget *widget, QFont font, qreal pixelSize);
 
-// The lines that `text` occupies at `width` (breaking at words, then anywhere; a line break
-// in the text always breaks). With `maxLines` > 0 at most that many lines are kept, and with
-// `ellipsis` the last kept line ends in "…" when text was cut.
+// The lines that `text` occupies at `width` (breaking where the line-breaking rules allow,
+// then anywhere; a line break in the text always breaks). Japanese text keeps its rules: no
+// line begins with "。", "、", a closing bracket, the prolonged sound mark or a small kana, and
+// none ends with an opening bracket, unless a single word is wider than the line. The spaces
+// a line breaks at are dropped. With `maxLines` > 0 at most that many lines are kept, and
+// with `ellipsis` the last kept line ends in "…" when text was cut.
 QStringList wrapText(const QString &text, const QFont &font, qreal width, int maxLines = 0,
                      bool ellipsis = true);
+// Short text (one paragraph that takes 2 to kBalancedMaxLines lines) wrapped into lines of
+// about equal length: as many lines as wrapText gives at `width`, at the narrowest width that
+// keeps that many, so no word or two stand alone on the last line. Other text as wrapText.
+inline constexpr int kBalancedMaxLines = 3;
+QStringList wrapTextBalanced(const QString &text, const QFont &font, qreal width);
 // One line cut with "…" to fit `width`.
 QString elideLine(const QString &text, const QFont &font, qreal width);
 // The factor (at most 1) by which one line of `text` must shrink to fit `width`.

@@ -102,6 +102,11 @@ void TextLabel::setColor(const QColor &color)
 void TextLabel::setAlignment(Qt::Alignment alignment)
 {
     if (alignment != m_alignment) {
+        // Centred text is wrapped into balanced lines, as many as before: the lines change,
+        // the size does not.
+        if ((alignment & Qt::AlignHCenter) != (m_alignment & Qt::AlignHCenter)) {
+            m_layout.valid = false;
+        }
         m_alignment = alignment;
         update();
     }
@@ -163,7 +168,14 @@ QStringList TextLabel::linesFor(qreal width) const
     if (m_scaleDown) {
         return {m_text};
     }
-    return wrapText(m_text, effectiveFont(), width, m_maxLines, m_ellipsis);
+    const QFont font = effectiveFont();
+    if (m_alignment & Qt::AlignHCenter) {
+        const QStringList balanced = wrapTextBalanced(m_text, font, width);
+        if (m_maxLines == 0 || balanced.size() <= m_maxLines) {
+            return balanced;
+        }
+    }
+    return wrapText(m_text, font, width, m_maxLines, m_ellipsis);
 }
 
 QStringList TextLabel::visibleLines() const

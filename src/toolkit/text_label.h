@@ -1,10 +1,10 @@
 #pragma once
 
-// A label of plain text for the canvas: wraps to its width, cuts after a number of lines
-// with "…", or shrinks one line to fit; letter spacing, a drop shadow, and the inherited
-// text scale. Server and player text is never read as markup. Every setter compares first:
-// a value that did not change neither lays the text out again nor repaints, so a screen may
-// set all its labels on every refresh.
+// A label of plain text for the canvas: wraps to its width (centred text in balanced lines),
+// cuts after a number of lines with "…", or shrinks one line to fit; letter spacing, a drop shadow,
+// and the inherited text scale. Server and player text is never read as markup. Every setter
+// compares first: a value that did not change neither lays the text out again nor repaints, so a
+// screen may set all its labels on every refresh.
 
 #include "toolkit/text.h"
 

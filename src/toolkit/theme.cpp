@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace theme {
@@ -16,6 +18,28 @@ QColor withOpacity(const QColor &color, qreal opacity)
     QColor result = color;
     result.setAlphaF(float(qBound(0.0, opacity, 1.0)));
     return result;
+}
+
+QColor composedOver(const QColor &over, const QColor &under)
+{
+    const qreal a = over.alphaF();
+    return QColor::fromRgbF(float(over.redF() * a + under.redF() * (1 - a)),
+                            float(over.greenF() * a + under.greenF() * (1 - a)),
+                            float(over.blueF() * a + under.blueF() * (1 - a)));
+}
+
+qreal contrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &color) {
+        const auto channel = [](qreal c) {
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF())
+               + 0.0722 * channel(color.blueF());
+    };
+    const qreal la = luminance(a);
+    const qreal lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 QString textFamily()
@@ -119,6 +143,8 @@ ButtonStyle textButtonStyle()
     ButtonStyle style = baseButtonStyle();
     style.enabled = {Qt::transparent, Qt::transparent, rgba(kAppColors.primary), 0.0};
     style.disabled = {Qt::transparent, Qt::transparent, kAppColors.disabled(), 0.0};
+    style.checked = ButtonLook{withOpacity(kAppColors.primary, 0.16), Qt::transparent,
+                               rgba(kAppColors.primary), 0.0};
     style.stateLayer = rgba(kAppColors.primary);
     return style;
 }
@@ -128,10 +154,13 @@ ButtonStyle filledButtonStyle()
     ButtonStyle style = baseButtonStyle();
     style.enabled = {rgba(kAppColors.primary), Qt::transparent, rgba(kAppColors.onPrimary), 0.0};
     style.disabled = {kAppColors.disabledFill(), Qt::transparent, kAppColors.disabled(), 0.0};
+    style.checked = ButtonLook{rgba(kAppColors.primaryContainer), rgba(kAppColors.primary),
+                               rgba(kAppColors.onPrimaryContainer), 2.0};
     style.stateLayer = rgba(kAppColors.onPrimary);
     style.label.color = rgba(kAppColors.onPrimary);
-    // The primary ring of the other buttons would vanish into the primary fill.
-    style.focusRing = rgba(kAppColors.onPrimary);
+    // The primary ring of the other buttons would vanish into the primary fill, and the
+    // on-primary brown into the page.
+    style.focusRing = rgba(kFocusRingLight);
     return style;
 }
 
@@ -140,6 +169,8 @@ ButtonStyle outlinedButtonStyle()
     ButtonStyle style = baseButtonStyle();
     style.enabled = {Qt::transparent, rgba(kAppColors.outline), rgba(kAppColors.primary), 1.0};
     style.disabled = {Qt::transparent, kAppColors.disabledFill(), kAppColors.disabled(), 1.0};
+    style.checked = ButtonLook{withOpacity(kAppColors.primary, 0.16), rgba(kAppColors.primary),
+                               rgba(kAppColors.primary), 2.0};
     style.stateLayer = rgba(kAppColors.primary);
     return style;
 }

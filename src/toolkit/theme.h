@@ -31,6 +31,13 @@ inline QColor rgba(QRgb argb)
 QColor withOpacity(QRgb argb, qreal opacity);
 QColor withOpacity(const QColor &color, qreal opacity);
 
+// `over` (with its alpha) painted on the opaque colour `under`.
+QColor composedOver(const QColor &over, const QColor &under);
+// The contrast ratio of two opaque colours, from 1 to 21, by their relative luminance (as the
+// web's accessibility guidelines measure it): text wants at least 4.5, a focus ring or another
+// mark that must be seen at least 3.
+qreal contrastRatio(const QColor &a, const QColor &b);
+
 // The families of the canvas. "Klee One" draws all text; the chat draws with a monospaced
 // family whose full-width characters are twice as wide as half-width ones.
 QString textFamily();
@@ -128,7 +135,9 @@ struct ButtonStyle
     qreal hoverOpacity = 0.08;
     qreal pressedOpacity = 0.12;
     qreal focusOpacity = 0.12;
-    // Drawn around the button while it has the keyboard focus.
+    // Drawn around the button while it has the keyboard focus, with a dark line inside it
+    // (kFocusHalo) that sets it off the button's own fill; it must stand out from the page
+    // the button stands on.
     QColor focusRing;
     qreal radius = 0.0;
     QMargins padding;
@@ -141,6 +150,33 @@ struct ButtonStyle
     qreal elevation = 0.0;
     QColor shadow = rgba(0xFF000000);
 };
+
+// The keyboard focus ring: its width, and the dark line inside it.
+inline constexpr qreal kFocusRingWidth = 2.0;
+inline constexpr qreal kFocusHaloWidth = 1.0;
+inline constexpr QRgb kFocusHalo = 0xB3000000;
+// The ring of the buttons whose own colours are too dark for the page.
+inline constexpr QRgb kFocusRingLight = 0xFFFFF3DF;
+
+// One family of buttons and one dialog look per context. A screen takes its buttons and
+// dialogs from the family of its context and from no other:
+//
+// | Context | Buttons | Dialogs |
+// |---|---|---|
+// | account and character pages (login, registration, e-mail verification, password reset,
+// character select, character creation) and their questions (data clear, deletions) |
+// theme::onboarding (src/app/onboarding_theme.h): primaryButtonStyle for the forward action,
+// backButtonStyle for the way back, a cancel and every other action, linkButtonStyle for a minor
+// action in text | the onboarding panel (app::OnboardingPanel), as app::makeOnboardingQuestion
+// shows it | | title page | the title's picture buttons (app::TitleImageButton); its data-clear
+// button | the data-clear question: onboarding | | game screen and game dialogs | the image buttons
+// of the game screen's kit (home::ActionImageButton, home::DialogImageButton,
+// home::RichImageButton) | the framed game dialog (home::FramedDialog) | | the pages outside the
+// game's look: start-up blocked, update required, stand-in pages | the application's own:
+// filledButtonStyle, outlinedButtonStyle, textButtonStyle (amber) | none |
+//
+// The start-screen styles (theme::onboarding) are the sizes the onboarding buttons are built
+// on, not a family of their own.
 
 // The application's buttons: text, filled and outlined, "Klee One" regular, at least 36 high,
 // padded 12 across and 6 down.

@@ -172,6 +172,63 @@ struct Root
 
 }  // namespace
 
+namespace {
+
+enum class Form
+{
+    login,
+    registration,
+    verification,
+    resetRequest,
+    resetConfirmation,
+};
+
+// The page of `form` in its error state (busy or not) on a 1280x720 host, laid out.
+QWidget *formPage(Form form, bool busy, toolkit::Ticker &ticker, QWidget *host)
+{
+    const std::optional<QString> error = u"サーバーと通信できませんでした"_s;
+    QWidget *page = nullptr;
+    switch (form) {
+    case Form::login:
+    case Form::registration: {
+        app::AccountAuthInputs inputs;
+        inputs.registrationMode = form == Form::registration;
+        inputs.busy = busy;
+        inputs.errorText = error;
+        inputs.initialLoginId = u"mina_01"_s;
+        inputs.forgotPassword = [](const QString &) {};
+        page = new app::AccountAuthPage(inputs, ticker, host);
+        break;
+    }
+    case Form::verification: {
+        app::AccountVerificationInputs inputs;
+        inputs.email = u"mina@example.com"_s;
+        inputs.busy = busy;
+        inputs.errorText = error;
+        page = new app::AccountVerificationPage(inputs, ticker, host);
+        break;
+    }
+    case Form::resetRequest:
+    case Form::resetConfirmation: {
+        app::PasswordResetInputs inputs;
+        inputs.confirmationMode = form == Form::resetConfirmation;
+        inputs.email = u"mina@example.com"_s;
+        inputs.busy = busy;
+        inputs.errorText = error;
+        page = new app::PasswordResetPage(inputs, ticker, host);
+        break;
+    }
+    }
+    page->setGeometry(host->rect());
+    page->show();
+    QCoreApplication::processEvents();
+    return page;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Form)
+
 class tst_AccountPages : public QObject
 {
     Q_OBJECT
@@ -195,6 +252,8 @@ private Q_SLOTS:
     void passwordResetFlow_data();
     void passwordResetFlow();
     void passwordResetRequestFailureKeepsTheTypedEmail();
+    void formsOnTheCanvas_data();
+    void formsOnTheCanvas();
 };
 
 void tst_AccountPages::inputFilters_data()
@@ -717,6 +776,79 @@ void tst_AccountPages::passwordResetRequestFailureKeepsTheTypedEmail()
     root.press(u"account-back-button"_s);
     QCOMPARE(root.app->stage(), AppStage::accountAuth);
     QVERIFY(!root.app->registrationMode());
+}
+
+void tst_AccountPages::formsOnTheCanvas_data()
+{
+    QTest::addColumn<Form>("form");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<QString>("panelKey");
+    QTest::newRow("login, busy") << Form::login << true << u"account-auth-onboarding-panel"_s;
+    QTest::newRow("registration, busy")
+        << Form::registration << true << u"account-auth-onboarding-panel"_s;
+    QTest::newRow("verification, busy")
+        << Form::verification << true << u"account-verification-onboarding-panel"_s;
+    QTest::newRow("reset request, busy")
+        << Form::resetRequest << true << u"password-reset-request-panel"_s;
+    QTest::newRow("reset confirmation")
+        << Form::resetConfirmation << false << u"password-reset-confirm-panel"_s;
+    QTest::newRow("reset confirmation, busy")
+        << Form::resetConfirmation << true << u"password-reset-confirm-panel"_s;
+}
+
+void tst_AccountPages::formsOnTheCanvas()
+{
+    // Every form in its error state fits the canvas without scrolling and without squeezing a
+    // field, and while busy the spinner stands in the middle of the primary button as the
+    // layout finally sized it.
+    QFETCH(Form, form);
+    QFETCH(bool, busy);
+    QFETCH(QString, panelKey);
+    ManualTicker ticker;
+    QWidget host;
+    host.resize(1280, 720);
+    host.show();
+    QWidget *page = formPage(form, busy, ticker, &host);
+    if (form == Form::resetConfirmation && !busy) {
+        // The page's own error: two passwords that differ.
+        page->findChild<toolkit::TextField *>(u"password-reset-code"_s)->setText(u"123456"_s);
+        page->findChild<toolkit::TextField *>(u"password-reset-new-password"_s)
+            ->setText(u"password1"_s);
+        page->findChild<toolkit::TextField *>(u"password-reset-confirm-password"_s)
+            ->setText(u"password2"_s);
+        page->findChild<toolkit::Button *>(u"account-primary-button"_s)->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(page->findChild<toolkit::TextLabel *>(u"account-error-text"_s)->text(),
+                 u"新しいパスワードが一致しません"_s);
+    }
+
+    const QWidget *panel = page->findChild<QWidget *>(panelKey);
+    QVERIFY(panel);
+    // Lines that wrap at the panel's width take their room; no field is squeezed for them.
+    for (const auto *field : page->findChildren<toolkit::TextField *>()) {
+        if (field->isVisible())
+            QCOMPARE(field->height(), field->sizeHint().height());
+    }
+    const QRect onPage(panel->mapTo(page, QPoint(0, 0)), panel->size());
+    QVERIFY2(onPage.top() >= 0 && onPage.bottom() < 720,
+             qPrintable(u"panel from %1 to %2"_s.arg(onPage.top()).arg(onPage.bottom())));
+
+    const auto *primary = [&]() -> const QWidget * {
+        for (const QString &key : {u"account-primary-button"_s, u"account-verification-submit"_s}) {
+            if (const auto *button = page->findChild<toolkit::Button *>(key))
+                return button;
+        }
+        return nullptr;
+    }();
+    QVERIFY(primary);
+    const QWidget *spinner = page->findChild<QWidget *>(u"account-busy-spinner"_s);
+    QCOMPARE(spinner->isVisible(), busy);
+    if (busy) {
+        const QPointF offset =
+            QRectF(spinner->geometry()).center() - QRectF(primary->rect()).center();
+        QVERIFY2(std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1,
+                 qPrintable(u"spinner off by (%1, %2)"_s.arg(offset.x()).arg(offset.y())));
+    }
 }
 
 QTEST_MAIN(tst_AccountPages)

@@ -569,6 +569,13 @@ private Q_SLOTS:
         QCOMPARE(f.page->step(), CharacterCreationStep::appearance);
         QVERIFY(!f.page->hasValidAppearance());
         QVERIFY(!f.continueButton()->isEnabled());
+        // The step says why, where the pickers would stand.
+        for (const QString &key :
+             {u"character-create-no-images"_s, u"character-create-no-icons"_s}) {
+            const auto *why = f.control<toolkit::TextLabel>(key);
+            QVERIFY(why);
+            QCOMPARE(why->text(), u"選択できる画像がありません"_s);
+        }
         // An empty choice is ignored.
         f.page->changeGender(QString());
         QCOMPARE(f.page->gender(), u"other"_s);
@@ -724,9 +731,10 @@ private Q_SLOTS:
         for (const QString &text : {u"red"_s, u"#12"_s, QString(), u"#1565C0 "_s})
             QCOMPARE(app::iconBackgroundColorOf(text).name(QColor::HexArgb), u"#ff263238"_s);
         QCOMPARE(app::iconBackgroundColorOf(u"#1565C0"_s).name(QColor::HexArgb), u"#ff1565c0"_s);
-        auto *icons = f.control<CharacterIconCarousel>(u"character-icon-carousel-create"_s);
-        QVERIFY(icons);
-        // Painting every swatch and the icons on the colour chosen last breaks nothing.
+        // Nothing to pick for the gender: the step says so in place of the pickers.
+        QVERIFY(!f.control<CharacterIconCarousel>(u"character-icon-carousel-create"_s));
+        QVERIFY(f.control<toolkit::TextLabel>(u"character-create-no-icons"_s));
+        // Painting every swatch on the colour chosen last breaks nothing.
         QVERIFY(!f.window->grab().isNull());
     }
 };

@@ -75,6 +75,61 @@ private Q_SLOTS:
             viewport, QStringLiteral("image-view-") + QString::fromLatin1(QTest::currentDataTag()));
     }
 
+    void whatNoPagePaintsIsBlack()
+    {
+        // The view fills only the letterbox and the canvas fills itself, under its pages (an
+        // opaque page covers that fill, so it costs nothing then): a page that paints nothing
+        // shows black, never what was drawn before.
+        ManualTicker ticker;
+        FixedAspectRatioViewport viewport(ticker);
+        viewport.setChild(new QWidget);
+        viewport.resize(2000, 900);
+        viewport.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewport));
+        QPixmap shown(viewport.viewport()->size());
+        shown.fill(Qt::red);
+        viewport.viewport()->render(&shown);
+        const QImage image = shown.toImage();
+        const QRectF canvas = viewport.canvasRect();
+        QVERIFY(canvas.left() > 10);
+        QVERIFY(near(image.pixel(5, image.height() / 2), Qt::black));
+        QVERIFY(near(image.pixel(image.width() - 5, image.height() / 2), Qt::black));
+        QVERIFY(near(image.pixel(canvas.center().toPoint()), Qt::black));
+    }
+
+    void aViewWithAReloadKeepsOnlyItsScaledCopy()
+    {
+        // Drawn once at a size, the picture is let go; a new size asks the reload for it
+        // again; repainting at the same size does not.
+        ManualTicker ticker;
+        FixedAspectRatioViewport viewport(ticker);
+        auto *view = new toolkit::ImageView;
+        int reloads = 0;
+        view->setImage(halves(), [&reloads] {
+            ++reloads;
+            return halves();
+        });
+        viewport.setChild(view);
+        viewport.resize(1280, 720);
+        viewport.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewport));
+        viewport.grabCanvas();
+        QVERIFY(view->image().isNull());
+        QVERIFY(view->hasImage());
+        QCOMPARE(view->sizeHint(), QSize(1280, 720));
+        QCOMPARE(reloads, 0);
+        view->repaint();
+        QCOMPARE(reloads, 0);
+
+        viewport.resize(1920, 1080);
+        QCoreApplication::processEvents();
+        const QImage canvas = viewport.grabCanvas().toImage();
+        QCOMPARE(reloads, 1);
+        QVERIFY(near(canvas.pixel(2, 2), Qt::red));
+        QVERIFY(near(canvas.pixel(canvas.width() - 2, canvas.height() - 2), Qt::blue));
+        QVERIFY(view->image().isNull());
+    }
+
     void crossFadeBlendsTheOldPageOverTheNewOne()
     {
         ManualTicker ticker;

@@ -90,6 +90,53 @@ private Q_SLOTS:
             << u"あ\nい"_s << 5 << 0 << QStringList{u"あ"_s, u"い"_s};
         QTest::newRow("third paragraph cut")
             << u"あ\nい\nう"_s << 5 << 2 << QStringList{u"あ"_s, u"い\u2026"_s};
+        // The Japanese rules of line breaking.
+        QTest::newRow("no line starts with 。")
+            << u"あいうえお。かき"_s << 5 << 0 << QStringList{u"あいうえ"_s, u"お。かき"_s};
+        QTest::newRow("no line starts with 、")
+            << u"あいうえお、かき"_s << 5 << 0 << QStringList{u"あいうえ"_s, u"お、かき"_s};
+        QTest::newRow("no line starts with a small kana")
+            << u"あいうえきゃく"_s << 5 << 0 << QStringList{u"あいうえ"_s, u"きゃく"_s};
+        QTest::newRow("no line starts with a small katakana")
+            << u"アイウエショップ"_s << 5 << 0 << QStringList{u"アイウエ"_s, u"ショップ"_s};
+        QTest::newRow("the prolonged sound mark stays with its kana")
+            << u"あいうえーお"_s << 4 << 0 << QStringList{u"あいう"_s, u"えーお"_s};
+        QTest::newRow("no line starts with a closing bracket")
+            << u"「あいうえ」です"_s << 5 << 0 << QStringList{u"「あいう"_s, u"え」です"_s};
+        QTest::newRow("no line ends with an opening bracket")
+            << u"あいう「えお」"_s << 4 << 0 << QStringList{u"あいう"_s, u"「えお」"_s};
+        QTest::newRow("closing marks alone still break")
+            << u"。。。。。。"_s << 3 << 0 << QStringList{u"。。。"_s, u"。。。"_s};
+        QTest::newRow("the space a line breaks at is dropped")
+            << u"あいう えお"_s << 4 << 0 << QStringList{u"あいう"_s, u"えお"_s};
+    }
+
+    void wrapTextBalanced_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("widthInChars");  // in full-width characters
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("one line stays") << u"あいう"_s << 5 << QStringList{u"あいう"_s};
+        QTest::newRow("two lines share the text")
+            << u"あいうえおかきくけこさ"_s << 10 << QStringList{u"あいうえおか"_s, u"きくけこさ"_s};
+        QTest::newRow("no mark alone on the last line")
+            << u"あいうえおかきくけこ。"_s << 10 << QStringList{u"あいうえおか"_s, u"きくけこ。"_s};
+        QTest::newRow("three lines share the text")
+            << u"あいうえおかきくけこさしす"_s << 6
+            << QStringList{u"あいうえお"_s, u"かきくけこ"_s, u"さしす"_s};
+        QTest::newRow("more lines: as wrapped")
+            << u"あいうえおかきくけこさしすせそた"_s << 4
+            << QStringList{u"あいうえ"_s, u"おかきく"_s, u"けこさし"_s, u"すせそた"_s};
+    }
+
+    void wrapTextBalanced()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, widthInChars);
+        QFETCH(QStringList, expected);
+        const QFont font = testFont();
+        const qreal width = QFontMetricsF(font).horizontalAdvance(u"あ"_s) * widthInChars + 0.5;
+        QCOMPARE(toolkit::wrapTextBalanced(text, font, width), expected);
     }
 
     void wrapText()

@@ -17,6 +17,14 @@ const QColor kInk(0x3b, 0x27, 0x1c);
 const QColor kSkin(0xf6, 0xd5, 0xb8);
 const QColor kSkinShade(0xe8, 0xb8, 0x96);
 
+// Pictures are drawn in the coordinates they were designed in and scaled up to the size they
+// are saved at: the figures at twice the size the game shows them at, the scenes at 1920x1080.
+constexpr double kFigureScale = 3.0;      // characters: 320x480 -> 960x1440
+constexpr double kMonsterScale = 1.875;   // monsters: 320x480 -> 600x900
+constexpr double kLogoScale = 2.0666667;  // the logo: 900x260 -> 1860x537
+constexpr int kSceneDesignWidth = 1280;
+constexpr int kSceneDesignHeight = 720;
+
 QImage canvas(int width, int height)
 {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -253,9 +261,10 @@ QImage characterImage(const CharacterLook &look)
 {
     const int width = 320;
     const int height = 480;
-    QImage image = canvas(width, height);
+    QImage image = canvas(int(width * kFigureScale), int(height * kFigureScale));
     QPainter p(&image);
     begin(p);
+    p.scale(kFigureScale, kFigureScale);
     const Palette colours = paletteFor(look);
     const double cx = width / 2.0;
 
@@ -394,11 +403,20 @@ QImage slimeImage()
 {
     const int width = 320;
     const int height = 480;
-    QImage image = canvas(width, height);
+    QImage image = canvas(int(width * kMonsterScale), int(height * kMonsterScale));
     QPainter p(&image);
     begin(p);
+    p.scale(kMonsterScale, kMonsterScale);
     const double cx = width / 2.0;
     const double ground = 456;
+    // The battle scene lays a monster's picture out with its lower part behind the battle
+    // windows: the slime sits in the upper part of its picture, its shadow at
+    // kMonsterGroundLine, and the rest stays transparent.
+    constexpr double kMonsterGroundLine = 200;
+    constexpr double kSlimeSize = 0.72;
+    p.translate(cx, kMonsterGroundLine);
+    p.scale(kSlimeSize, kSlimeSize);
+    p.translate(-cx, -476);
 
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 45));
@@ -906,17 +924,21 @@ void house(QPainter &p, const QPointF &foot, double width, double height, const 
 
 }  // namespace
 
-QImage scene(Biome biome, int width, int height)
+QImage scene(Biome biome, int imageWidth, int imageHeight)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(imageWidth, imageHeight, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
     begin(p);
+    // Drawn at the design size, scaled to the picture's.
+    const int width = kSceneDesignWidth;
+    const int height = kSceneDesignHeight;
+    p.scale(imageWidth / double(width), imageHeight / double(height));
     const SceneColours colours = sceneColours(biome);
     Random random(std::uint32_t(int(biome) * 7919 + 17));
     QLinearGradient sky(0, 0, 0, height * 0.7);
     sky.setColorAt(0, colours.skyTop);
     sky.setColorAt(1, colours.skyBottom);
-    p.fillRect(image.rect(), sky);
+    p.fillRect(QRectF(0, 0, width, height), sky);
 
     const double horizon = height * 0.62;
     if (biome == Biome::Interior) {
@@ -1065,7 +1087,7 @@ QImage scene(Biome biome, int width, int height)
     return image;
 }
 
-QImage regionMap(const QString &name, std::uint32_t seed, int width, int height)
+QImage regionMap(std::uint32_t seed, int width, int height)
 {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
@@ -1106,21 +1128,11 @@ QImage regionMap(const QString &name, std::uint32_t seed, int width, int height)
                   height * 0.85);
     p.drawPath(river);
     p.setClipping(false);
-    // Frame and title.
+    // The frame. The map carries no title: the dialog names the region above it, and a title
+    // on the picture would lie under the markers.
     p.setPen(QPen(QColor(0x6b, 0x4a, 0x30), 10));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(5, 5, width - 10, height - 10));
-    const QFont titleFont = font(u"Klee One"_s, height / 11, QFont::DemiBold);
-    const QFontMetricsF metrics(titleFont);
-    QPainterPath title;
-    title.addText((width - metrics.horizontalAdvance(name)) / 2, height * 0.04 + metrics.ascent(),
-                  titleFont, name);
-    p.setPen(QPen(QColor(0x3b, 0x27, 0x1c), 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(title);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xf8, 0xf0, 0xdc));
-    p.drawPath(title);
     return image;
 }
 
@@ -1145,9 +1157,11 @@ QImage dungeonMap(int width, int height)
 
 QImage titleBackground()
 {
-    QImage image = scene(Biome::Highland, 1280, 720);
+    QImage image = scene(Biome::Highland, kBackgroundWidth, kBackgroundHeight);
     QPainter p(&image);
     begin(p);
+    p.scale(kBackgroundWidth / double(kSceneDesignWidth),
+            kBackgroundHeight / double(kSceneDesignHeight));
     // A castle on the middle hill, with a warm glow over the horizon.
     QLinearGradient glow(0, 300, 0, 520);
     glow.setColorAt(0, QColor(0xff, 0xc8, 0x80, 0));
@@ -1168,16 +1182,17 @@ QImage titleBackground()
 
 QImage townBackground()
 {
-    return scene(Biome::Town, 1280, 720);
+    return scene(Biome::Town, kBackgroundWidth, kBackgroundHeight);
 }
 
 QImage logo()
 {
     const int width = 900;
     const int height = 260;
-    QImage image = canvas(width, height);
+    QImage image = canvas(int(width * kLogoScale), int(height * kLogoScale));
     QPainter p(&image);
     begin(p);
+    p.scale(kLogoScale, kLogoScale);
     QFont titleFont = font(u"Noto Serif CJK JP"_s, 150, QFont::Black);
     titleFont.setLetterSpacing(QFont::PercentageSpacing, 104);
     QPainterPath text;
@@ -1227,18 +1242,26 @@ QImage splashEmblem()
 
 QImage panelFrame()
 {
-    // A thin frame drawn at four picture pixels per logical pixel: its slices are 8 pixels
-    // wide, the centre (from (8, 8) to (376, 248)) is left clear for the surface beneath.
+    // The frame of the game dialogs. The game draws this picture at four pixels per logical
+    // pixel with 8-pixel slices (2 logical pixels) around a clear centre from (8, 8) to
+    // (376, 248): the frame fills its slices whole, in bands of whole pixels (a dark edge, a
+    // gold band with a light line along it, a dark line inside), so it stays a visible frame
+    // at every window size instead of thinning to a hairline.
     const int width = 384;
     const int height = 256;
     QImage image = canvas(width, height);
     QPainter p(&image);
-    begin(p);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(0x4a, 0x33, 0x22), 4));
-    p.drawRoundedRect(QRectF(2, 2, width - 4, height - 4), 6, 6);
-    p.setPen(QPen(QColor(0xc9, 0x9a, 0x3c), 2));
-    p.drawRoundedRect(QRectF(5, 5, width - 10, height - 10), 4, 4);
+    const auto band = [&](int inset, int thickness, const QColor &colour) {
+        QPainterPath ring;
+        ring.addRect(QRectF(inset, inset, width - 2 * inset, height - 2 * inset));
+        ring.addRect(QRectF(inset + thickness, inset + thickness, width - 2 * (inset + thickness),
+                            height - 2 * (inset + thickness)));
+        p.fillPath(ring, colour);
+    };
+    band(0, 2, QColor(0x2a, 0x1c, 0x12));
+    band(2, 5, QColor(0xc9, 0x9a, 0x3c));
+    band(3, 1, QColor(0xf0, 0xd0, 0x84));
+    band(7, 1, QColor(0x2a, 0x1c, 0x12, 200));
     return image;
 }
 

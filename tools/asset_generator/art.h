@@ -26,7 +26,8 @@ struct CharacterLook
 QImage characterImage(const CharacterLook &look);
 QImage characterFaceIcon(const CharacterLook &look);
 
-// A friendly green slime, on the same canvas and ground line as the character pictures.
+// A friendly green slime in the upper part of its picture, with the room below transparent
+// (the battle scene lays that part out behind its windows).
 QImage slimeImage();
 
 QImage coin(bool gold);
@@ -87,8 +88,12 @@ enum class Biome
     Reef,
     Interior
 };
+// The size of the backgrounds (scenes, the title and the town): the full-HD window.
+inline constexpr int kBackgroundWidth = 1920;
+inline constexpr int kBackgroundHeight = 1080;
+// A scene of the biome at any size; it is designed at 1280x720 and scaled.
 QImage scene(Biome biome, int width, int height);
-QImage regionMap(const QString &name, std::uint32_t seed, int width, int height);
+QImage regionMap(std::uint32_t seed, int width, int height);
 QImage dungeonMap(int width, int height);
 
 QImage titleBackground();

@@ -270,17 +270,14 @@ void writePictures()
     save(u"assets/images/ui/townBackground.png"_s, townBackground());
     save(u"assets/images/ui/veraduneLogo.png"_s, logo());
 
-    save(u"assets/images/locations/elteRegionMapExpanded.png"_s,
-         regionMap(u"エルテ地方"_s, 31, 1280, 720));
-    save(u"assets/images/locations/enderRegionMap.png"_s,
-         regionMap(u"エンダー地方"_s, 47, 1280, 720));
-    save(u"assets/images/locations/magiaRegionMap.png"_s,
-         regionMap(u"マギア地方"_s, 59, 1280, 720));
+    save(u"assets/images/locations/elteRegionMapExpanded.png"_s, regionMap(31, 1280, 720));
+    save(u"assets/images/locations/enderRegionMap.png"_s, regionMap(47, 1280, 720));
+    save(u"assets/images/locations/magiaRegionMap.png"_s, regionMap(59, 1280, 720));
     save(u"assets/images/locations/dungeonMap.png"_s, dungeonMap(1280, 720));
 
     for (const auto &[kind, name] : kBiomeNames) {
         Q_UNUSED(name);
-        save(backgroundPath(kind), scene(kind, 640, 360));
+        save(backgroundPath(kind), scene(kind, kBackgroundWidth, kBackgroundHeight));
     }
 }
 

@@ -1,6 +1,5 @@
 #include "app/onboarding_pages.h"
 #include "app/onboarding_theme.h"
-#include "app/placeholder_page.h"
 #include "app/startup_blocked_page.h"
 #include "app/veradune_app.h"
 #include "gallery/gallery.h"
@@ -91,6 +90,7 @@ QWidget *onboardingPanelOnTown()
     auto *panel = new app::OnboardingPanel(24, 18, holder);
     auto *text = new toolkit::TextLabel(u"ログインIDとパスワードでログインしてください"_s, panel);
     text->setStyle(ob::textStyle(theme::TextRole::bodyLarge, ob::kFormFontFactor));
+    text->setAlignment(Qt::AlignHCenter);
     panel->contentLayout()->addWidget(text);
     panel->contentLayout()->addSpacing(18);
     auto *row = new QHBoxLayout;
@@ -99,7 +99,7 @@ QWidget *onboardingPanelOnTown()
     row->addSpacing(12);
     row->addWidget(new toolkit::Button(u"ログイン"_s, ob::primaryButtonStyle(), panel));
     panel->contentLayout()->addLayout(row);
-    panel->setGeometry(290, 220, 700, 240);
+    panel->setGeometry(290, 210, 700, 260);
     town->setChild(holder);
     return town;
 }
@@ -108,10 +108,6 @@ QWidget *onboardingPanelOnTown()
 
 void registerAppScreens(Gallery &gallery)
 {
-    gallery.add(u"placeholder-page"_s, u"title"_s, [](Fixture &f) {
-        return new PlaceholderPage(f.platform().applicationInfo->versionText);
-    });
-
     // Start-up's blocking screens.
     gallery.add(u"startup-blocked-page"_s, u"insecure"_s, [](Fixture &f) {
         return new app::StartupBlockedPage(app::startuptext::kInsecureTitle,

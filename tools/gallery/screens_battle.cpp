@@ -1,6 +1,6 @@
-// The battle on the game screen: the element flash and the death flash over the home frame,
-// and a scripted battle in the forest as the player sees it (the scene with the monster, the
-// battle windows and the effects over the scene): its start, a strike, a fire spell, the
+// The battle on the game screen: the element flash and the death flash over the battle in the
+// forest, and a scripted battle in the forest as the player sees it (the scene with the monster,
+// the battle windows and the effects over the scene): its start, a strike, a fire spell, the
 // victory and the defeat.
 
 #include "features/home/presentation/common_controls.h"
@@ -29,63 +29,6 @@ namespace {
 constexpr double kFlashShotValue = 0.1;
 constexpr double kDeathFlashShotValue = 0.7;
 
-const QString kSlime = u"sl-slime"_s;
-
-// The game screen in the slime's battle room, with the player's character and an active
-// battle.
-HomePage *battlePage(Fixture &f)
-{
-    FedClient &game = f.game();
-    game.feed(u"character.updated"_s,
-              {{"id", "c-1"}, {"player_id", "p-1"}, {"name", "ミナ"}, {"cp", 12}, {"max_cp", 100}});
-    game.feed(u"location.state"_s, {{"location", GameSessionHarness::locationJson(u"harbor"_s)}});
-    game.feedFrame(eventFrame(u"sublocation.state"_s,
-                              {{"sub_location", GameSessionHarness::subLocationJson(kSlime)}},
-                              subLocationScope(kSlime, u"harbor"_s)));
-    game.feedFrame(eventFrame(u"battle.state"_s,
-                              {{"battle_id", "b-1"},
-                               {"sub_location_id", "sl-slime"},
-                               {"target_id", "t-slime"},
-                               {"enemy_name", "草原スライム"},
-                               {"enemy_cp", 42},
-                               {"enemy_max_cp", 60},
-                               {"status", "active"}},
-                              subLocationScope(kSlime)));
-    auto *page = new HomePage(f.screen(), {});
-    f.showPage(page);
-    return page;
-}
-
-// The player's fire attack: the screen flashes in the element's colour.
-QWidget *battleFlash(Fixture &f)
-{
-    HomePage *page = battlePage(f);
-    f.game().feedFrame(eventFrame(u"battle.action"_s,
-                                  {{"battle_id", "b-1"},
-                                   {"actor_type", "character"},
-                                   {"actor_id", "p-1"},
-                                   {"actor_name", "ミナ"},
-                                   {"action_id", "basic_attack"},
-                                   {"target_type", "monster"},
-                                   {"target_id", "m-1"},
-                                   {"element", "fire"},
-                                   {"damage", 18}},
-                                  subLocationScope(kSlime)));
-    page->state().battleFlashController()->setValue(kFlashShotValue);
-    return page;
-}
-
-// The player's defeat: the red pulse over everything.
-QWidget *deathFlash(Fixture &f)
-{
-    HomePage *page = battlePage(f);
-    EventScope scope = subLocationScope(kSlime, u"harbor"_s);
-    scope.type = u"sublocation"_s;
-    f.game().feedFrame(eventFrame(u"battle.participant_defeated"_s, {{"player_id", "p-1"}}, scope));
-    page->state().deathFlashController()->setValue(kDeathFlashShotValue);
-    return page;
-}
-
 // ---- The scripted battle -----------------------------------------------------------------
 
 // The moments of the shots: a strike at 40% of its effect and a spell half-way through its
@@ -102,8 +45,6 @@ constexpr qint64 kFrameMs = 16;
 const QString kForest = u"anmai-forest"_s;
 const QString kDen = u"sl-slime-den"_s;
 constexpr qint64 kSlimeMaxCp = 300;
-constexpr double kSlimeDisplayScale = 0.65;
-constexpr double kSlimeDisplayOffsetY = -0.28;
 
 // The battle started at 03:00:00; the screen's clock stands at 03:01:32.
 QDateTime battleClockNow()
@@ -157,10 +98,9 @@ Json battleJson(const char *status, qint64 enemyCp, const QList<Strike> &strikes
             {"sub_location_id", kDen.toStdString()},
             {"target_id", "t-slime-den"},
             {"enemy_name", "草原スライム"},
+            // At the display values the server sends by default: the picture keeps the room
+            // that the battle windows cover.
             {"enemy_image_id", "slime"},
-            // Shown smaller and raised, so the monster stands above the battle windows.
-            {"enemy_display_scale", kSlimeDisplayScale},
-            {"enemy_display_offset_y", kSlimeDisplayOffsetY},
             {"enemy_cp", enemyCp},
             {"enemy_max_cp", kSlimeMaxCp},
             {"status", status},
@@ -210,6 +150,30 @@ HomePage *forestBattlePage(Fixture &f, qint64 enemyCp, const QList<Strike> &stri
     auto *page = new HomePage(f.screen(), {});
     page->state().setBattleClock(battleClockNow);
     f.showPage(page);
+    return page;
+}
+
+// The player's fire attack: the screen flashes in the element's colour over the battle.
+QWidget *battleFlash(Fixture &f)
+{
+    HomePage *page = forestBattlePage(f, kSlimeMaxCp - kOpening.damage, {kOpening});
+    const Strike fire{.element = "fire",
+                      .damage = 18,
+                      .message = "ミナの斬撃！草原スライムが 18疲弊した！",
+                      .second = 20};
+    feedInDen(f.game(), "battle.action", actionJson(fire));
+    page->state().battleFlashController()->setValue(kFlashShotValue);
+    return page;
+}
+
+// The player's defeat: the red pulse over the battle.
+QWidget *deathFlash(Fixture &f)
+{
+    HomePage *page = forestBattlePage(f, kSlimeMaxCp - kOpening.damage, {kOpening});
+    EventScope scope = subLocationScope(kDen, kForest);
+    scope.type = u"sublocation"_s;
+    f.game().feedFrame(eventFrame(u"battle.participant_defeated"_s, {{"player_id", "p-1"}}, scope));
+    page->state().deathFlashController()->setValue(kDeathFlashShotValue);
     return page;
 }
 

@@ -1,9 +1,8 @@
-#include "app/placeholder_page.h"
+#include "app/onboarding_theme.h"
 #include "core/assets/built_in_assets.h"
 #include "gallery/gallery.h"
 #include "gallery/screens.h"
 #include "toolkit/button.h"
-#include "toolkit/dialog_frame.h"
 #include "toolkit/nine_slice.h"
 #include "toolkit/scroll_view.h"
 #include "toolkit/text_field.h"
@@ -40,12 +39,13 @@ QImage builtInPicture(const QString &assetPath)
     return QImage(BuiltInAssets::filePath(assetPath));
 }
 
-// A page of the theme's page colour with `subject` in its centre. The page takes the focus
-// itself, so no control shows keyboard focus unless its state asks for it.
+// A page of the theme's page colour (or `color`) with `subject` in its centre. The page takes
+// the focus itself, so no control shows keyboard focus unless its state asks for it.
 class Stage final : public QWidget
 {
 public:
-    explicit Stage(QWidget *subject)
+    explicit Stage(QWidget *subject, QColor color = theme::rgba(theme::kAppColors.background))
+        : m_color(std::move(color))
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::ClickFocus);
@@ -60,10 +60,10 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), theme::rgba(theme::kAppColors.background));
-    }
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_color); }
+
+private:
+    QColor m_color;
 };
 
 // The pointer rests on `widget` (the offscreen canvas has no pointer to move).
@@ -74,7 +74,8 @@ void hover(QWidget *widget)
     QApplication::sendEvent(widget, &enter);
 }
 
-QWidget *buttonShot(Fixture &fixture, const theme::ButtonStyle &style, const QString &state)
+QWidget *buttonShot(Fixture &fixture, const theme::ButtonStyle &style, const QString &state,
+                    const QColor &page)
 {
     auto *button = new toolkit::Button(u"冒険に出る"_s, style);
     button->setObjectName(u"sample-button"_s);
@@ -90,7 +91,7 @@ QWidget *buttonShot(Fixture &fixture, const theme::ButtonStyle &style, const QSt
         button->setCheckable(true);
         button->setChecked(true);
     }
-    return new Stage(button);
+    return new Stage(button, page);
 }
 
 QWidget *textFieldShot(Fixture &fixture, const QString &state)
@@ -156,52 +157,32 @@ QWidget *framePanelShot()
     return new Stage(panel);
 }
 
-QWidget *sampleDialogShot(Fixture &fixture)
-{
-    fixture.showPage(new PlaceholderPage(fixture.platform().applicationInfo->versionText));
-
-    auto *dialog = new toolkit::DialogFrame;
-    dialog->setObjectName(u"sample-dialog"_s);
-    dialog->setHeading(u"お知らせ"_s, builtInPicture(u"assets/images/actions/announcement.png"_s));
-    auto *body = new toolkit::TextLabel(
-        u"明日の午前4時から6時まで、メンテナンスを行います。\nその間はログインできません。"_s);
-    body->setStyle(theme::textStyle(theme::TextRole::bodyMedium,
-                                    theme::rgba(theme::kAppColors.onSurfaceVariant)));
-    dialog->setContent(body);
-
-    auto *close = new toolkit::Button(u"閉じる"_s, theme::textButtonStyle());
-    close->setObjectName(u"sample-dialog-close"_s);
-    close->setImage(builtInPicture(u"assets/images/actions/dialogClose.png"_s));
-    close->setImageOnly(true);
-    dialog->setCornerButtons({close});
-
-    auto *later = new toolkit::Button(u"あとで"_s, theme::textButtonStyle());
-    later->setObjectName(u"sample-dialog-later"_s);
-    auto *confirm = new toolkit::Button(u"確認しました"_s, theme::filledButtonStyle());
-    confirm->setObjectName(u"sample-dialog-confirm"_s);
-    confirm->setDefault(true);
-    dialog->setActions({later, confirm});
-
-    toolkit::Route::DialogOptions options;
-    options.barrierDismissible = true;
-    return fixture.openDialog(dialog, options);
-}
-
 }  // namespace
 
 void registerControlScreens(Gallery &gallery)
 {
-    const QList<std::pair<QString, theme::ButtonStyle>> buttonStyles{
-        {u"button-filled"_s, theme::filledButtonStyle()},
-        {u"button-outlined"_s, theme::outlinedButtonStyle()},
-        {u"button-text"_s, theme::textButtonStyle()},
+    // Each family on the ground of its context: the application's on the page, the
+    // onboarding ones on the onboarding panel.
+    const QColor page = theme::rgba(theme::kAppColors.background);
+    const QColor panel = theme::rgba(theme::onboarding::kPanelFill);
+    const QList<std::tuple<QString, theme::ButtonStyle, QColor>> buttonStyles{
+        {u"button-filled"_s, theme::filledButtonStyle(), page},
+        {u"button-outlined"_s, theme::outlinedButtonStyle(), page},
+        {u"button-text"_s, theme::textButtonStyle(), page},
+        {u"button-onboarding-primary"_s, theme::onboarding::primaryButtonStyle(), panel},
+        {u"button-onboarding-back"_s, theme::onboarding::backButtonStyle(), panel},
+        {u"button-onboarding-link"_s,
+         theme::onboarding::linkButtonStyle(
+             theme::onboarding::textStyle(theme::TextRole::labelLarge)),
+         panel},
     };
     const QStringList buttonStates{u"normal"_s,   u"hover"_s,   u"pressed"_s,
                                    u"disabled"_s, u"focused"_s, u"checked"_s};
-    for (const auto &[name, style] : buttonStyles) {
+    for (const auto &[name, style, ground] : buttonStyles) {
         for (const QString &state : buttonStates) {
-            gallery.add(name, state,
-                        [style, state](Fixture &f) { return buttonShot(f, style, state); });
+            gallery.add(name, state, [style, state, ground](Fixture &f) {
+                return buttonShot(f, style, state, ground);
+            });
         }
     }
     for (const QString &state : {u"normal"_s, u"focused"_s, u"error"_s, u"password"_s}) {
@@ -210,7 +191,6 @@ void registerControlScreens(Gallery &gallery)
     }
     gallery.add(u"scroll-view"_s, u"indicator"_s, scrollViewShot);
     gallery.add(u"frame-panel"_s, u"nine-slice"_s, [](Fixture &) { return framePanelShot(); });
-    gallery.add(u"sample-dialog"_s, u"over-page"_s, sampleDialogShot);
 }
 
 }  // namespace gallery

@@ -1,3 +1,4 @@
+#include "core/assets/asset_mappings.h"
 #include "features/home/presentation/client_toast.h"
 #include "features/home/presentation/common_controls.h"
 #include "features/home/presentation/dialog_kit.h"
@@ -9,9 +10,11 @@
 #include "gallery/gallery.h"
 #include "gallery/screens.h"
 #include "support/fed_game_client.h"
+#include "toolkit/device_pixels.h"
 #include "toolkit/text_label.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +31,8 @@ constexpr int kMessageWindowHeight = 240;
 constexpr int kMeterWidth = 320;
 constexpr int kProfileWidth = 820;
 constexpr int kProfileHeight = 430;
+// The controls page darkens its scene a little, as the game screen's veil does.
+constexpr qreal kSceneVeil = 0.35;
 
 const QString kItemsIcon = u"assets/images/actions/items.png"_s;
 
@@ -111,11 +116,34 @@ QWidget *inventoryDialog(int cardCount, bool twoColumn)
          .key = u"inventory-sample-dialog"_s});
 }
 
-// The controls on the empty scene: the menu icons, the image buttons in their states, the
-// badge, the meter, the coins and the message window.
+// A page of its own with a town scene behind its content, as the game screen puts the
+// controls on its scene.
+class ScenePage final : public QWidget
+{
+public:
+    ScenePage()
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        m_scene.setImage(gameAssetPicture(u"assets/images/backgrounds/town.png"_s));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        m_scene.draw(painter, QRectF(rect()));
+        painter.fillRect(rect(), theme::withOpacity(theme::kAppColors.background, kSceneVeil));
+    }
+
+private:
+    toolkit::DevicePicture m_scene;
+};
+
+// The controls on a scene: the menu icons, the image buttons in their states, the badge, the
+// meter, the coins and the message window.
 QWidget *controlsPage(Fixture &f, QList<ImageButtonBase *> *hovered)
 {
-    auto *page = new QWidget;
+    auto *page = new ScenePage;
     auto *column = new QVBoxLayout(page);
     column->setSpacing(kControlsSpacing);
 
@@ -172,10 +200,11 @@ QWidget *controlsPage(Fixture &f, QList<ImageButtonBase *> *hovered)
 
 ChatCharacterProfileModel sampleProfile(const QString &comment)
 {
+    // A look of the built-in set and a colour of the palette, so the card shows its picture.
     return ChatCharacterProfileModel{.name = u"ミナ"_s,
-                                     .characterImageId = u"female_1"_s,
-                                     .iconImageId = u"female_1"_s,
-                                     .iconBackgroundColor = u"#4A6FA5"_s,
+                                     .characterImageId = u"female-starter-mage"_s,
+                                     .iconImageId = u"female-starter-mage"_s,
+                                     .iconBackgroundColor = u"#1565C0"_s,
                                      .title = u"駆け出し冒険者"_s,
                                      .comment = comment,
                                      .currentLocationName = u"港町"_s};
@@ -237,7 +266,6 @@ void registerHomeScreens(Gallery &gallery)
                                             itemCards(5), kWideDialogWidth, true));
     });
     gallery.add(u"common-controls"_s, u"hovered"_s, [](Fixture &f) {
-        homePage(f);
         auto *hovered = new QList<ImageButtonBase *>;
         QWidget *page = f.showPage(controlsPage(f, hovered));
         f.whenShown([hovered] {

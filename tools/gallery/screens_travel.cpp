@@ -5,6 +5,7 @@
 #include "gallery/gallery.h"
 #include "gallery/screens.h"
 #include "support/fed_game_client.h"
+#include "support/map_world.h"
 
 using namespace Qt::StringLiterals;
 using namespace home;
@@ -72,71 +73,13 @@ QWidget *subLocationSelector(Fixture &f, bool withTargets)
     return f.navigator().findChild<QWidget *>(u"sub-location-selector"_s);
 }
 
-LocationModel placeAt(const QString &id, const QString &name, const QString &region,
-                      std::optional<QPointF> position = std::nullopt)
-{
-    LocationModel location;
-    location.id = id;
-    location.name = name;
-    location.regionId = region;
-    location.regionName = QString();
-    if (position) {
-        location.mapPosition = LocationMapPositionModel{position->x(), position->y()};
-    }
-    return location;
-}
-
-// The three regions of the world as the server lists them.
-QList<LocationModel> world()
-{
-    const QString elte = u"elte-region"_s;
-    const QString ender = u"ender-region"_s;
-    const QString magia = u"magia-region"_s;
-    QList<LocationModel> locations{
-        placeAt(u"nor-village"_s, u"ノル村"_s, elte),
-        placeAt(u"anmai-forest"_s, u"アンマイの森"_s, elte),
-        placeAt(u"elter-highland"_s, u"エルター高原"_s, elte),
-        placeAt(u"elte-ruins"_s, u"エルテ遺跡"_s, elte),
-        placeAt(u"belga-forest"_s, u"ベルガの森"_s, elte),
-        placeAt(u"sande-town"_s, u"サンデの町"_s, elte),
-        placeAt(u"emis-mountain-range"_s, u"エミス山脈"_s, elte),
-        placeAt(u"hilla-wasteland"_s, u"ヒラ荒野"_s, elte),
-        placeAt(u"north-mai-plains"_s, u"北マイ平原"_s, elte),
-        placeAt(u"south-mai-plains"_s, u"南マイ平原"_s, elte),
-        placeAt(u"melun-forest"_s, u"メルンの森"_s, ender),
-        placeAt(u"west-aasia-plains"_s, u"西アーシア平原"_s, ender),
-        placeAt(u"east-aasia-plains"_s, u"東アーシア平原"_s, ender),
-        placeAt(u"molni-highlands"_s, u"モルニ高地"_s, ender),
-        placeAt(u"ender-royal-capital"_s, u"エンダー王都"_s, ender),
-        placeAt(u"north-masia-forest"_s, u"北マシアの森"_s, ender),
-        placeAt(u"halni-village"_s, u"ハルニ村"_s, ender),
-        placeAt(u"salude-coast"_s, u"サルーデ海岸"_s, ender),
-        placeAt(u"south-masia-forest"_s, u"南マシアの森"_s, ender),
-        placeAt(u"excet-wasteland"_s, u"エクセト荒野"_s, ender),
-        placeAt(u"walter-coast"_s, u"ワルター海岸"_s, ender),
-        placeAt(u"kinina-reef"_s, u"キニナ礁"_s, ender),
-        // Magia's places come from the server; several lie close together.
-        placeAt(u"magia-gate"_s, u"マギアの門"_s, magia, QPointF(0.18, 0.3)),
-        placeAt(u"mist-lake"_s, u"霧の湖"_s, magia, QPointF(0.36, 0.4)),
-        placeAt(u"mist-shore"_s, u"霧の湖畔"_s, magia, QPointF(0.46, 0.42)),
-        placeAt(u"sage-tower"_s, u"賢者の塔"_s, magia, QPointF(0.6, 0.62)),
-        placeAt(u"star-hill"_s, u"星見の丘"_s, magia, QPointF(0.8, 0.3)),
-        placeAt(u"magia-city"_s, u"魔法都市マギア"_s, magia, QPointF(0.7, 0.72)),
-    };
-    LocationModel floor = placeAt(u"elte-ruins-1"_s, u"エルテ遺跡 地下1階"_s, elte);
-    floor.dungeonParentLocationId = u"elte-ruins"_s;
-    floor.dungeonFloorNumber = 1;
-    locations << floor;
-    return locations;
-}
-
 QWidget *regionMap(Fixture &f, const QString &region, const QString &current,
                    const QStringList &neighbours)
 {
     townPage(f, false);
     return f.openDialog(new LocationMapDialog({.regionId = region,
                                                .regionName = u"エルテ地方"_s,
-                                               .locations = world(),
+                                               .locations = mapWorld(),
                                                .currentLocationId = current,
                                                .neighbourIds = neighbours,
                                                .travelEnabled = true},
@@ -151,7 +94,7 @@ QWidget *dungeonMap(Fixture &f, int floors)
     QList<LocationModel> chain;
     for (int i = 0; i < floors; ++i) {
         LocationModel floor =
-            placeAt(u"elte-ruins-%1"_s.arg(i + 1), kNames.at(i), u"elte-region"_s);
+            mapPlace(u"elte-ruins-%1"_s.arg(i + 1), kNames.at(i), u"elte-region"_s);
         floor.dungeonParentLocationId = u"elte-ruins"_s;
         floor.dungeonFloorNumber = i + 1;
         chain << floor;

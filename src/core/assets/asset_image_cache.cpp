@@ -1,6 +1,7 @@
 #include "core/assets/asset_image_cache.h"
 
 #include <QCache>
+#include <QHash>
 #include <QImageReader>
 
 namespace {
@@ -12,6 +13,14 @@ QCache<QString, QImage> &cache()
     static QCache<QString, QImage> images(AssetImageCache::kDefaultCapacityKiB);
     return images;
 }
+
+// Evictions by path, and of everything (clear).
+QHash<QString, qint64> &generations()
+{
+    static QHash<QString, qint64> evicted;
+    return evicted;
+}
+qint64 g_clears = 0;
 
 }  // namespace
 
@@ -34,11 +43,18 @@ QImage image(const QString &filePath)
 void evict(const QString &filePath)
 {
     cache().remove(filePath);
+    ++generations()[filePath];
 }
 
 void clear()
 {
     cache().clear();
+    ++g_clears;
+}
+
+qint64 generation(const QString &filePath)
+{
+    return generations().value(filePath) + g_clears;
 }
 
 bool contains(const QString &filePath)

@@ -11,7 +11,7 @@
 namespace AssetImageCache {
 
 // The budget of decoded pixel data kept, in KiB.
-constexpr qsizetype kDefaultCapacityKiB = 96 * 1024;
+constexpr qsizetype kDefaultCapacityKiB = 16 * 1024;
 
 // The picture in the file, decoded once and kept; a null image when the file is missing or
 // cannot be decoded (that answer is kept as well, until the path is evicted). Each picture
@@ -20,6 +20,10 @@ QImage image(const QString &filePath);
 
 void evict(const QString &filePath);
 void clear();
+// How often the picture of the path was evicted (its file replaced): a view that remembers it
+// beside the path knows whether the file it drew from is still the same without decoding it.
+// The budget letting a picture go does not count.
+qint64 generation(const QString &filePath);
 
 // Whether the picture of the path is kept now (it does not count as a use).
 bool contains(const QString &filePath);

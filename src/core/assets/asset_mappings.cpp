@@ -108,3 +108,22 @@ QImage gameAssetPicture(const QString &assetPath)
 {
     return assetPath.isEmpty() ? QImage() : gameAssetImageProvider(assetPath).image();
 }
+
+bool AssetPicture::setAssetPath(const QString &assetPath)
+{
+    const QString filePath =
+        assetPath.isEmpty() ? QString() : gameAssetImageProvider(assetPath).filePath;
+    const qint64 generation = filePath.isEmpty() ? 0 : AssetImageCache::generation(filePath);
+    if (assetPath == m_assetPath && filePath == m_filePath && generation == m_generation)
+        return false;
+    m_assetPath = assetPath;
+    m_filePath = filePath;
+    m_generation = generation;
+    m_size = picture().size();
+    return true;
+}
+
+QImage AssetPicture::picture() const
+{
+    return m_filePath.isEmpty() ? QImage() : AssetImageCache::image(m_filePath);
+}

@@ -61,3 +61,28 @@ GameAssetImageSource gameAssetImageProvider(const QString &assetPath);
 // The decoded picture of an asset path (from gameAssetImageProvider); a null image for the
 // empty path and for a picture that cannot be loaded.
 QImage gameAssetPicture(const QString &assetPath);
+
+// The picture of an asset path for a view that keeps its own copy in device pixels: it holds
+// the path, the file the picture comes from and the picture's size, not the decoded picture,
+// which it takes from the shared cache when asked (decoded again when the cache's budget let
+// it go). So the decoded pictures a screen shows are bounded by the cache's budget.
+class AssetPicture
+{
+public:
+    // Follows `assetPath`; true when it names another picture than before: another path,
+    // another file (a downloaded copy), or the same file replaced. Deciding that decodes
+    // nothing; a new picture is decoded once, for its size.
+    bool setAssetPath(const QString &assetPath);
+    QString assetPath() const { return m_assetPath; }
+    // No picture: the empty path, or a picture that cannot be loaded.
+    bool isNull() const { return m_size.isEmpty(); }
+    QSize size() const { return m_size; }
+    // The decoded picture, from the shared cache.
+    QImage picture() const;
+
+private:
+    QString m_assetPath;
+    QString m_filePath;
+    qint64 m_generation = -1;
+    QSize m_size;
+};

@@ -45,6 +45,26 @@ private Q_SLOTS:
         AssetImageCache::setCapacityKiB(AssetImageCache::kDefaultCapacityKiB);
     }
 
+    void generationCountsReplacementsOnly()
+    {
+        // A view compares the generation to know whether the file it drew from was replaced;
+        // the budget letting a picture go is no replacement.
+        const QString path = picture(0);
+        AssetImageCache::image(path);
+        const qint64 start = AssetImageCache::generation(path);
+        for (int i = 1; i < 8; ++i)
+            AssetImageCache::image(picture(i));
+        QVERIFY(!AssetImageCache::contains(path));
+        QCOMPARE(AssetImageCache::generation(path), start);
+        AssetImageCache::evict(path);
+        QCOMPARE(AssetImageCache::generation(path), start + 1);
+        QCOMPARE(AssetImageCache::generation(picture(1)), AssetImageCache::generation(picture(1)));
+        const qint64 other = AssetImageCache::generation(picture(1));
+        AssetImageCache::clear();
+        QCOMPARE(AssetImageCache::generation(path), start + 2);
+        QCOMPARE(AssetImageCache::generation(picture(1)), other + 1);
+    }
+
     void budgetKeepsTheRecentlyUsedPictures()
     {
         for (int i = 0; i < 4; ++i) {

@@ -1,4 +1,5 @@
 #include "core/assets/asset_data.h"
+#include "core/assets/asset_image_cache.h"
 #include "core/assets/asset_mappings.h"
 #include "core/assets/asset_mappings_p.h"
 #include "core/assets/built_in_assets.h"
@@ -101,6 +102,45 @@ private Q_SLOTS:
         QCOMPARE(source.kind, GameAssetImageSource::Kind::BuiltIn);
         QCOMPARE(source.filePath, m_fixture.path() + u"/assets/images/ui/x.png"_s);
         QVERIFY(source.image().isNull());
+    }
+
+    void assetPictureFollowsThePathWithoutDecodingTheSamePictureAgain()
+    {
+        const QString assetPath = u"assets/images/ui/p.png"_s;
+        const QString file = m_fixture.path() + u"/assets/images/ui/p.png"_s;
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QImage image(40, 30, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(file));
+        AssetImageCache::clear();
+
+        AssetPicture picture;
+        QVERIFY(picture.setAssetPath(assetPath));
+        QCOMPARE(picture.size(), QSize(40, 30));
+        QVERIFY(!picture.isNull());
+        // The same path and file: nothing changed, even once the cache let the picture go.
+        AssetImageCache::clear();
+        const qint64 generation = AssetImageCache::generation(file);
+        QVERIFY(picture.setAssetPath(assetPath));  // a clear counts as a replacement
+        AssetImageCache::setCapacityKiB(0);
+        QVERIFY(!picture.setAssetPath(assetPath));
+        QCOMPARE(AssetImageCache::generation(file), generation);
+        QCOMPARE(picture.picture().pixelColor(0, 0), QColor(Qt::red));
+        AssetImageCache::setCapacityKiB(AssetImageCache::kDefaultCapacityKiB);
+
+        // The file replaced: another picture.
+        image.fill(Qt::blue);
+        QVERIFY(image.save(file));
+        AssetImageCache::evict(file);
+        QVERIFY(picture.setAssetPath(assetPath));
+        QCOMPARE(picture.picture().pixelColor(0, 0), QColor(Qt::blue));
+
+        // No path, or a picture that cannot be loaded: none.
+        QVERIFY(picture.setAssetPath(QString()));
+        QVERIFY(picture.isNull());
+        QVERIFY(picture.setAssetPath(u"assets/images/ui/missing.png"_s));
+        QVERIFY(picture.isNull());
+        QVERIFY(!picture.setAssetPath(u"assets/images/ui/missing.png"_s));
     }
 
     // The shipped catalog names a picture for every starter look, chat stamp and location,

@@ -22,8 +22,12 @@ GameAssetImage::GameAssetImage(const QString &assetPath, Fit fit, GameAssetImage
 void GameAssetImage::setAssetPath(const QString &assetPath)
 {
     m_assetPath = assetPath;
-    const QImage picture = gameAssetPicture(assetPath);
-    setImage(picture);
+    if (!m_picture.setAssetPath(assetPath) && hasImage() == !m_picture.isNull()) {
+        // The same picture: its scaled copy stays, and nothing is decoded.
+        return;
+    }
+    const QImage picture = m_picture.picture();
+    setImage(picture, [source = m_picture] { return source.picture(); });
     if (picture.isNull() && m_options.errorBuilder && !m_errorView) {
         m_errorView = m_options.errorBuilder();
         if (m_errorView) {
@@ -61,7 +65,7 @@ QSize GameAssetImage::sizeHint() const
         return QSize(width.value_or(qMax(0, fallback.width())),
                      height.value_or(qMax(0, fallback.height())));
     }
-    const QSize picture = image().size();
+    const QSize picture = imageSize();
     if (width && height) {
         return QSize(*width, *height);
     }

@@ -5,6 +5,7 @@
 // client is drawn through it, except the two currency coins, which always use the built-in
 // asset.
 
+#include "core/assets/asset_mappings.h"
 #include "toolkit/image_view.h"
 
 #include <QColor>
@@ -43,7 +44,7 @@ public:
     void setAssetPath(const QString &assetPath);
     QString assetPath() const { return m_assetPath; }
     // Whether a picture was loaded (false also while the error view stands in for it).
-    bool hasPicture() const { return !image().isNull(); }
+    bool hasPicture() const { return hasImage(); }
     // The view from the error builder while it is shown, else null.
     QWidget *errorView() const { return m_errorView; }
 
@@ -57,6 +58,7 @@ private:
     void updateSizing();
 
     QString m_assetPath;
+    AssetPicture m_picture;
     GameAssetImageOptions m_options;
     QPointer<QWidget> m_errorView;
 };

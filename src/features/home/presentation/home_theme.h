@@ -101,6 +101,8 @@ inline constexpr qint64 kAnimationMs = 160;
 inline constexpr qreal kRadius = 8;
 inline constexpr qreal kDisabledOpacity = 0.35;
 inline constexpr qreal kGlowBlur = 12;
+// The focus ring of the menu icon stands this far outside its picture.
+inline constexpr qreal kFocusRingGap = 3;
 // Dialog corner button: a 36 px image, 2 px inside the box, the box 2 px inside the button.
 inline constexpr int kDialogImageSize = 36;
 inline constexpr int kDialogInnerPadding = 2;
@@ -481,10 +483,12 @@ inline constexpr qreal kLabelShadowOffset = 1.5;
 inline constexpr qreal kSpreadLeft = 0.2;
 inline constexpr qreal kSpreadWidth = 0.6;
 inline constexpr qreal kSpreadY = 0.5;
-// Labels on the magia map are moved apart in steps of this size, never above kMagiaMinTop.
-inline constexpr qreal kMagiaMinTop = 54;
-inline constexpr qreal kMagiaStep = 4;
-inline constexpr qreal kMagiaCollisionPad = 4;
+// Labels of a region map are moved apart in steps of this size, never above kLabelMinTop.
+inline constexpr qreal kLabelMinTop = 54;
+inline constexpr qreal kLabelStep = 4;
+inline constexpr qreal kLabelCollisionPad = 4;
+// A label moves at most this far to keep off other markers (and its marker off other labels).
+inline constexpr qreal kLabelClearReach = 48;
 // The dungeon map.
 inline constexpr QRgb kDungeonVeil = 0x260D1620;
 inline constexpr qreal kDungeonColumnWidthFactor = 0.78;

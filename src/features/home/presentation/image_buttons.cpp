@@ -4,11 +4,13 @@
 #include "features/home/presentation/home_theme.h"
 #include "toolkit/accessibility.h"
 #include "toolkit/animator.h"
+#include "toolkit/button.h"
 #include "toolkit/device_pixels.h"
 #include "toolkit/navigator.h"
 #include "toolkit/text.h"
 
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -121,6 +123,20 @@ void ImageButtonBase::setPressed(bool pressed)
     }
     m_pressed = pressed;
     lookChanged();
+}
+
+void ImageButtonBase::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = toolkit::isKeyboardFocusReason(event->reason());
+    update();
+    QAbstractButton::focusInEvent(event);
+}
+
+void ImageButtonBase::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = false;
+    update();
+    QAbstractButton::focusOutEvent(event);
 }
 
 toolkit::Animator *ImageButtonBase::animator()
@@ -272,6 +288,10 @@ void DialogImageButton::paintEvent(QPaintEvent *)
     target.moveCenter(inner.center());
     painter.setOpacity(hasAction() ? 1.0 : b::kDisabledOpacity);
     painter.drawImage(target, m_image);
+    if (showsFocusRing()) {
+        painter.setOpacity(1.0);
+        toolkit::paintFocusRing(painter, box, b::kRadius, theme::rgba(theme::kFocusRingLight));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -373,6 +393,9 @@ void RichImageButton::paintEvent(QPaintEvent *)
                            : theme::kAppColors.disabled());
     painter.drawText(QRectF(x, 0, labelWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft,
                      metrics.elidedText(text(), Qt::ElideRight, labelWidth + 1));
+    if (showsFocusRing()) {
+        toolkit::paintFocusRing(painter, box, b::kRadius, theme::rgba(theme::kFocusRingLight));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -533,6 +556,12 @@ void ActionImageButton::paintEvent(QPaintEvent *)
                           width() - 2 * b::kActionPadding, metrics.height());
     painter.drawText(labelBox, Qt::AlignHCenter | Qt::AlignTop,
                      metrics.elidedText(text(), Qt::ElideRight, labelBox.width()));
+    if (showsFocusRing()) {
+        const QRectF ring =
+            icon.adjusted(-b::kFocusRingGap, -b::kFocusRingGap, b::kFocusRingGap, b::kFocusRingGap);
+        toolkit::paintFocusRing(painter, ring, ring.width() / 2,
+                                theme::rgba(theme::kFocusRingLight));
+    }
 }
 
 }  // namespace home

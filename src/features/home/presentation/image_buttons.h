@@ -43,6 +43,8 @@ public:
     qreal paintedScale() const;
     // 0..1: how far the glow has come in.
     qreal paintedGlow() const;
+    // The button has the focus from the keyboard and shows its ring.
+    bool showsFocusRing() const { return m_keyboardFocus && hasFocus(); }
 
 protected:
     ImageButtonBase(const QString &label, Action action, const QString &key, QWidget *parent);
@@ -53,6 +55,8 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     // Hover comes from the pointer entering and leaving the whole button, unless a subclass
     // takes it over.
     virtual bool hoverFromWholeButton() const { return true; }
@@ -68,6 +72,7 @@ private:
     bool m_hovered = false;
     bool m_pressed = false;
     bool m_pressWithoutAction = false;
+    bool m_keyboardFocus = false;
     bool m_ready = false;
     qreal m_fromScale = 1.0;
     qreal m_toScale = 1.0;

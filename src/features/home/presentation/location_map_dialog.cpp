@@ -337,6 +337,10 @@ void LocationMapMarker::place(qreal left, qreal top, const QSizeF &labelSize)
                 m::kMarkerSize + m::kMarkerLabelGap + labelHeight);
     m_icon->move((width - m::kMarkerSize) / 2, 0);
     m_label->setGeometry(0, m::kMarkerSize + m::kMarkerLabelGap, width, labelHeight);
+    // Only the circle (with room for the focus ring) and the label take presses and paint, so
+    // a neighbour's marker beside them stays reachable.
+    setMask(QRegion(m_icon->geometry().adjusted(-2, -2, 2, 2), QRegion::Ellipse)
+            + QRegion(m_label->geometry()));
 }
 
 QRect LocationMapMarker::circleRect() const
@@ -378,6 +382,7 @@ void LocationMapCanvas::setInputs(Inputs inputs)
                       && inputs.currentLocationId == m_inputs.currentLocationId
                       && inputs.neighbourIds == m_inputs.neighbourIds
                       && inputs.travelEnabled == m_inputs.travelEnabled
+                      && inputs.keepClear == m_inputs.keepClear
                       && inputs.locations.size() == m_inputs.locations.size()
                       && std::equal(inputs.locations.cbegin(), inputs.locations.cend(),
                                     m_inputs.locations.cbegin(),
@@ -424,38 +429,30 @@ void LocationMapCanvas::placeMarkers()
     const qreal h = height();
     const QFont font = LocationMapLabel::fontFor(this, m::kLabelTextSize);
     const int count = int(m_inputs.locations.size());
-    QList<QPointF> points;
-    QList<QSizeF> sizes;
-    QList<qreal> lefts;
+    // Labels are moved apart, and off the arrows, before the markers are placed.
+    QList<MapLabelBox> labels;
     for (int i = 0; i < count; ++i) {
         const LocationModel &location = m_inputs.locations.at(i);
         const QPointF point = locationMapPointFor(location, i, count, m_inputs.mapAsset);
         const QSizeF size = LocationMapLabel::sizeFor(location.name, font, w);
-        points << point;
-        sizes << size;
-        lefts << mapLabelLeft(w, point.x(), size.width());
+        labels.append({location.id, mapLabelLeft(w, point.x(), size.width()), size.width(),
+                       size.height(), mapLabelBaseTop(location.id, h, point.y())});
     }
-    // On the magia map labels lie close together: they are moved apart first.
-    QHash<QString, qreal> tops;
-    if (m_inputs.mapAsset == regionMapAsset(QStringLiteral("magia-region")) && count > 1) {
-        QList<MapLabelBox> labels;
-        for (int i = 0; i < count; ++i) {
-            const LocationModel &location = m_inputs.locations.at(i);
-            if (location.regionId != u"magia-region") {
-                continue;
-            }
-            labels.append({location.id, lefts.at(i), sizes.at(i).width(), sizes.at(i).height(),
-                           h * points.at(i).y() - m::kMarkerPointRaise + m::kMarkerSize
-                               + m::kMarkerLabelGap});
-        }
-        tops = magiaMarkerTopPositions(labels, h);
-    }
+    const QHash<QString, qreal> tops = mapMarkerTopPositions(labels, h, m_inputs.keepClear);
+    QList<LocationMapMarker *> stack;
     for (int i = 0; i < count && i < m_markers.size(); ++i) {
-        const LocationModel &location = m_inputs.locations.at(i);
-        const qreal top = tops.contains(location.id)
-                              ? tops.value(location.id)
-                              : mapMarkerTop(location.id, h, points.at(i).y());
-        m_markers.at(i)->place(lefts.at(i), top, sizes.at(i));
+        const MapLabelBox &label = labels.at(i);
+        m_markers.at(i)->place(label.left, tops.value(label.locationId),
+                               QSizeF(label.width, label.height));
+        stack.append(m_markers.at(i));
+    }
+    // A marker that reaches into the label of another stands below it: the higher a label,
+    // the later its marker is raised, so no circle covers a name.
+    std::stable_sort(
+        stack.begin(), stack.end(),
+        [](const LocationMapMarker *a, const LocationMapMarker *b) { return a->y() > b->y(); });
+    for (LocationMapMarker *marker : std::as_const(stack)) {
+        marker->raise();
     }
 }
 
@@ -592,12 +589,19 @@ void LocationMapDialog::refresh()
     if (const std::optional<QString> right = rightRegionId()) {
         m_rightArrow->setAccessibleName(displayedMapRegionName(*right, m_inputs.locations, *right));
     }
+    QList<QRectF> arrows;
+    for (const QWidget *arrow : {m_leftArrow, m_rightArrow}) {
+        if (!arrow->isHidden()) {
+            arrows.append(QRectF(arrow->geometry()));
+        }
+    }
     m_canvas->setInputs(LocationMapCanvas::Inputs{
         .mapAsset = regionMapAsset(m_displayedRegionId),
         .locations = displayedLocations(),
         .currentLocationId = m_inputs.currentLocationId,
         .neighbourIds = m_inputs.neighbourIds,
         .travelEnabled = m_inputs.travelEnabled,
+        .keepClear = arrows,
     });
     m_leftArrow->raise();
     m_rightArrow->raise();
@@ -877,30 +881,26 @@ void DungeonMapDialog::rebuild()
                             : 1.0;
 
     QList<QWidget *> column;
+    QList<DungeonColumnPart> parts;
     for (qsizetype i = 0; i < floors.size(); ++i) {
         const LocationModel &floor = floors.at(i);
         auto *node = new DungeonFloorNode(floor, m_inputs.currentLocationId == floor.id,
                                           enabledFor(floor), scale, m_onSelect, m_mapBox);
         m_nodes.append(node);
         column.append(node);
+        parts.append({QSizeF(node->sizeHint()), false});
         if (i + 1 < floors.size()) {
             auto *connector = new DungeonFloorConnector(compact, scale, m_mapBox);
             m_connectors.append(connector);
             column.append(connector);
+            parts.append({QSizeF(connector->sizeHint()), true});
         }
     }
-    int total = 0;
-    for (QWidget *part : std::as_const(column)) {
-        total += part->sizeHint().height();
-    }
-    int top = (m_mapBox->height() - total) / 2;
-    const int columnLeft = int(std::lround((m_mapBox->width() - columnWidth) / 2));
-    for (QWidget *part : std::as_const(column)) {
-        const QSize hint = part->sizeHint();
-        const int width = std::min(hint.width(), int(columnWidth));
-        part->setGeometry(columnLeft + (int(columnWidth) - width) / 2, top, width, hint.height());
-        part->show();
-        top += hint.height();
+    const QList<QRectF> places = dungeonColumnGeometry(
+        parts, std::lround(floorNodeMetrics(scale).marker), QSizeF(m_mapBox->size()), columnWidth);
+    for (qsizetype i = 0; i < column.size(); ++i) {
+        column.at(i)->setGeometry(places.at(i).toRect());
+        column.at(i)->show();
     }
 }
 

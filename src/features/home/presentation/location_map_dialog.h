@@ -126,6 +126,8 @@ public:
         std::optional<QString> currentLocationId{};
         QStringList neighbourIds{};
         bool travelEnabled = false;
+        // What markers and labels keep clear of (the region arrows), in canvas pixels.
+        QList<QRectF> keepClear{};
     };
 
     explicit LocationMapCanvas(LocationSelected onSelect, QWidget *parent = nullptr);

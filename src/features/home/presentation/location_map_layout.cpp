@@ -153,14 +153,26 @@ qreal mapMarkerTop(const QString &locationId, qreal canvasHeight, qreal y)
     return locationId == u"belga-forest" ? top - m::kBelgaForestRaise : top;
 }
 
+qreal mapLabelBaseTop(const QString &locationId, qreal canvasHeight, qreal y)
+{
+    return mapMarkerTop(locationId, canvasHeight, y) + m::kMarkerSize + m::kMarkerLabelGap;
+}
+
+QRectF mapMarkerCircle(const MapLabelBox &label, qreal labelTop)
+{
+    return QRectF(label.left + (label.width - m::kMarkerSize) / 2,
+                  labelTop - m::kMarkerSize - m::kMarkerLabelGap, m::kMarkerSize, m::kMarkerSize);
+}
+
 bool mapLabelsCollide(const QRectF &a, const QRectF &b)
 {
-    const qreal pad = m::kMagiaCollisionPad;
+    const qreal pad = m::kLabelCollisionPad;
     return a.left() < b.left() + b.width() + pad && a.left() + a.width() + pad > b.left()
            && a.top() < b.top() + b.height() + pad && a.top() + a.height() + pad > b.top();
 }
 
-QHash<QString, qreal> magiaMarkerTopPositions(QList<MapLabelBox> labels, qreal canvasHeight)
+QHash<QString, qreal> mapMarkerTopPositions(QList<MapLabelBox> labels, qreal canvasHeight,
+                                            const QList<QRectF> &keepClear)
 {
     std::stable_sort(labels.begin(), labels.end(), [](const MapLabelBox &a, const MapLabelBox &b) {
         if (a.baseTop != b.baseTop) {
@@ -170,30 +182,55 @@ QHash<QString, qreal> magiaMarkerTopPositions(QList<MapLabelBox> labels, qreal c
     });
     const qreal markerAboveLabel = m::kMarkerSize + m::kMarkerLabelGap;
     QHash<QString, qreal> tops;
-    QList<QRectF> placed;
+    QList<QRectF> placedLabels;
+    QList<QRectF> placedMarkers;
+    const auto collidesWithAny = [](const QRectF &box, const QList<QRectF> &others) {
+        return std::any_of(others.cbegin(), others.cend(),
+                           [&](const QRectF &other) { return mapLabelsCollide(box, other); });
+    };
     for (const MapLabelBox &label : std::as_const(labels)) {
-        const qreal highest = std::max(m::kMagiaMinTop, canvasHeight - label.height);
-        const qreal start = std::clamp(label.baseTop, m::kMagiaMinTop, highest);
-        const int steps = int(std::ceil(highest / m::kMagiaStep));
-        std::optional<qreal> chosen;
-        for (int j = 0; j <= steps && !chosen; ++j) {
-            for (const qreal candidate : {start - m::kMagiaStep * j, start + m::kMagiaStep * j}) {
-                if (candidate < m::kMagiaMinTop || candidate > highest) {
+        const qreal highest = std::max(m::kLabelMinTop, canvasHeight - label.height);
+        const qreal start = std::clamp(label.baseTop, m::kLabelMinTop, highest);
+        const int steps = int(std::ceil(highest / m::kLabelStep));
+        // A label never lies on another label, nor a label or its marker on an area to keep
+        // clear; within a short reach the label also keeps off the markers placed before and
+        // its marker off their labels.
+        const auto readable = [&](qreal top) {
+            const QRectF box = labelRect(label.left, top, label);
+            const auto touches = [](const QRectF &a, const QList<QRectF> &areas) {
+                return std::any_of(areas.cbegin(), areas.cend(),
+                                   [&](const QRectF &area) { return a.intersects(area); });
+            };
+            return !collidesWithAny(box, placedLabels) && !touches(box, keepClear)
+                   && !touches(mapMarkerCircle(label, top), keepClear);
+        };
+        const auto uncovered = [&](qreal top) {
+            return !collidesWithAny(labelRect(label.left, top, label), placedMarkers)
+                   && !collidesWithAny(mapMarkerCircle(label, top), placedLabels);
+        };
+        std::optional<qreal> nearest;
+        std::optional<qreal> clear;
+        for (int j = 0; j <= steps && !clear; ++j) {
+            for (const qreal candidate : {start - m::kLabelStep * j, start + m::kLabelStep * j}) {
+                if (candidate < m::kLabelMinTop || candidate > highest || !readable(candidate)) {
                     continue;
                 }
-                const QRectF box = labelRect(label.left, candidate, label);
-                const bool free =
-                    std::none_of(placed.cbegin(), placed.cend(),
-                                 [&](const QRectF &other) { return mapLabelsCollide(box, other); });
-                if (free) {
-                    chosen = candidate;
+                if (!nearest) {
+                    nearest = candidate;
+                }
+                if (m::kLabelStep * j <= m::kLabelClearReach && uncovered(candidate)) {
+                    clear = candidate;
                     break;
                 }
             }
+            if (nearest && m::kLabelStep * j >= m::kLabelClearReach) {
+                break;
+            }
         }
-        const qreal top = chosen.value_or(start);
+        const qreal top = clear.value_or(nearest.value_or(start));
         tops.insert(label.locationId, top - markerAboveLabel);
-        placed.append(labelRect(label.left, top, label));
+        placedLabels.append(labelRect(label.left, top, label));
+        placedMarkers.append(mapMarkerCircle(label, top));
     }
     return tops;
 }
@@ -234,6 +271,32 @@ QSizeF dungeonMapSize(qreal screenHeight, std::optional<qreal> availableHeight)
         std::max(0.0, availableContentHeight(screenHeight, availableHeight) - m::kMapGap);
     const qreal width = mapWidthFor(mapHeight);
     return QSizeF(width, width / m::kAspectRatio);
+}
+
+QList<QRectF> dungeonColumnGeometry(const QList<DungeonColumnPart> &parts, qreal markerWidth,
+                                    const QSizeF &map, qreal columnWidth)
+{
+    qreal widest = 0;
+    qreal total = 0;
+    for (const DungeonColumnPart &part : parts) {
+        if (!part.connector) {
+            widest = std::max(widest, std::min(part.size.width(), columnWidth));
+        }
+        total += part.size.height();
+    }
+    // The widest node is centred; the others start where it starts, so the circles line up.
+    const qreal left = std::round((map.width() - widest) / 2);
+    const qreal axis = left + markerWidth / 2;
+    qreal top = std::round((map.height() - total) / 2);
+    QList<QRectF> rects;
+    for (const DungeonColumnPart &part : parts) {
+        const qreal width =
+            part.connector ? part.size.width() : std::min(part.size.width(), columnWidth);
+        const qreal x = part.connector ? std::round(axis - width / 2) : left;
+        rects.append(QRectF(x, top, width, part.size.height()));
+        top += part.size.height();
+    }
+    return rects;
 }
 
 QList<LocationModel> dungeonFloors(const QString &parentId, const QList<LocationModel> &locations)

@@ -2,8 +2,8 @@
 
 // The rules of the region and dungeon maps that need no widget: the built-in region table,
 // which locations a region map shows and under which name, the point of a location on its
-// map, the content sizes, and the de-overlap of the name labels on the magia map. The map
-// dialogs (location_map_dialog.h) draw what these compute.
+// map, the content sizes, the de-overlap of the name labels, and the column of a dungeon's
+// floors. The map dialogs (location_map_dialog.h) draw what these compute.
 
 #include "features/game/data/world_models.h"
 
@@ -57,7 +57,7 @@ qreal mapLabelLeft(qreal canvasWidth, qreal x, qreal labelWidth);
 // The marker's top for a point y (a fraction) of a canvas `canvasHeight` high.
 qreal mapMarkerTop(const QString &locationId, qreal canvasHeight, qreal y);
 
-// One label of the magia map before the de-overlap: its location, left, size and natural top.
+// One label of a region map before the de-overlap: its location, left, size and natural top.
 struct MapLabelBox
 {
     QString locationId;
@@ -67,13 +67,20 @@ struct MapLabelBox
     qreal baseTop = 0;
 };
 
+// The natural top of a location's label: below its marker.
+qreal mapLabelBaseTop(const QString &locationId, qreal canvasHeight, qreal y);
+// The marker circle above a label that stands at `labelTop`.
+QRectF mapMarkerCircle(const MapLabelBox &label, qreal labelTop);
+
 // Whether two labels, each widened by the collision padding, overlap.
 bool mapLabelsCollide(const QRectF &a, const QRectF &b);
-// The marker tops that keep the labels of the magia map apart (location id to marker top).
+// The marker tops that keep the labels of a region map apart (location id to marker top), and
+// each marker with its label clear of the rectangles of `keepClear` (the region arrows).
 // Labels are placed from the highest (then leftmost) natural place down; each takes the
 // nearest free top in steps of 4 within [54, canvasHeight - height], the upward one first,
 // or keeps its clamped natural top when none is free.
-QHash<QString, qreal> magiaMarkerTopPositions(QList<MapLabelBox> labels, qreal canvasHeight);
+QHash<QString, qreal> mapMarkerTopPositions(QList<MapLabelBox> labels, qreal canvasHeight,
+                                            const QList<QRectF> &keepClear = {});
 
 // The size of the region map's content and of its map (the canvas), and of the dungeon map,
 // for a canvas height; `availableHeight` is the height the dialog leaves its content, when
@@ -85,6 +92,18 @@ struct RegionMapSize
 };
 RegionMapSize regionMapSize(qreal screenHeight, std::optional<qreal> availableHeight);
 QSizeF dungeonMapSize(qreal screenHeight, std::optional<qreal> availableHeight);
+
+// The column of a dungeon map: floor nodes and the connectors between them, top to bottom.
+// Every node's marker circle (`markerWidth` at its left) and every connector stand on one
+// vertical axis; the column is centred in `map` and takes at most `columnWidth`, a node no
+// more than that width. Gives the rectangle of each part, in the order given.
+struct DungeonColumnPart
+{
+    QSizeF size;
+    bool connector = false;
+};
+QList<QRectF> dungeonColumnGeometry(const QList<DungeonColumnPart> &parts, qreal markerWidth,
+                                    const QSizeF &map, qreal columnWidth);
 
 // The floors of a dungeon: every location of the list with that parent, lowest floor first.
 QList<LocationModel> dungeonFloors(const QString &parentId, const QList<LocationModel> &locations);

@@ -98,7 +98,8 @@ public:
             return;
         }
         m_path = path;
-        m_picture.setImage(gameAssetPicture(path));
+        // Only the scaled copy is kept; the picture comes from the shared cache when needed.
+        m_picture.setImage(gameAssetPicture(path), [path] { return gameAssetPicture(path); });
         update();
     }
 
@@ -108,7 +109,7 @@ protected:
         QPainter painter(this);
         painter.fillRect(rect(), Qt::black);
         if (!m_picture.isNull()) {
-            m_picture.draw(painter, containedCentred(QRectF(rect()), m_picture.image().size()));
+            m_picture.draw(painter, containedCentred(QRectF(rect()), m_picture.size()));
         }
     }
 
@@ -159,12 +160,9 @@ SceneContent::SceneContent(QWidget *scenePane, QWidget *parent)
 
 void SceneContent::setBackgroundPath(const QString &assetPath)
 {
-    const QImage picture = gameAssetPicture(assetPath);
-    if (assetPath == m_backgroundPath && picture.cacheKey() == m_background.cacheKey()) {
+    if (!m_background.setAssetPath(assetPath)) {
         return;
     }
-    m_backgroundPath = assetPath;
-    m_background = picture;
     m_composed = QPixmap();
     update();
 }
@@ -234,7 +232,7 @@ void SceneContent::paintEvent(QPaintEvent *)
                 QSizeF(m_background.size()).scaled(QSizeF(device), Qt::KeepAspectRatioByExpanding);
             QRectF target(QPointF(), cover);
             target.moveCenter(QRectF(QPointF(), QSizeF(device)).center());
-            drawResampled(canvas, target, m_background);
+            drawResampled(canvas, target, m_background.picture());
         }
         QLinearGradient veil(0, 0, 0, device.height());
         QColor color = theme::rgba(s::kVeilColor);
@@ -479,22 +477,17 @@ void ScenePane::setInputs(const ScenePaneInputs &inputs)
 
 void ScenePane::loadPictures()
 {
-    const auto load = [this](QImage &picture, bool shown, const QString &path) {
-        const QImage loaded = shown ? gameAssetPicture(path) : QImage();
-        if (loaded.cacheKey() != picture.cacheKey() || loaded.isNull() != picture.isNull()) {
-            picture = loaded;
-            return true;
-        }
-        return false;
-    };
+    // The pane keeps its layers in device pixels; the pictures come from the shared cache
+    // when a layer is composed again.
     const SceneLayers &layers = m_inputs.layers;
-    if (load(m_characterPicture, layers.character, m_inputs.characterImagePath)) {
+    if (m_characterPicture.setAssetPath(layers.character ? m_inputs.characterImagePath
+                                                         : QString())) {
         invalidateStatic();
     }
-    if (load(m_npcPicture, layers.npc, m_inputs.npcImagePath)) {
+    if (m_npcPicture.setAssetPath(layers.npc ? m_inputs.npcImagePath : QString())) {
         invalidateStatic();
     }
-    if (load(m_monsterPicture, layers.monster, m_inputs.monsterImagePath)) {
+    if (m_monsterPicture.setAssetPath(layers.monster ? m_inputs.monsterImagePath : QString())) {
         m_monsterLayer = QPixmap();
     }
 }
@@ -696,13 +689,13 @@ const QPixmap &ScenePane::staticLayer(const QSize &device)
                            s::kPaneRadius * ratio);
     canvas.setClipPath(outline);
     const QSizeF pane = size();
-    if (m_inputs.layers.character) {
+    if (m_inputs.layers.character && !m_characterPicture.isNull()) {
         drawResampled(canvas, scaled(characterPictureRect(pane, m_characterPicture.size()), ratio),
-                      m_characterPicture);
+                      m_characterPicture.picture());
     }
-    if (m_inputs.layers.npc) {
+    if (m_inputs.layers.npc && !m_npcPicture.isNull()) {
         drawResampled(canvas, scaled(npcPictureRect(pane, m_npcPicture.size()), ratio),
-                      m_npcPicture);
+                      m_npcPicture.picture());
     }
     canvas.scale(ratio, device.height() / qreal(height()));
     if (m_inputs.layers.quickActions) {
@@ -725,11 +718,12 @@ const QPixmap &ScenePane::monsterLayer(const QSize &device, QPointF *topLeft)
     const QSize pictureDevice = (picture.size() * ratio).toSize();
     if (m_monsterLayer.isNull() || m_monsterLayerDevice != pictureDevice) {
         m_monsterLayerDevice = pictureDevice;
+        const QImage monster = m_monsterPicture.picture();
         const QImage sharp =
-            m_monsterPicture.scaled(pictureDevice, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            monster.scaled(pictureDevice, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const QImage aura = m_inputs.enemy.aura > 0 ? battleMonsterAuraImage(
-                                m_monsterPicture, pictureDevice, m_inputs.enemy.aura)
+        const QImage aura = m_inputs.enemy.aura > 0 ? battleMonsterAuraImage(monster, pictureDevice,
+                                                                             m_inputs.enemy.aura)
                                                     : QImage();
         const QSize auraGrowth = aura.isNull() ? QSize() : (aura.size() - pictureDevice) / 2;
         const int blurMargin = int(std::ceil(3 * depth.blur() * ratio));

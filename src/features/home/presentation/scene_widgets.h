@@ -8,6 +8,7 @@
 // computes their inputs (scene_layout.h) and sets them on each refresh; setters that get
 // what they already show do nothing.
 
+#include "core/assets/asset_mappings.h"
 #include "features/home/presentation/battle_effect_painter.h"
 #include "features/home/presentation/scene_layout.h"
 
@@ -47,7 +48,7 @@ public:
 
     // The empty path, or a picture that cannot be loaded: the plain colour.
     void setBackgroundPath(const QString &assetPath);
-    QString backgroundPath() const { return m_backgroundPath; }
+    QString backgroundPath() const { return m_background.assetPath(); }
     bool hasBackgroundPicture() const { return !m_background.isNull(); }
     // The chat pane (none: the slot stays empty); taken over.
     void setChatPane(QWidget *chatPane);
@@ -64,8 +65,7 @@ private:
     QWidget *m_scenePane;
     QWidget *m_chatWrapper;
     QPointer<QWidget> m_chatPane;
-    QString m_backgroundPath;
-    QImage m_background;
+    AssetPicture m_background;
     QPixmap m_composed;  // background and veil in device pixels
     qint64 m_composedKey = 0;
 };
@@ -236,9 +236,9 @@ private:
 
     ScenePaneInputs m_inputs;
     SceneWindows m_windows;
-    QImage m_characterPicture;
-    QImage m_npcPicture;
-    QImage m_monsterPicture;
+    AssetPicture m_characterPicture;
+    AssetPicture m_npcPicture;
+    AssetPicture m_monsterPicture;
     std::optional<BattleActionVisual> m_effect;
     qreal m_effectProgress = 0;
     QPointF m_monsterShake;

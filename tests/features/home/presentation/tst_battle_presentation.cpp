@@ -2,11 +2,13 @@
 // presentation status, the hit life cycle, the one-shot effects per action, the flash colour
 // rules, the sounds, the death flash and the battle clock.
 
+#include "core/assets/asset_mappings.h"
 #include "core/assets/built_in_assets.h"
 #include "core/audio/battle_sound_effects.h"
 #include "features/game/presentation/haptics.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
+#include "features/home/presentation/scene_widgets.h"
 #include "support/fake_platform.h"
 #include "support/game_client_probe.h"
 #include "support/game_events.h"
@@ -729,6 +731,46 @@ private Q_SLOTS:
         f.ticker.advance(300);
         QVERIFY(!f.state().isBattleScene());
         QCOMPARE(f.presented.constLast(), std::nullopt);
+    }
+
+    void thePlaceholderMonsterStandsAboveTheBattleWindows()
+    {
+        // The built-in slime at the server's default display values: what is drawn of it
+        // (its shadow too) ends above the battle status window, on the scene pane of the
+        // 1280x720 canvas, where the layer places a picture's box well below the windows'
+        // top: the picture keeps that room at its bottom transparent.
+        AssetMappingCatalog::load().waitForFinished();
+        Fixture f;
+        f.enterBattle();
+        Json slime = battleJson();
+        slime["enemy_image_id"] = "slime";
+        f.feed(u"battle.state"_s, slime, subLocationScope(kWolf));
+        f.open();
+        f.ticker.advance(20);
+        QCoreApplication::processEvents();
+        auto *pane = f.page->findChild<QWidget *>(u"battle-scene-pane"_s);
+        QVERIFY(pane);
+        const QRectF box =
+            static_cast<ScenePane *>(pane)->paintedLayers().value(u"battle-monster-image"_s);
+        QVERIFY(!box.isEmpty());
+        const QImage picture = gameAssetPicture(assetPathFor(u"monsters"_s, u"slime"_s));
+        int lastRow = -1;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (qAlpha(picture.pixel(x, y)) > 0) {
+                    lastRow = y;
+                    break;
+                }
+            }
+        }
+        QVERIFY(lastRow >= 0);
+        const qreal drawnBottom = box.top() + box.height() * (lastRow + 1) / picture.height();
+        const auto *status = pane->findChild<QWidget *>(u"battle-status-window-slot"_s);
+        QVERIFY(status && status->isVisible());
+        const qreal windowsTop = status->mapTo(pane, QPoint(0, 0)).y();
+        QVERIFY2(
+            drawnBottom <= windowsTop,
+            qPrintable(u"drawn to %1, the windows start at %2"_s.arg(drawnBottom).arg(windowsTop)));
     }
 };
 

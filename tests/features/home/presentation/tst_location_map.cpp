@@ -1,4 +1,4 @@
-// The region and dungeon maps: where a location's marker points, the de-overlap of the magia
+// The region and dungeon maps: where a location's marker points, the de-overlap of the
 // labels, the content sizes, which regions the arrows offer, which markers can be tapped,
 // and the dungeon's chain of floors. Also the target labels and the listing rules of the
 // sub-location selector, which need no page.
@@ -10,6 +10,7 @@
 #include "features/home/presentation/location_map_layout.h"
 #include "features/home/presentation/travel_targets.h"
 #include "support/manual_ticker.h"
+#include "support/map_world.h"
 #include "toolkit/navigator.h"
 #include "toolkit/text_label.h"
 
@@ -159,84 +160,135 @@ private Q_SLOTS:
         QCOMPARE(mapMarkerTop(u"belga-forest"_s, 400, 0.5), 122.0);
     }
 
-    // ---- The de-overlap of the magia labels -------------------------------------------------
+    // ---- The de-overlap of the labels ------------------------------------------------------
 
-    void magiaLabelsMoveApart_data()
+    void labelsMoveApart_data()
     {
         QTest::addColumn<QList<MapLabelBox>>("labels");
         QTest::addColumn<qreal>("canvasHeight");
+        QTest::addColumn<QList<QRectF>>("keepClear");
         // Marker tops, in the order of the labels given.
         QTest::addColumn<QList<qreal>>("markerTops");
         QTest::newRow("apart: natural places")
             << QList<MapLabelBox>{{u"a"_s, 0, 100, 30, 100}, {u"b"_s, 300, 100, 30, 100}} << 400.0
-            << QList<qreal>{46, 46};
+            << QList<QRectF>{} << QList<qreal>{46, 46};
         QTest::newRow("4 px apart sideways: no collision")
             << QList<MapLabelBox>{{u"a"_s, 0, 100, 30, 100}, {u"b"_s, 104, 100, 30, 100}} << 400.0
-            << QList<qreal>{46, 46};
+            << QList<QRectF>{} << QList<qreal>{46, 46};
         QTest::newRow("3 px apart sideways: the later one moves up")
             << QList<MapLabelBox>{{u"a"_s, 0, 100, 30, 200}, {u"b"_s, 103, 100, 30, 200}} << 400.0
-            << QList<qreal>{146, 110};
+            << QList<QRectF>{} << QList<qreal>{146, 110};
         // Up is tried first at each step, but below is free sooner here.
         QTest::newRow("the higher one keeps its place, whatever the order given")
             << QList<MapLabelBox>{{u"low"_s, 20, 100, 30, 210}, {u"high"_s, 0, 100, 30, 200}}
-            << 400.0 << QList<qreal>{180, 146};
+            << 400.0 << QList<QRectF>{} << QList<qreal>{180, 146};
         QTest::newRow("same top: the left one keeps its place")
             << QList<MapLabelBox>{{u"right"_s, 50, 100, 30, 200}, {u"left"_s, 0, 100, 30, 200}}
-            << 400.0 << QList<qreal>{110, 146};
+            << 400.0 << QList<QRectF>{} << QList<qreal>{110, 146};
         QTest::newRow("no room above: moves down")
             << QList<MapLabelBox>{{u"a"_s, 0, 100, 30, 54}, {u"b"_s, 10, 100, 30, 54}} << 400.0
-            << QList<qreal>{0, 36};
+            << QList<QRectF>{} << QList<qreal>{0, 36};
         QTest::newRow("clamped into 54 .. height - label height")
             << QList<MapLabelBox>{{u"top"_s, 0, 100, 30, 10}, {u"bottom"_s, 300, 100, 30, 390}}
-            << 400.0 << QList<qreal>{0, 316};
-        QTest::newRow("no free place: keeps its clamped natural place") << QList<MapLabelBox>{
-            {u"a"_s, 0, 100, 30, 54}, {u"b"_s, 0, 100, 30, 40}} << 90.0 << QList<qreal>{0, 0};
+            << 400.0 << QList<QRectF>{} << QList<qreal>{0, 316};
+        QTest::newRow("no free place: keeps its clamped natural place")
+            << QList<MapLabelBox>{{u"a"_s, 0, 100, 30, 54}, {u"b"_s, 0, 100, 30, 40}} << 90.0
+            << QList<QRectF>{} << QList<qreal>{0, 0};
+        QTest::newRow("a marker keeps off a label placed before")
+            << QList<MapLabelBox>{{u"a"_s, 0, 100, 30, 100}, {u"b"_s, 30, 100, 30, 160}} << 400.0
+            << QList<QRectF>{} << QList<qreal>{46, 134};
+        QTest::newRow("beyond its reach it stays where its label is readable")
+            << QList<MapLabelBox>{{u"a"_s, 0, 100, 90, 100}, {u"b"_s, 30, 100, 30, 196}} << 400.0
+            << QList<QRectF>{} << QList<qreal>{46, 142};
+        // An arrow at the right edge, over the middle of a 400 px map.
+        const QRectF arrow(348, 176, 48, 48);
+        QTest::newRow("a label under an arrow moves up off it")
+            << QList<MapLabelBox>{{u"a"_s, 280, 120, 30, 190}} << 400.0 << QList<QRectF>{arrow}
+            << QList<qreal>{92};
+        QTest::newRow("a marker circle is kept off an arrow too: down is nearer")
+            << QList<MapLabelBox>{{u"a"_s, 290, 120, 30, 240}} << 400.0 << QList<QRectF>{arrow}
+            << QList<qreal>{226};
+        QTest::newRow("beside an arrow: the natural place")
+            << QList<MapLabelBox>{{u"a"_s, 200, 120, 30, 190}} << 400.0 << QList<QRectF>{arrow}
+            << QList<qreal>{136};
     }
 
-    void magiaLabelsMoveApart()
+    void labelsMoveApart()
     {
         QFETCH(QList<MapLabelBox>, labels);
         QFETCH(qreal, canvasHeight);
+        QFETCH(QList<QRectF>, keepClear);
         QFETCH(QList<qreal>, markerTops);
-        const QHash<QString, qreal> tops = magiaMarkerTopPositions(labels, canvasHeight);
+        const QHash<QString, qreal> tops = mapMarkerTopPositions(labels, canvasHeight, keepClear);
         QCOMPARE(tops.size(), labels.size());
         for (qsizetype i = 0; i < labels.size(); ++i) {
             QCOMPARE(tops.value(labels.at(i).locationId), markerTops.at(i));
         }
     }
 
-    void magiaMapPlacesLabelsApart()
+    void regionMapsKeepEveryLabelReadable_data()
     {
-        // Two magia locations at nearly the same point: on the magia map their labels do not
-        // overlap; the same pair on the elte map keeps the natural places.
+        QTest::addColumn<QString>("region");
+        QTest::newRow("elte") << u"elte-region"_s;
+        QTest::newRow("ender") << u"ender-region"_s;
+        QTest::newRow("magia") << u"magia-region"_s;
+    }
+
+    void regionMapsKeepEveryLabelReadable()
+    {
+        // Every location of the world on its region map: no two labels touch, and no label
+        // or marker lies under an arrow. Before, only the magia labels were moved apart, and
+        // the arrows covered labels on elte and ender.
+        QFETCH(QString, region);
         Canvas canvas;
-        const QList<LocationModel> locations{
-            place(u"a"_s, u"magia-region"_s, QPointF(0.5, 0.5)),
-            place(u"b"_s, u"magia-region"_s, QPointF(0.52, 0.51)),
-            place(u"c"_s, u"elte-region"_s, QPointF(0.5, 0.5)),
-            place(u"d"_s, u"elte-region"_s, QPointF(0.52, 0.51)),
-        };
-        auto *dialog = canvas.open(
-            new LocationMapDialog({.regionId = u"magia-region"_s, .locations = locations}, {}));
-        const QRect a = markerFor(dialog, u"a"_s)
-                            ->label()
-                            ->geometry()
-                            .translated(markerFor(dialog, u"a"_s)->pos());
-        const QRect b = markerFor(dialog, u"b"_s)
-                            ->label()
-                            ->geometry()
-                            .translated(markerFor(dialog, u"b"_s)->pos());
-        QVERIFY(!a.intersects(b));
-        dialog->switchRegion(u"elte-region"_s);
-        const QRect c = markerFor(dialog, u"c"_s)
-                            ->label()
-                            ->geometry()
-                            .translated(markerFor(dialog, u"c"_s)->pos());
-        const QRect d = markerFor(dialog, u"d"_s)
-                            ->label()
-                            ->geometry()
-                            .translated(markerFor(dialog, u"d"_s)->pos());
-        QVERIFY(c.intersects(d));
+        auto *dialog = canvas.open(new LocationMapDialog({.regionId = region,
+                                                          .locations = mapWorld(),
+                                                          .currentLocationId = std::nullopt,
+                                                          .neighbourIds = {},
+                                                          .travelEnabled = false},
+                                                         {}));
+        QList<QRect> arrows;
+        for (const QString &key : {u"location-map-arrow-left"_s, u"location-map-arrow-right"_s}) {
+            const auto *arrow = dialog->findChild<QWidget *>(key);
+            if (arrow->isVisible()) {
+                arrows << arrow->geometry();
+            }
+        }
+        QVERIFY(!arrows.isEmpty());
+        const QList<LocationModel> shown = displayedMapLocations(region, mapWorld());
+        QVERIFY(shown.size() >= 5);
+        QList<std::pair<QString, QRect>> labels;
+        for (const LocationModel &location : shown) {
+            const LocationMapMarker *marker = markerFor(dialog, location.id);
+            QVERIFY(marker);
+            // The canvas fills the map box, as the arrows do.
+            const QRect label = marker->label()->geometry().translated(marker->pos());
+            const QRect circle = marker->circleRect().translated(marker->pos());
+            for (const QRect &arrow : std::as_const(arrows)) {
+                QVERIFY2(!label.intersects(arrow) && !circle.intersects(arrow),
+                         qPrintable(location.name + u" under an arrow"_s));
+            }
+            // Apart by the de-overlap's padding, less the rounding to whole pixels.
+            for (const auto &[name, other] : std::as_const(labels)) {
+                QVERIFY2(!label.adjusted(-1, -1, 1, 1).intersects(other.adjusted(-1, -1, 1, 1)),
+                         qPrintable(location.name + u" touches "_s + name));
+            }
+            labels.append({location.name, label});
+        }
+        // Where a marker reaches into another location's label, that label is drawn over it.
+        for (const LocationModel &a : shown) {
+            const LocationMapMarker *below = markerFor(dialog, a.id);
+            const QRect circle = below->circleRect().translated(below->pos());
+            for (const LocationModel &b : shown) {
+                const LocationMapMarker *above = markerFor(dialog, b.id);
+                const QRect label = above->label()->geometry().translated(above->pos());
+                if (a.id != b.id && circle.intersects(label)) {
+                    const QObjectList stack = below->parent()->children();
+                    QVERIFY2(stack.indexOf(above) > stack.indexOf(below),
+                             qPrintable(a.name + u" covers "_s + b.name));
+                }
+            }
+        }
     }
 
     // ---- Sizes ------------------------------------------------------------------------------
@@ -427,10 +479,17 @@ private Q_SLOTS:
         Canvas canvas;
         QList<LocationModel> chain;
         for (int i = 1; i <= floors; ++i) {
-            chain << floorOf(u"f%1"_s.arg(i), u"ruins"_s, i);
+            LocationModel floor = floorOf(u"f%1"_s.arg(i), u"ruins"_s, i);
+            // Names of different lengths, and a chevron on the tappable floor.
+            floor.name = u"地下%1階"_s.arg(i) + QString(2 * (i % 3), u'廊');
+            chain << floor;
         }
-        auto *dialog =
-            canvas.open(new DungeonMapDialog({.name = u"古代遺跡"_s, .floors = chain}, {}));
+        auto *dialog = canvas.open(new DungeonMapDialog({.name = u"古代遺跡"_s,
+                                                         .floors = chain,
+                                                         .currentLocationId = u"f1"_s,
+                                                         .neighbourIds = {u"f2"_s},
+                                                         .travelEnabled = true},
+                                                        {}));
         QCOMPARE(dialog->accessibleName(), u"古代遺跡のマップ"_s);
         QCOMPARE(dialog->nodes().size(), floors);
         QCOMPARE(dialog->connectors().size(), floors - 1);
@@ -438,13 +497,41 @@ private Q_SLOTS:
             QCOMPARE(connector->height(), height);
             QCOMPARE(connector->glyphSize(), glyph);
         }
-        // Floors run down the map in order, each connector between its two floors.
-        for (int i = 0; i + 1 < floors; ++i) {
-            QVERIFY(dialog->nodes().at(i)->geometry().bottom()
-                    < dialog->connectors().at(i)->geometry().top());
-            QVERIFY(dialog->connectors().at(i)->geometry().bottom()
-                    < dialog->nodes().at(i + 1)->geometry().top());
+        // Floors run down the map in order, each connector between its two floors, and every
+        // marker circle and connector on one vertical axis.
+        const auto axisOf = [](const QWidget *part, const QRect &inside) {
+            return part->x() + inside.x() + inside.width() / 2.0;
+        };
+        const qreal axis =
+            axisOf(dialog->nodes().first(), dialog->nodes().first()->icon()->geometry());
+        for (int i = 0; i < floors; ++i) {
+            const DungeonFloorNode *node = dialog->nodes().at(i);
+            QCOMPARE(axisOf(node, node->icon()->geometry()), axis);
+            if (i + 1 == floors) {
+                break;
+            }
+            const DungeonFloorConnector *connector = dialog->connectors().at(i);
+            QCOMPARE(axisOf(connector, connector->rect()), axis);
+            QVERIFY(node->geometry().bottom() < connector->geometry().top());
+            QVERIFY(connector->geometry().bottom() < dialog->nodes().at(i + 1)->geometry().top());
         }
+    }
+
+    void dungeonColumnStandsOnOneAxis()
+    {
+        // Nodes 200, 120 and 260 wide with 20 px connectors, markers 50 wide, in a 720x480 map
+        // whose column takes at most 240: the widest node is cut to 240 and centred, the
+        // others start with it, the connectors stand under the circles.
+        const QList<QRectF> rects = dungeonColumnGeometry({{QSizeF(200, 58), false},
+                                                           {QSizeF(20, 42), true},
+                                                           {QSizeF(120, 58), false},
+                                                           {QSizeF(20, 42), true},
+                                                           {QSizeF(260, 58), false}},
+                                                          50, QSizeF(720, 480), 240);
+        const QList<QRectF> expected{QRectF(240, 111, 200, 58), QRectF(255, 169, 20, 42),
+                                     QRectF(240, 211, 120, 58), QRectF(255, 269, 20, 42),
+                                     QRectF(240, 311, 240, 58)};
+        QCOMPARE(rects, expected);
     }
 
     void dungeonFloorsTappable()
