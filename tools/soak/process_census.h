@@ -1,0 +1,22 @@
+#pragma once
+
+// What the soak samples of its own process: the resident memory, the live QObjects and the
+// open file descriptors.
+
+#include <QtGlobal>
+
+namespace soak {
+
+// Starts counting the QObjects made and destroyed from now on, through Qt's object hooks
+// (the ones debuggers use). Call once, before the QApplication exists, so that the count
+// holds every object of the program.
+void startObjectCensus();
+// The QObjects alive now (those made since startObjectCensus).
+qint64 liveObjects();
+
+// The resident set size in KiB (VmRSS), or -1 where /proc cannot be read.
+qint64 residentKiB();
+// The open file descriptors, or -1 where /proc cannot be read.
+int openFileDescriptors();
+
+}  // namespace soak
