@@ -60,7 +60,8 @@ QString table(const QList<Sample> &samples)
 {
     QString text;
     QTextStream out(&text);
-    out << "| Minute | RSS (MB) | QObjects | QObjects at the last loop start | Open fds | "
+    out << "| Minute | RSS (MB) | QObjects | UI thread's QObjects at the last loop start | Open "
+           "fds | "
            "Loops started / completed | Connections checked | Failures |\n"
         << "|---|---|---|---|---|---|---|---|\n";
     for (const Sample &s : samples) {
@@ -97,7 +98,7 @@ QString summary(const QList<Sample> &samples, const soak::SoakPlayer &player)
     }
     if (!later.isEmpty()) {
         const auto [low, high] = std::minmax_element(later.begin(), later.end());
-        out << "QObjects at the start of the " << later.size() << " loops after minute "
+        out << "UI thread's QObjects at the start of the " << later.size() << " loops after minute "
             << kWarmUpMinutes << ": " << *low << " to " << *high << "\n";
     }
     QMap<QString, int> ends;

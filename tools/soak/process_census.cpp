@@ -3,29 +3,42 @@
 #include <QDir>
 #include <QFile>
 #include <QObject>
+#include <QThread>
 
 #include <private/qhooks_p.h>
 
-#include <atomic>
+#include <algorithm>
+
+#include <mutex>
+#include <unordered_set>
 
 namespace soak {
 
 namespace {
 
-std::atomic<qint64> g_live{0};
+// Every live object; the hooks run on the thread that makes or destroys an object, and an
+// object that is being destroyed waits in its hook while the set is read.
+std::mutex g_mutex;
+std::unordered_set<QObject *> g_live;
 QHooks::AddQObjectCallback g_nextAdd = nullptr;
 QHooks::RemoveQObjectCallback g_nextRemove = nullptr;
 
 void objectAdded(QObject *object)
 {
-    g_live.fetch_add(1, std::memory_order_relaxed);
+    {
+        const std::lock_guard lock(g_mutex);
+        g_live.insert(object);
+    }
     if (g_nextAdd != nullptr)
         g_nextAdd(object);
 }
 
 void objectRemoved(QObject *object)
 {
-    g_live.fetch_sub(1, std::memory_order_relaxed);
+    {
+        const std::lock_guard lock(g_mutex);
+        g_live.erase(object);
+    }
     if (g_nextRemove != nullptr)
         g_nextRemove(object);
 }
@@ -43,7 +56,15 @@ void startObjectCensus()
 
 qint64 liveObjects()
 {
-    return g_live.load(std::memory_order_relaxed);
+    const std::lock_guard lock(g_mutex);
+    return qint64(g_live.size());
+}
+
+qint64 liveObjectsIn(const QThread *thread)
+{
+    const std::lock_guard lock(g_mutex);
+    return std::count_if(g_live.begin(), g_live.end(),
+                         [thread](const QObject *object) { return object->thread() == thread; });
 }
 
 qint64 residentKiB()

@@ -165,8 +165,8 @@ QList<SoakPlayer::Step> SoakPlayer::arrivalSteps()
             fail(u"the reconnection does not show the server's state: "_s + difference);
         m_inLoop = true;
         ++m_totals.loopsStarted;
-        m_totals.objectsAtLoopStart = liveObjects();
-        m_loopStarts.append({.atMs = m_started.elapsed(), .objects = liveObjects()});
+        m_totals.objectsAtLoopStart = liveObjectsIn(thread());
+        m_loopStarts.append({.atMs = m_started.elapsed(), .objects = m_totals.objectsAtLoopStart});
     };
     return {arrived, settle};
 }

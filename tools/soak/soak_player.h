@@ -45,7 +45,8 @@ public:
         int reconnections = 0;
         // Reconnections that did not, and steps that timed out while connected.
         int failures = 0;
-        // The live QObjects at the start of the last loop (-1 before the first).
+        // The live QObjects of the UI thread at the start of the last loop (-1 before the
+        // first).
         qint64 objectsAtLoopStart = -1;
     };
 
@@ -58,7 +59,7 @@ public:
         qint64 atMs = 0;  // since start()
         qint64 objects = 0;
     };
-    // The live QObjects at the start of every loop so far, in order.
+    // The live QObjects of the UI thread at the start of every loop so far, in order.
     const QList<LoopStart> &loopStarts() const { return m_loopStarts; }
     // How far each loop got: the name of the last step it reached.
     const QList<QString> &loopEnds() const { return m_loopEnds; }
