@@ -12,6 +12,7 @@
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/presentation/home_theme.h"
+#include "toolkit/cover.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -586,6 +587,7 @@ QWidget *HomePageState::buildDeathFlashOverlay(QWidget *parent)
         },
         parent);
     overlay->setObjectName(QStringLiteral("death-flash-overlay"));
+    toolkit::setCoversBeneath(overlay);
     return overlay;
 }
 

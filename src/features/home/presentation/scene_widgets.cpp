@@ -6,6 +6,7 @@
 #include "features/home/presentation/home_theme.h"
 #include "features/home/presentation/image_buttons.h"
 #include "features/home/presentation/scene_window.h"
+#include "toolkit/cover.h"
 #include "toolkit/device_pixels.h"
 #include "toolkit/text_label.h"
 #include "toolkit/theme.h"
@@ -57,6 +58,7 @@ public:
     explicit InputAbsorber(QWidget *parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("scene-input-absorber"));
+        toolkit::setCoversBeneath(this);
     }
 
 protected:
@@ -801,6 +803,7 @@ LocationTravelOverlay::LocationTravelOverlay(QWidget *parent)
 {
     setObjectName(QStringLiteral("location-travel-overlay"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    toolkit::setCoversBeneath(this);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -824,6 +827,8 @@ void LocationTravelOverlay::setTravel(const QString &imagePath, const QString &l
 {
     static_cast<TravelPicture *>(m_image)->setPath(imagePath);
     m_label->setText(label);
+    // The screen takes the keyboard focus from what it covers; it is announced by its label.
+    setAccessibleName(label);
 }
 
 QString LocationTravelOverlay::label() const
