@@ -36,7 +36,7 @@ const QString kTravelAction = u"移動する"_s;
 const QString kVisitAction = u"訪問する"_s;
 const QString kLeaveCard = u"現在の訪問先を出る"_s;
 const QString kCloseButton = u"閉じる"_s;
-const QString kBackToLocation = u"親Locationへ戻る"_s;
+const QString kLeaveEntry = u"退出する"_s;
 
 // How often the player looks at the screen.
 constexpr int kTickMs = 50;
@@ -204,7 +204,8 @@ QList<SoakPlayer::Step> SoakPlayer::loopSteps()
             kBattleMs),
         pause(u"look at the victory"_s, kLookMs),
         press(kCloseButton, u"the reward"_s),
-        press(kBackToLocation, u"out of the battle"_s),
+        press(kVisitAction, u"out of the battle"_s),
+        press(kLeaveCard, u"the battle's sub-location"_s),
         waitFor(u"out of the battle's sub-location"_s, outside, kStageMs),
         // A visit to the herbs, and back out.
         press(kVisitAction, u"to the herbs"_s),
@@ -212,8 +213,8 @@ QList<SoakPlayer::Step> SoakPlayer::loopSteps()
         waitFor(
             u"at the herbs"_s, [=] { return inSubLocation(kHerbsRoomId); }, kStageMs),
         pause(u"look at the herbs"_s, kLookMs),
-        press(kVisitAction, u"out of the herbs"_s),
-        press(kLeaveCard, u"the herbs"_s),
+        // Their entry dialog's way out leaves them.
+        press(kLeaveEntry, u"the herbs"_s),
         waitFor(u"back out of the herbs"_s, outside, kStageMs),
         loopEnd,
     };
