@@ -259,6 +259,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto json = parseJson(bytes);
     if (!json)
         return 0;
+    // A text is read only when it is one JSON value whole, and none holds a NUL byte.
+    if (bytes.find('\0') != std::string_view::npos)
+        finding("parseJson", "a text with a NUL byte was read");
     readEvent(*json);
     readEverything(*json);
     return 0;

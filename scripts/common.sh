@@ -26,6 +26,9 @@ VERADUNE_PACKAGES=(
 # The format check (scripts/check-format): the clang-format that .clang-format is written for.
 VERADUNE_CHECK_PACKAGES=(clang-format)
 
+# The soak (scripts/soak): QtCore's private headers, for Qt's object hooks that count QObjects.
+VERADUNE_SOAK_PACKAGES=(qt6-base-private-dev)
+
 # The fuzz preset (scripts/fuzz): clang with its sanitizer and libFuzzer runtimes.
 VERADUNE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

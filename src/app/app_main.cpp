@@ -46,7 +46,8 @@ Startup *appMain(QWidget *view, platform::PlatformRegistry &platform,
                  StartupEnvironment environment)
 {
     // Before anything touches the network: a `dev` build also trusts the development
-    // server's authority; every other build changes nothing.
+    // server's authority (the system's join it once the first screen is drawn, Startup);
+    // every other build changes nothing.
     transport_trust::applyBuildTrust();
     returnLargeBlocksToTheSystem();
     return new Startup(view, platform, std::move(environment));

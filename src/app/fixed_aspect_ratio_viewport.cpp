@@ -255,6 +255,9 @@ bool FixedAspectRatioViewport::viewportEvent(QEvent *event)
             updateInputMethod();
         }
         break;
+    case QEvent::Paint:
+        Q_EMIT painted();
+        break;
     default:
         break;
     }

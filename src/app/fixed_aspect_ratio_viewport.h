@@ -72,6 +72,8 @@ public:
 
 Q_SIGNALS:
     void keyboardOffsetChanged(qreal offset);
+    // A frame of the canvas has been painted into the window.
+    void painted();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

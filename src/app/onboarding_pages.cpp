@@ -158,11 +158,17 @@ public:
         m_image = gameAssetImage(
             u"assets/images/ui/kestrovaSplash.png"_s, toolkit::ImageView::Fit::Contain,
             {.width = theme::splash::kImageWidth, .key = u"splash-image"_s}, this);
+        // It fades in from under an opaque white cover.
+        m_image->hide();
         m_cover = new FadeCover(Qt::white, this);
         m_cover->setObjectName(u"splash-fade"_s);
         m_controller = new toolkit::Animator(ticker, theme::splash::kDurationMs, this);
-        connect(m_controller, &toolkit::Animator::valueChanged, this,
-                [this](double value) { m_cover->setCoverOpacity(1.0 - opacityAt(value)); });
+        connect(m_controller, &toolkit::Animator::valueChanged, this, [this](double value) {
+            const double opacity = opacityAt(value);
+            m_cover->setCoverOpacity(1.0 - opacity);
+            // Under the opaque cover (the first frame, the last) the picture is not drawn.
+            m_image->setVisible(opacity > 0.0);
+        });
         m_controller->forward(0.0);
     }
 

@@ -9,6 +9,7 @@
 #include "core/assets/asset_mappings.h"
 #include "core/config/app_config.h"
 #include "core/config/client_version.h"
+#include "core/config/transport_trust.h"
 #include "features/game/presentation/haptics.h"
 #include "platform/platform_registry.h"
 #include "toolkit/accessibility.h"
@@ -80,6 +81,15 @@ VeraduneApp *Startup::root() const
 
 void Startup::run()
 {
+    const bool secure = m_environment.secureTransportConfigured
+                            ? m_environment.secureTransportConfigured()
+                            : AppConfig::isSecureTransportConfigured();
+    // With https endpoints the version check starts first, so that its connection (the name
+    // lookup runs beside this thread) is on its way while the canvas is built.
+    std::optional<QFuture<ClientVersionCheckResult>> check;
+    if (secure)
+        check = makeChecker(m_platform, m_environment).check();
+
     // The binding: the text family, one fixed look whatever the desktop's theme (the stock
     // widgets that remain take the theme's colours), the platform's haptics, the canvas.
     setUpApplicationLook();
@@ -101,51 +111,44 @@ void Startup::run()
     m_viewport->setChild(m_navigator);
     m_viewport->setFocus();
 
-    const bool secure = m_environment.secureTransportConfigured
-                            ? m_environment.secureTransportConfigured()
-                            : AppConfig::isSecureTransportConfigured();
-    if (!secure) {
+    if (!check) {
         block(startuptext::kInsecureTitle, startuptext::kInsecureMessage, std::nullopt);
         return;
     }
 
-    afterFuture(
-        makeChecker(m_platform, m_environment).check(), this,
-        [this](QFuture<ClientVersionCheckResult> checked) {
-            ClientVersionCheckResult result;
-            bool updateRequired = false;
-            try {
-                result = checked.result();
-                updateRequired = result.isUpdateRequired();
-            } catch (const ClientVersionCheckException &exception) {
-                block(startuptext::kFailedTitle, exception.message(), std::nullopt);
-                return;
-            } catch (...) {
-                block(startuptext::kFailedTitle, startuptext::kFailedMessage, std::nullopt);
-                return;
-            }
-            if (updateRequired) {
-                // An http update page, which the check accepts, gives no button here.
-                std::optional<QUrl> button;
-                if (result.updateUri && AppConfig::isSecureUri(*result.updateUri))
-                    button = result.updateUri;
-                block(startuptext::kUpdateTitle,
-                      startuptext::updateMessage(result.currentVersion, result.minimumVersion),
-                      button);
-                return;
-            }
-            loadAndStart(result.currentVersion, result.assetManifestUri
-                                                    ? result.assetManifestUri
-                                                    : AppConfig::assetManifestUri());
-        });
+    afterFuture(*check, this, [this](QFuture<ClientVersionCheckResult> checked) {
+        ClientVersionCheckResult result;
+        bool updateRequired = false;
+        try {
+            result = checked.result();
+            updateRequired = result.isUpdateRequired();
+        } catch (const ClientVersionCheckException &exception) {
+            block(startuptext::kFailedTitle, exception.message(), std::nullopt);
+            return;
+        } catch (...) {
+            block(startuptext::kFailedTitle, startuptext::kFailedMessage, std::nullopt);
+            return;
+        }
+        if (updateRequired) {
+            // An http update page, which the check accepts, gives no button here.
+            std::optional<QUrl> button;
+            if (result.updateUri && AppConfig::isSecureUri(*result.updateUri))
+                button = result.updateUri;
+            block(startuptext::kUpdateTitle,
+                  startuptext::updateMessage(result.currentVersion, result.minimumVersion), button);
+            return;
+        }
+        loadAndStart(result.currentVersion, result.assetManifestUri
+                                                ? result.assetManifestUri
+                                                : AppConfig::assetManifestUri());
+    });
 }
 
 void Startup::block(const QString &title, const QString &message, const std::optional<QUrl> &update)
 {
     m_navigator->push(toolkit::Route::page(
         new StartupBlockedPage(title, message, update, m_platform.urlOpener())));
-    m_outcome = Outcome::Blocked;
-    Q_EMIT decided();
+    decide(Outcome::Blocked);
 }
 
 void Startup::loadAndStart(const QString &clientVersion, std::optional<QUrl> manifest)
@@ -188,8 +191,25 @@ void Startup::startRoot(const QString &clientVersion, std::optional<QUrl> manife
         m_navigator, m_view, this);
     if (m_environment.configureRoot)
         m_environment.configureRoot(*m_root);
-    m_outcome = Outcome::Started;
+    decide(Outcome::Started);
+}
+
+void Startup::decide(Outcome outcome)
+{
+    m_outcome = outcome;
+    // Once the paint that shows the first screen has been flushed to the window.
+    connect(m_viewport, &FixedAspectRatioViewport::painted, this, &Startup::afterFirstScreen,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     Q_EMIT decided();
+}
+
+void Startup::afterFirstScreen()
+{
+    // A `dev` build trusts the system's authorities beside the development server's from now
+    // on: reading them all takes longer than the whole start.
+    transport_trust::completeBuildTrust();
+    if (m_root)
+        m_root->prepareAudioAhead();
 }
 
 void Startup::requestExit(std::function<void()> exit)

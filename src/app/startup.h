@@ -86,6 +86,10 @@ private:
     void block(const QString &title, const QString &message, const std::optional<QUrl> &update);
     void loadAndStart(const QString &clientVersion, std::optional<QUrl> manifest);
     void startRoot(const QString &clientVersion, std::optional<QUrl> manifest);
+    // The outcome is decided: what its first screen does not need starts once that screen
+    // has been drawn.
+    void decide(Outcome outcome);
+    void afterFirstScreen();
 
     QWidget *m_view;
     platform::PlatformRegistry &m_platform;

@@ -142,8 +142,9 @@ VeraduneApp::VeraduneApp(Options options, toolkit::Navigator *navigator, QWidget
     m_manifestUri = m_options.assetManifestUri;
 
     Q_ASSERT(services.audio() != nullptr);
-    m_music = std::make_unique<BackgroundMusicController>(
-        std::make_unique<PlatformBgmAudioPlayer>(*services.audio()));
+    auto musicPlayer = std::make_unique<PlatformBgmAudioPlayer>(*services.audio());
+    m_musicPlayer = musicPlayer.get();
+    m_music = std::make_unique<BackgroundMusicController>(std::move(musicPlayer));
     m_soundEffects = std::make_unique<BattleSoundEffectsController>(
         std::make_unique<PlatformBattleSoundEffectsPlayer>(*services.audio()),
         m_options.timers ? *m_options.timers : TimerSource::system());
@@ -196,6 +197,11 @@ VeraduneApp::~VeraduneApp()
     m_music->dispose();
     m_soundEffects->dispose();
     m_api->close();
+}
+
+void VeraduneApp::prepareAudioAhead()
+{
+    m_musicPlayer->prepare();
 }
 
 GameClient *VeraduneApp::gameClient() const

@@ -31,6 +31,7 @@
 #include <optional>
 
 class BackgroundMusicController;
+class PlatformBgmAudioPlayer;
 class BattleSoundEffectsController;
 class GameClient;
 class MobileScreenAwakeController;
@@ -254,6 +255,10 @@ public:
     // Answers an exit request: the game session is closed first, then `done` runs. A second
     // request while one is handled answers at once.
     void requestExit(std::function<void()> done);
+    // Starts the platform's audio ahead of the title's first track (making the music player
+    // starts it, which takes longer than a frame); start-up calls it once the splash is on
+    // screen, which needs no sound. Without the call the player is made at the first track.
+    void prepareAudioAhead();
     // The game screen's and the creation page's way to character select.
     void openCharacterSelect();
     // Character select's choice of the character whose session runs: the game stage, with
@@ -357,6 +362,7 @@ private:
 
     std::unique_ptr<GameApiClient> m_api;
     std::unique_ptr<BackgroundMusicController> m_music;
+    PlatformBgmAudioPlayer *m_musicPlayer = nullptr;  // owned by m_music
     std::unique_ptr<BattleSoundEffectsController> m_soundEffects;
     std::unique_ptr<MobileScreenAwakeController> m_screenAwake;
     QPointer<GameClient> m_client;

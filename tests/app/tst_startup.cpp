@@ -2,6 +2,7 @@
 #include "app/fixed_aspect_ratio_viewport.h"
 #include "app/onboarding_theme.h"
 #include "app/startup_blocked_page.h"
+#include "app/veradune_app.h"
 #include "core/assets/built_in_assets.h"
 #include "support/canvas_grab.h"
 #include "support/fake_platform.h"
@@ -139,6 +140,27 @@ private Q_SLOTS:
             << u"起動できません"_s << u"アプリバージョンはmajor.minor.patch形式で指定してください"_s
             << QString();
     }
+    // The splash needs no sound: the platform's audio, whose start takes longer than a frame,
+    // starts once the first screen has been painted, and only then.
+    void audioStartsOnceTheFirstScreenIsPainted()
+    {
+        Start s;
+        s.server.script("GET", "/api/v1/client-version",
+                        ScriptedAnswer::json(200, R"({"minimum_version":"0.0.1"})"));
+        QVERIFY(s.run());
+        QVERIFY(s.decided());
+        QCOMPARE(s.startup->outcome(), app::Startup::Outcome::Started);
+        QCOMPARE(s.startup->root()->stage(), app::AppStage::splash);
+        QTest::qWait(20);
+        QVERIFY(s.platform.audio->players.isEmpty());
+
+        Q_EMIT s.startup->viewport()->painted();
+        QVERIFY(waitUntil([&] { return s.platform.audio->players.size() == 1; }));
+        Q_EMIT s.startup->viewport()->painted();
+        QTest::qWait(20);
+        QCOMPARE(s.platform.audio->players.size(), 1);
+    }
+
     void versionOutcomes()
     {
         QFETCH(QString, appVersion);

@@ -346,7 +346,15 @@ private Q_SLOTS:
         QVERIFY(r.start());
         QCOMPARE(r.app->stage(), AppStage::splash);
         QCOMPARE(r.pageKey(), u"splash-page"_s);
-        r.ticker.advance(VeraduneApp::kSplashMs - 16);
+        // The picture fades in from under an opaque white cover, which the first frame shows
+        // alone: the picture is drawn only once it starts to show.
+        QWidget *page = r.app->currentPage();
+        QWidget *picture = page->findChild<QWidget *>(u"splash-image"_s);
+        QVERIFY(picture);
+        QVERIFY(!picture->isVisibleTo(page));
+        r.ticker.advance(theme::splash::kFadeInMs / 2);
+        QVERIFY(picture->isVisibleTo(page));
+        r.ticker.advance(VeraduneApp::kSplashMs - 16 - theme::splash::kFadeInMs / 2);
         QCOMPARE(r.app->stage(), AppStage::splash);
         QVERIFY(r.assets.syncs.isEmpty());
         QCOMPARE(requestedTrack(*r.app), u"<none>"_s);

@@ -20,6 +20,8 @@
 #include "features/game/application/game_client.h"
 #include "features/home/presentation/scene_widgets.h"
 #include "host/main_window.h"
+#include "support/accessible_driver.h"
+#include "support/dev_server_process.h"
 #include "support/loopback_network.h"
 #include "toolkit/navigator.h"
 #include "toolkit/text_label.h"
@@ -29,15 +31,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QPointer>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -78,7 +75,6 @@ const QString kScenePaneKey = u"battle-scene-pane"_s;
 const QString kBattleStatusWindowKey = u"battle-status-window"_s;
 
 // Time limits of the stages (the travel alone takes 10 s, the scripted battle about 5 s).
-constexpr int kServerStartMs = 20000;
 constexpr int kStageMs = 30000;
 constexpr int kTravelMs = 45000;
 constexpr int kBattleMs = 45000;
@@ -86,225 +82,6 @@ constexpr int kBattleMs = 45000;
 constexpr int kSettleMs = 700;
 
 const QString kOutputDir = QStringLiteral(VERADUNE_TEST_OUTPUT_DIR) + u"/e2e"_s;
-
-// --- The accessibility tree ------------------------------------------------------------------
-
-bool isShown(QAccessibleInterface *node)
-{
-    const QAccessible::State state = node->state();
-    return !state.invisible && !state.offscreen;
-}
-
-// Every shown interface from `root` down, depth first; a hidden node hides its subtree.
-void visitShown(QAccessibleInterface *root,
-                const std::function<void(QAccessibleInterface *)> &visit, int depth = 0)
-{
-    constexpr int kMaxDepth = 64;
-    if (root == nullptr || depth > kMaxDepth || !isShown(root))
-        return;
-    visit(root);
-    for (int i = 0; i < root->childCount(); ++i)
-        visitShown(root->child(i), visit, depth + 1);
-}
-
-bool hasPressAction(QAccessibleInterface *node)
-{
-    QAccessibleActionInterface *actions = node->actionInterface();
-    return actions != nullptr
-           && actions->actionNames().contains(QAccessibleActionInterface::pressAction());
-}
-
-// Named `name`: exactly, or a name that begins with it and goes on after a separator (a card
-// may announce its subtitle after its title).
-bool isNamed(QAccessibleInterface *node, const QString &name)
-{
-    const QString text = node->text(QAccessible::Name);
-    if (text == name)
-        return true;
-    static const QString kSeparators = u" \n\u3000、,，:：(（-"_s;
-    return text.size() > name.size() && text.startsWith(name)
-           && kSeparators.contains(text.at(name.size()));
-}
-
-QString describe(QAccessibleInterface *node)
-{
-    return u"%1 (role 0x%2%3)"_s.arg(node->text(QAccessible::Name))
-        .arg(int(node->role()), 0, 16)
-        .arg(node->state().disabled ? u", disabled"_s : QString());
-}
-
-// A shown widget keyed `key` below `parent`.
-bool shownWidget(QWidget *parent, const QString &key)
-{
-    const QList<QWidget *> found = parent->findChildren<QWidget *>(key);
-    return std::any_of(found.begin(), found.end(), [](QWidget *w) { return w->isVisible(); });
-}
-
-// Drives the program's window through its accessible interfaces.
-class Driver
-{
-public:
-    explicit Driver(QWidget *window) : m_window(window) {}
-
-    QAccessibleInterface *root() const
-    {
-        return m_window ? QAccessible::queryAccessibleInterface(m_window.data()) : nullptr;
-    }
-
-    // The topmost shown control named `name` that can be pressed (enabled or not).
-    QAccessibleInterface *pressable(const QString &name,
-                                    QAccessibleInterface *under = nullptr) const
-    {
-        QAccessibleInterface *found = nullptr;
-        visitShown(under ? under : root(), [&](QAccessibleInterface *node) {
-            if (isNamed(node, name) && hasPressAction(node))
-                found = node;  // later in the tree is drawn above
-        });
-        return found;
-    }
-
-    QAccessibleInterface *enabledPressable(const QString &name) const
-    {
-        QAccessibleInterface *node = pressable(name);
-        return node && !node->state().disabled ? node : nullptr;
-    }
-
-    QAccessibleInterface *textField(const QString &name) const
-    {
-        QAccessibleInterface *found = nullptr;
-        visitShown(root(), [&](QAccessibleInterface *node) {
-            if (node->role() == QAccessible::EditableText && node->text(QAccessible::Name) == name
-                && node->editableTextInterface())
-                found = node;
-        });
-        return found;
-    }
-
-    // Any shown node named `name` below `under`.
-    bool shows(const QString &name, QAccessibleInterface *under) const
-    {
-        bool found = false;
-        visitShown(under,
-                   [&](QAccessibleInterface *node) { found = found || isNamed(node, name); });
-        return found;
-    }
-
-    // What can be pressed on screen now, for failure messages.
-    QString pressableNames() const
-    {
-        QStringList names;
-        visitShown(root(), [&](QAccessibleInterface *node) {
-            if (hasPressAction(node))
-                names.append(describe(node));
-        });
-        return names.join(u"; "_s);
-    }
-
-    // Waits until an enabled control named `name` is shown, then presses it.
-    bool press(const QString &name, int timeoutMs = kStageMs) const
-    {
-        if (!QTest::qWaitFor([&] { return enabledPressable(name) != nullptr; }, timeoutMs))
-            return false;
-        enabledPressable(name)->actionInterface()->doAction(
-            QAccessibleActionInterface::pressAction());
-        return true;
-    }
-
-    // Replaces the text of the field named `name`, as an assistive technology types.
-    bool type(const QString &name, const QString &text, int timeoutMs = kStageMs) const
-    {
-        if (!QTest::qWaitFor([&] { return textField(name) != nullptr; }, timeoutMs))
-            return false;
-        QAccessibleInterface *field = textField(name);
-        const int length = field->textInterface() ? field->textInterface()->characterCount() : 0;
-        field->editableTextInterface()->replaceText(0, length, text);
-        return true;
-    }
-
-private:
-    QPointer<QWidget> m_window;
-};
-
-// --- The development server --------------------------------------------------------------------
-
-// veradune-devserver on a free port of 127.0.0.1, its authority made into a temporary folder
-// and its log kept in the build tree.
-class DevServerProcess
-{
-public:
-    ~DevServerProcess() { stop(); }
-
-    bool start(const QString &stateDir, QString *error)
-    {
-        m_log = kOutputDir + u"/devserver.log"_s;
-        QFile::remove(m_log);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setStandardErrorFile(m_log);
-        m_process.start(QStringLiteral(VERADUNE_DEVSERVER_PROGRAM),
-                        {u"--port"_s, u"0"_s, u"--state-dir"_s, stateDir});
-        if (!m_process.waitForStarted()) {
-            *error = u"the development server did not start: "_s + m_process.errorString();
-            return false;
-        }
-        const QRegularExpression listening(u"listening on (https://\\S+)"_s);
-        const bool up = QTest::qWaitFor(
-            [&] {
-                if (m_process.state() != QProcess::Running)
-                    return true;
-                QFile log(m_log);
-                if (!log.open(QIODevice::ReadOnly))
-                    return false;
-                const auto match = listening.match(QString::fromUtf8(log.readAll()));
-                if (match.hasMatch())
-                    m_url = QUrl(match.captured(1));
-                return m_url.isValid();
-            },
-            kServerStartMs);
-        if (!up || !m_url.isValid()) {
-            *error = u"the development server did not listen; see "_s + m_log;
-            return false;
-        }
-        QFile authority(QDir(stateDir).filePath(u"dev-authority.pem"_s));
-        if (!authority.open(QIODevice::ReadOnly)) {
-            *error = u"no development authority in "_s + stateDir;
-            return false;
-        }
-        m_authority = QSslCertificate::fromData(authority.readAll(), QSsl::Pem);
-        if (m_authority.isEmpty()) {
-            *error = u"the development authority cannot be read"_s;
-            return false;
-        }
-        return true;
-    }
-
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-
-    const QUrl &url() const { return m_url; }
-    QUrl websocketUrl() const
-    {
-        QUrl url = m_url;
-        url.setScheme(u"wss"_s);
-        url.setPath(u"/ws"_s);
-        return url;
-    }
-    const QList<QSslCertificate> &authority() const { return m_authority; }
-    const QString &log() const { return m_log; }
-
-private:
-    QProcess m_process;
-    QString m_log;
-    QUrl m_url;
-    QList<QSslCertificate> m_authority;
-};
 
 }  // namespace
 
@@ -320,7 +97,7 @@ private:
     DevServerProcess m_server;
     std::unique_ptr<LoopbackNetwork> m_network;
     std::unique_ptr<host::MainWindow> m_window;
-    std::unique_ptr<Driver> m_driver;
+    std::unique_ptr<accessible::Driver> m_driver;
     // Set by each stage that reached its end; a later stage needs the one before it.
     QString m_reached;
     int m_shot = 0;
@@ -393,7 +170,10 @@ private Q_SLOTS:
             QFile::remove(QDir(kOutputDir).filePath(old));
 
         QString error;
-        QVERIFY2(m_server.start(m_home.filePath(u"devserver"_s), &error), qPrintable(error));
+        const QString state = m_home.filePath(u"devserver"_s);
+        QVERIFY2(m_server.start(QStringLiteral(VERADUNE_DEVSERVER_PROGRAM), state,
+                                kOutputDir + u"/devserver.log"_s, {}, &error),
+                 qPrintable(error));
 
         // As a `dev` build trusts the development authority: beside the system's, for the
         // asset downloads and the game socket; the REST client's connections start from the
@@ -412,7 +192,7 @@ private Q_SLOTS:
         // The player's window is the active one: it has the keyboard.
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        m_driver = std::make_unique<Driver>(m_window.get());
+        m_driver = std::make_unique<accessible::Driver>(m_window.get());
     }
 
     void splashThenTitle()
@@ -601,7 +381,7 @@ private Q_SLOTS:
                      [&] {
                          return m_driver->shows(kMonsterTargetName,
                                                 QAccessible::queryAccessibleInterface(pane))
-                                || shownWidget(pane, kBattleStatusWindowKey);
+                                || accessible::shownWidget(pane, kBattleStatusWindowKey);
                      },
                      kStageMs),
                  "the battle windows do not show the enemy");

@@ -4,6 +4,7 @@
 // asks and answer as the test says. makeFakePlatform() fills a registry with them.
 
 #include "platform/platform_registry.h"
+#include "platform/voice_pool.h"
 
 #include <QHash>
 #include <QList>
@@ -60,6 +61,40 @@ public:
 
 private:
     bool m_ready = false;
+};
+
+// A voice of a VoicePool that reports nothing by itself: the test moves its position, loads,
+// ends or fails it. A voice that is never ended stands for one that stalled.
+class FakePoolVoice final : public platform::PoolVoice
+{
+    Q_OBJECT
+
+public:
+    using PoolVoice::PoolVoice;
+
+    void play(double volume) override
+    {
+        playing = true;
+        volumes << volume;
+    }
+    void stop() override
+    {
+        playing = false;
+        position = 0;
+        ++stops;
+    }
+    qint64 positionMs() const override { return position; }
+    qint64 durationMs() const override { return duration; }
+
+    void emitLoaded() { Q_EMIT loaded(); }
+    void emitEnded() { Q_EMIT ended(); }
+    void emitFailed() { Q_EMIT failed(QStringLiteral("failed")); }
+
+    bool playing = false;
+    qint64 position = 0;
+    qint64 duration = 0;
+    QList<double> volumes;  // of every play
+    int stops = 0;
 };
 
 class FakeAudioService final : public platform::AudioService

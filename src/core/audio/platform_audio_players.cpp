@@ -31,34 +31,50 @@ QString audioFileFor(const QString &soundPath)
 // --- Music ------------------------------------------------------------------------------------
 
 PlatformBgmAudioPlayer::PlatformBgmAudioPlayer(platform::AudioService &audio, QObject *parent)
-    : QObject(parent), m_player(audio.createPlayer())
+    : QObject(parent), m_audio(audio)
 {
 }
 
 PlatformBgmAudioPlayer::~PlatformBgmAudioPlayer() = default;
 
+void PlatformBgmAudioPlayer::prepare()
+{
+    player();
+}
+
+platform::AudioPlayer *PlatformBgmAudioPlayer::player()
+{
+    if (!m_player && !m_disposed) {
+        m_player = m_audio.createPlayer();
+        m_player->setVolume(m_volume * kPlatformVolumeFactor);
+    }
+    return m_player.get();
+}
+
 QFuture<void> PlatformBgmAudioPlayer::playAsset(const QString &path)
 {
-    if (!m_player)
+    platform::AudioPlayer *const music = player();
+    if (music == nullptr)
         return failedFuture(u"released"_s);
     auto promise = startedPromise();
     // The answer of this start only; the connections go with it.
     auto *answer = new QObject(this);
-    connect(m_player.get(), &platform::AudioPlayer::started, answer, [promise, answer] {
+    connect(music, &platform::AudioPlayer::started, answer, [promise, answer] {
         promise->finish();
         answer->deleteLater();
     });
-    connect(m_player.get(), &platform::AudioPlayer::failed, answer,
+    connect(music, &platform::AudioPlayer::failed, answer,
             [promise, answer](const QString &reason) {
                 fail(*promise, reason);
                 answer->deleteLater();
             });
-    m_player->setVolume(m_volume * kPlatformVolumeFactor);
-    m_player->setReleaseMode(platform::AudioPlayer::ReleaseMode::Loop);
-    m_player->play(audioFileFor(path));
+    music->setVolume(m_volume * kPlatformVolumeFactor);
+    music->setReleaseMode(platform::AudioPlayer::ReleaseMode::Loop);
+    music->play(audioFileFor(path));
     return promise->future();
 }
 
+// Without a player nothing plays yet: nothing to resume, pause or stop.
 QFuture<void> PlatformBgmAudioPlayer::resume()
 {
     if (m_player)
@@ -90,6 +106,7 @@ QFuture<void> PlatformBgmAudioPlayer::setVolume(double volume)
 
 QFuture<void> PlatformBgmAudioPlayer::dispose()
 {
+    m_disposed = true;
     m_player.reset();
     return finishedFuture();
 }

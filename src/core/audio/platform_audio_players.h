@@ -22,11 +22,16 @@ class AudioService;
 // The file that plays a sound path ("sound/town.mp3").
 QString audioFileFor(const QString &soundPath);
 
+// The platform's player is made at the first track, or ahead of it by prepare(): making the
+// first player starts the platform's audio stack, which takes longer than a frame.
 class PlatformBgmAudioPlayer : public QObject, public BgmAudioPlayer
 {
 public:
     explicit PlatformBgmAudioPlayer(platform::AudioService &audio, QObject *parent = nullptr);
     ~PlatformBgmAudioPlayer() override;
+
+    // Makes the platform's player now, ahead of the first track.
+    void prepare();
 
     QFuture<void> playAsset(const QString &path) override;
     QFuture<void> resume() override;
@@ -36,8 +41,13 @@ public:
     QFuture<void> dispose() override;
 
 private:
+    // The platform's player, made when first needed; none once disposed.
+    platform::AudioPlayer *player();
+
+    platform::AudioService &m_audio;
     std::unique_ptr<platform::AudioPlayer> m_player;
     double m_volume = 0.5;
+    bool m_disposed = false;
 };
 
 class PlatformBattleSoundEffectsPlayer : public QObject, public BattleSoundEffectsPlayer

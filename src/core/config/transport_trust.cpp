@@ -8,6 +8,8 @@
 #include <QSslConfiguration>
 #include <QVariantMap>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace transport_trust {
@@ -44,20 +46,41 @@ int trustAuthoritiesFrom(const QString &path)
     if (authorities.isEmpty())
         return 0;
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    // Naming authorities turns off the loading of the system's on demand: they are named
-    // too, so that the system's authorities stay trusted beside the added ones.
-    QList<QSslCertificate> trusted = configuration.caCertificates();
-    if (trusted.isEmpty())
-        trusted = QSslConfiguration::systemCaCertificates();
-    configuration.setCaCertificates(trusted + authorities);
+    configuration.setCaCertificates(configuration.caCertificates() + authorities);
     QSslConfiguration::setDefaultConfiguration(configuration);
     return int(authorities.size());
 }
 
+void trustSystemAuthorities()
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    const QList<QSslCertificate> named = configuration.caCertificates();
+    QList<QSslCertificate> trusted = QSslConfiguration::systemCaCertificates();
+    for (const QSslCertificate &certificate : named) {
+        if (!trusted.contains(certificate))
+            trusted.append(certificate);
+    }
+    configuration.setCaCertificates(trusted);
+    QSslConfiguration::setDefaultConfiguration(configuration);
+}
+
+namespace {
+
+// Whether the build's authorities were named and the system's are still to be added.
+bool g_systemAuthoritiesOwed = false;
+
+}  // namespace
+
 void applyBuildTrust()
 {
     if (const QString file = developmentAuthorityFile(); !file.isEmpty())
-        trustAuthoritiesFrom(file);
+        g_systemAuthoritiesOwed = trustAuthoritiesFrom(file) > 0;
+}
+
+void completeBuildTrust()
+{
+    if (std::exchange(g_systemAuthoritiesOwed, false))
+        trustSystemAuthorities();
 }
 
 }  // namespace transport_trust

@@ -2,9 +2,7 @@
 
 #include <QAudioOutput>
 #include <QFileInfo>
-#include <QList>
 #include <QMediaPlayer>
-#include <QSet>
 #include <QTimer>
 #include <QUrl>
 
@@ -13,9 +11,6 @@ using namespace Qt::StringLiterals;
 namespace platform {
 
 namespace {
-
-// A pool keeps at most this many finished voices for reuse.
-constexpr qsizetype kMaxIdleVoices = 3;
 
 // An empty address when there is no such file.
 QUrl fileUrl(const QString &filePath)
@@ -99,82 +94,39 @@ private:
     bool m_awaitingStart = false;
 };
 
-class DesktopAudioPool final : public AudioPool
+// A voice of a pool: a media player with the pool's sound loaded.
+class MediaVoice final : public PoolVoice
 {
 public:
-    explicit DesktopAudioPool(const QString &filePath) : m_url(fileUrl(filePath))
+    MediaVoice(const QUrl &url, QObject *parent) : PoolVoice(parent), m_player(newMediaPlayer(this))
     {
-        if (m_url.isEmpty()) {
-            QTimer::singleShot(0, this, [this] { fail(u"the sound file does not exist"_s); });
-            return;
-        }
-        // The first voice is prepared ahead; the pool is ready once it has loaded.
-        m_idle.append(newVoice());
-    }
-
-    bool isReady() const override { return m_ready; }
-
-    void start(double volume) override
-    {
-        if (m_failed) {
-            return;
-        }
-        QMediaPlayer *voice = m_idle.isEmpty() ? newVoice() : m_idle.takeLast();
-        m_playing.insert(voice);
-        voice->audioOutput()->setVolume(float(std::clamp(volume, 0.0, 1.0)));
-        // A kept voice was stopped, which rewinds it; a seek to the start on top of that left
-        // the GStreamer pipeline now and then playing for ever short of the end.
-        voice->play();
-    }
-
-private:
-    QMediaPlayer *newVoice()
-    {
-        QMediaPlayer *voice = newMediaPlayer(this);
-        voice->setLoops(1);
-        connect(voice, &QMediaPlayer::mediaStatusChanged, this,
-                [this, voice](QMediaPlayer::MediaStatus status) {
-                    if (status == QMediaPlayer::LoadedMedia && !m_ready && !m_failed) {
-                        m_ready = true;
-                        Q_EMIT ready();
+        m_player->setLoops(1);
+        connect(m_player, &QMediaPlayer::mediaStatusChanged, this,
+                [this](QMediaPlayer::MediaStatus status) {
+                    if (status == QMediaPlayer::LoadedMedia) {
+                        Q_EMIT loaded();
                     } else if (status == QMediaPlayer::EndOfMedia) {
-                        finished(voice);
+                        Q_EMIT ended();
                     } else if (status == QMediaPlayer::InvalidMedia) {
-                        fail(u"the sound cannot be played"_s);
+                        Q_EMIT failed(u"the sound cannot be played"_s);
                     }
                 });
-        voice->setSource(m_url);
-        return voice;
+        m_player->setSource(url);
     }
 
-    void finished(QMediaPlayer *voice)
+    void play(double volume) override
     {
-        if (!m_playing.remove(voice)) {
-            return;
-        }
-        if (m_idle.size() < kMaxIdleVoices) {
-            voice->stop();
-            m_idle.append(voice);
-        } else {
-            voice->deleteLater();
-        }
+        m_player->audioOutput()->setVolume(float(std::clamp(volume, 0.0, 1.0)));
+        // A seek to the start on top of the rewind of stop() left the GStreamer pipeline now
+        // and then playing for ever short of the end.
+        m_player->play();
     }
+    void stop() override { m_player->stop(); }
+    qint64 positionMs() const override { return m_player->position(); }
+    qint64 durationMs() const override { return m_player->duration(); }
 
-    void fail(const QString &reason)
-    {
-        if (m_failed) {
-            return;
-        }
-        m_failed = true;
-        m_ready = false;
-        Q_EMIT failed(reason);
-    }
-
-    QUrl m_url;
-    QList<QMediaPlayer *> m_idle;
-    QSet<QMediaPlayer *> m_playing;
-    bool m_ready = false;
-    bool m_failed = false;
+private:
+    QMediaPlayer *m_player;
 };
 
 }  // namespace
@@ -186,7 +138,14 @@ std::unique_ptr<AudioPlayer> DesktopAudioService::createPlayer()
 
 std::unique_ptr<AudioPool> DesktopAudioService::createPool(const QString &filePath)
 {
-    return std::make_unique<DesktopAudioPool>(filePath);
+    const QUrl url = fileUrl(filePath);
+    auto pool = std::make_unique<VoicePool>(
+        [url](QObject *parent) { return new MediaVoice(url, parent); }, m_timers);
+    if (url.isEmpty())
+        pool->failSoon(u"the sound file does not exist"_s);
+    else
+        pool->prepare();
+    return pool;
 }
 
 }  // namespace platform

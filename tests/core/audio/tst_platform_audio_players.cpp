@@ -24,11 +24,13 @@ private Q_SLOTS:
     {
         FakeAudioService audio;
         PlatformBgmAudioPlayer music(audio);
+        // The platform's player (and with it the platform's audio) waits for the first track.
+        music.setVolume(0.5);
+        QVERIFY(audio.players.isEmpty());
+
+        QFuture<void> start = music.playAsset(u"sound/town.mp3"_s);
         QCOMPARE(audio.players.size(), 1);
         FakeAudioPlayer *player = audio.players.first();
-
-        music.setVolume(0.5);
-        QFuture<void> start = music.playAsset(u"sound/town.mp3"_s);
         QCOMPARE(player->calls, (QStringList{u"volume 0.25"_s, u"volume 0.25"_s, u"loop"_s,
                                              u"play "_s + builtIn(u"sound/town.mp3"_s)}));
         QVERIFY(!start.isFinished());
@@ -43,6 +45,24 @@ private Q_SLOTS:
 
         music.dispose();
         QVERIFY(QTest::qWaitFor([&] { return audio.players.first().isNull(); }, 1000));
+        // Released for good.
+        QVERIFY(failed(music.playAsset(u"sound/town.mp3"_s)));
+        QCOMPARE(audio.players.size(), 1);
+    }
+
+    void musicPlayerCanBeMadeAheadOfTheFirstTrack()
+    {
+        FakeAudioService audio;
+        PlatformBgmAudioPlayer music(audio);
+        music.setVolume(0.8);
+        music.pause();
+        QVERIFY(audio.players.isEmpty());
+        music.prepare();
+        QCOMPARE(audio.players.size(), 1);
+        QCOMPARE(audio.players.first()->calls, QStringList{u"volume 0.4"_s});
+        music.prepare();
+        music.playAsset(u"sound/town.mp3"_s);
+        QCOMPARE(audio.players.size(), 1);
     }
 
     void effectsUsePoolsAndOneShotPlayers()

@@ -1,6 +1,6 @@
 // The extra authority of a development build: only authorities are taken from its file, and
 // once trusted, every connection that starts from the default TLS configuration accepts the
-// development server's certificate.
+// development server's certificate, before and after the system's authorities join it.
 
 #include "core/config/transport_trust.h"
 
@@ -83,11 +83,14 @@ private Q_SLOTS:
                      writeFile(dir, u"authority.pem"_s, pems->authorityPem)),
                  1);
         QCOMPARE(fetch(server.url()), QNetworkReply::NoError);
-        // The system's authorities stay beside it.
+        // The system's authorities join it when asked (start-up asks once its first frame is
+        // on screen), and it stays.
+        transport_trust::trustSystemAuthorities();
         const QList<QSslCertificate> trusted =
             QSslConfiguration::defaultConfiguration().caCertificates();
         for (const QSslCertificate &system : QSslConfiguration::systemCaCertificates())
             QVERIFY(trusted.contains(system));
+        QCOMPARE(fetch(server.url()), QNetworkReply::NoError);
     }
 };
 

@@ -49,6 +49,11 @@ bool nestsTooDeep(std::string_view text)
 
 std::optional<Json> parseJson(std::string_view text)
 {
+    // The JSON library ends its reading at a NUL byte as at the end of the text, so that
+    // "123", a NUL and anything after it would read as 123. No JSON text holds a NUL byte (in
+    // a string it must be escaped), so a text with one is refused whole.
+    if (text.find('\0') != std::string_view::npos)
+        return std::nullopt;
     if (nestsTooDeep(text))
         return std::nullopt;
     Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);

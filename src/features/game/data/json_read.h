@@ -34,8 +34,9 @@ public:
     explicit ReadFailure(const std::string &what) : std::runtime_error(what) {}
 };
 
-// Decodes one JSON text. Gives nothing when the text is not valid JSON (or not valid UTF-8),
-// or when it nests lists and objects more than 512 levels deep.
+// Decodes one JSON text. Gives nothing when the text is not one JSON value whole (anything
+// but white space after the value, a NUL byte included, refuses it), not valid UTF-8, or when
+// it nests lists and objects more than 512 levels deep.
 std::optional<Json> parseJson(std::string_view text);
 
 namespace reader {

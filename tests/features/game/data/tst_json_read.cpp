@@ -263,12 +263,27 @@ private Q_SLOTS:
         QTest::newRow("truncated") << QByteArray(R"({"a":)");
         QTest::newRow("invalid UTF-8") << QByteArray("\"\xff\xfe\"");
         QTest::newRow("NaN") << QByteArray(R"({"a":NaN})");
+        // One value whole, whatever byte follows it.
+        QTest::newRow("number, NUL, more") << QByteArray("123\0{\"a\":1}", 12);
+        QTest::newRow("number, NUL") << QByteArray("123\0", 4);
+        QTest::newRow("object, NUL, more") << QByteArray("{}\0garbage", 10);
+        QTest::newRow("NUL inside a string") << QByteArray("\"a\0b\"", 5);
+        QTest::newRow("NUL alone") << QByteArray("\0", 1);
+        QTest::newRow("number, text") << QByteArray("123 x");
+        QTest::newRow("two values") << QByteArray("{} {}");
     }
 
     void parseJsonRejectsBrokenText()
     {
         QFETCH(QByteArray, text);
-        QVERIFY(!parseJson(text.toStdString()));
+        QVERIFY(!parseJson(std::string_view(text.constData(), std::size_t(text.size()))));
+    }
+
+    void parseJsonTakesWhiteSpaceAroundTheValue()
+    {
+        const auto parsed = parseJson(" \t\r\n123 \n");
+        QVERIFY(parsed);
+        QCOMPARE(parsed->get<int>(), 123);
     }
 
     void parseJsonLimitsNesting()
