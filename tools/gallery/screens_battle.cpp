@@ -3,10 +3,10 @@
 // battle windows and the effects over the scene): its start, a strike, a fire spell, the
 // victory and the defeat.
 
-#include "features/home/presentation/common_controls.h"
+#include "features/home/kit/common_controls.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
-#include "features/home/presentation/home_theme.h"
+#include "features/home/presentation/page_theme.h"
 #include "gallery/gallery.h"
 #include "gallery/screens.h"
 #include "support/fed_game_client.h"

@@ -1,7 +1,7 @@
+#include "features/home/kit/scene_window.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
-#include "features/home/presentation/resource_entry_dialog.h"
-#include "features/home/presentation/scene_window.h"
+#include "features/home/world/resource_entry_dialog.h"
 #include "gallery/gallery.h"
 #include "gallery/screens.h"
 #include "support/fed_game_client.h"
@@ -164,14 +164,14 @@ QWidget *battleScreen(Fixture &f, const char *type, const Json &payload)
     windows.last()->setFixedHeight(kMessageBoxHeight + (over ? kReturnBand : 0));
     column->addWidget(windows.last());
     for (SceneWindow *window : std::as_const(windows)) {
-        window->refreshFrom(state);
+        window->refresh();
     }
     // Once the presentation has caught up (a last hit landed), as the scene's refresh would.
     QPointer<HomePage> shown(page);
     f.whenShown([shown, windows] {
         if (shown) {
             for (SceneWindow *window : windows) {
-                window->refreshFrom(shown->state());
+                window->refresh();
             }
         }
     });

@@ -1,7 +1,8 @@
 #include "core/assets/asset_mappings.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
-#include "features/home/presentation/location_map_dialog.h"
+#include "features/home/world/location_map_dialog.h"
+#include "features/home/world/travel_dialogs.h"
 #include "gallery/gallery.h"
 #include "gallery/screens.h"
 #include "support/fed_game_client.h"
@@ -68,7 +69,7 @@ HomePage *townPage(Fixture &f, bool withTargets)
 QWidget *subLocationSelector(Fixture &f, bool withTargets)
 {
     HomePage *page = townPage(f, withTargets);
-    page->state().showSubLocationSelector();
+    showSubLocationSelector(page->state());
     return f.navigator().findChild<QWidget *>(u"sub-location-selector"_s);
 }
 

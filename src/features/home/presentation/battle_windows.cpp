@@ -4,7 +4,7 @@
 #include "features/game/data/market_models.h"
 #include "features/home/presentation/battle_effect_painter.h"
 #include "features/home/presentation/home_page_state.h"
-#include "features/home/presentation/home_theme.h"
+#include "features/home/presentation/page_theme.h"
 #include "toolkit/text.h"
 #include "toolkit/text_label.h"
 

@@ -11,7 +11,7 @@
 #include "features/game/presentation/haptics.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
-#include "features/home/presentation/home_theme.h"
+#include "features/home/presentation/page_theme.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -405,11 +405,16 @@ void HomePageState::syncBattleFlash()
         battleScreenShakeController()->forward(0.0);
     }
     if (std::optional<QColor> colour = battleFlashColorForAction(*action)) {
-        m_battleFlashColor = colour;
-        m_battleFlashController->forward(0.0);
-        requestRebuild();
-        layoutBody();
+        flashScreen(*colour);
     }
+}
+
+void HomePageState::flashScreen(const QColor &color)
+{
+    m_battleFlashColor = color;
+    m_battleFlashController->forward(0.0);
+    requestRebuild();
+    layoutBody();
 }
 
 void HomePageState::handleBattleFlashStatus(toolkit::Animator::Status status)

@@ -2,9 +2,11 @@
 // the markers seeded at start-up, the message toast, the scene fade, and teardown.
 
 #include "core/assets/built_in_assets.h"
+#include "features/home/kit/dialog_kit.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
 #include "support/fed_game_client.h"
+#include "support/game_screen_fixture.h"
 #include "support/game_session_harness.h"
 #include "support/manual_ticker.h"
 #include "toolkit/navigator.h"
@@ -291,6 +293,61 @@ private Q_SLOTS:
         QVERIFY(shown.takeChanged(fed.client, {GameDomain::inventory}));
         shown.reset();
         QVERIFY(shown.takeChanged(fed.client, {GameDomain::chat}));
+    }
+
+    void theGroupsStepsRunInTheirPlaces()
+    {
+        GameScreenFixture f;
+        f.open();
+        OpenerTable &openers = f.state().openers();
+        QStringList ran;
+        f.state().setStepObserver([&ran](QStringView step) { ran << step.toString(); });
+        for (auto [slot, name] :
+             {std::pair{&openers.scheduleBazaarProceedsDialog, "bazaar proceeds"},
+              std::pair{&openers.maybeReturnToQuestBoardAfterAccept, "quest board"},
+              std::pair{&openers.syncNonCombatAbilityFeedback, "ability feedback"},
+              std::pair{&openers.maybeShowStartupAnnouncementToast, "announcement toast"}}) {
+            slot->set([&ran, name] { ran << u"= "_s + QString::fromUtf8(name); });
+        }
+        f.client().showError(u"所持金が不足しています"_s);
+        QCOMPARE(ran.mid(5, 3),
+                 (QStringList{u"scheduleBazaarProceedsDialog"_s, u"= bazaar proceeds"_s,
+                              u"maybeReturnToQuestBoardAfterAccept"_s}));
+        QVERIFY(ran.indexOf(u"= ability feedback"_s)
+                == ran.indexOf(u"syncNonCombatAbilityFeedback"_s) + 1);
+        QVERIFY(ran.indexOf(u"= announcement toast"_s) > ran.indexOf(u"handleMessage"_s));
+        QCOMPARE(ran.last(), u"requestRebuild"_s);
+    }
+
+    void theOpenerTableReachesADialogOfAnotherGroup()
+    {
+        GameScreenFixture f;
+        f.feedLocation();
+        f.open();
+        DialogContext &context = f.dialogs();
+        // An entry no group has filled does nothing.
+        QVERIFY(!context.openers().showShopDialog.isSet());
+        context.openers().showShopDialog();
+        QCOMPARE(f.topContent(), &f.page());
+
+        // The page's own entries are filled: the map of the world group.
+        context.openers().showLocationSelector();
+        QPointer<QWidget> map = f.topContent();
+        QCOMPARE(map->objectName(), u"location-selector"_s);
+
+        // A group fills its entry; a dialog of another group calls it through its context.
+        context.openers().showShopDialog.set([&context] {
+            auto *shop = new FramedDialog(new DialogHeading(u"ショップ"_s, QString()), new QWidget);
+            shop->setObjectName(u"shop-dialog"_s);
+            context.showDialog(shop);
+        });
+        context.openers().showShopDialog();
+        QCOMPARE(f.topContent()->objectName(), u"shop-dialog"_s);
+        // It opened above the map, which stays open beneath it.
+        QVERIFY(map && toolkit::Route::of(map)->isActive());
+        QCOMPARE(f.navigator().routes().size(), 3);
+        removeGameDialogRoute(f.topContent());
+        QCOMPARE(f.topContent(), map.data());
     }
 
     void reconnectionsAreTracked()

@@ -4,12 +4,13 @@
 
 #include "core/assets/asset_mappings.h"
 #include "core/assets/built_in_assets.h"
-#include "features/home/presentation/client_toast.h"
-#include "features/home/presentation/dialog_kit.h"
+#include "features/home/kit/client_toast.h"
+#include "features/home/kit/dialog_kit.h"
+#include "features/home/kit/home_theme.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
-#include "features/home/presentation/home_theme.h"
-#include "features/home/presentation/location_map_dialog.h"
+#include "features/home/world/location_map_dialog.h"
+#include "features/home/world/travel_dialogs.h"
 #include "support/game_session_harness.h"
 #include "support/manual_ticker.h"
 #include "support/wait_until.h"
@@ -104,11 +105,14 @@ struct Fixture
             subLocationScope(u"inn"_s, u"harbor"_s));
     }
 
+    // The connection drops; the open dialogs refresh after the frame.
     bool loseConnection()
     {
         h.server.dropConnections();
-        return waitUntil(
-            [&] { return h.client->connectionStatus() != ConnectionStatus::connected; });
+        const bool lost =
+            waitUntil([&] { return h.client->connectionStatus() != ConnectionStatus::connected; });
+        ticker.flushFrame();
+        return lost;
     }
 
     template <typename T = QWidget>
@@ -120,14 +124,14 @@ struct Fixture
 
     FramedDialog *openSubLocationSelector()
     {
-        state().showSubLocationSelector();
+        showSubLocationSelector(state());
         ticker.advance(200);
         return find<FramedDialog>(u"sub-location-selector"_s);
     }
 
     LocationMapDialog *openRegionMap()
     {
-        state().showLocationSelector();
+        showLocationSelector(state());
         ticker.advance(200);
         return find<LocationMapDialog>(u"location-map-dialog"_s);
     }
@@ -354,7 +358,7 @@ private Q_SLOTS:
                              {"dungeon_floor_number", 1},
                              {"neighbor_location_ids", {"b2"}}}}}};
         QVERIFY(f.open(locations, u"b2"_s));
-        f.state().showLocationSelector();
+        showLocationSelector(f.state());
         f.ticker.advance(200);
         QVERIFY(!f.find(u"location-map-dialog"_s));
         auto *dungeon = f.find<DungeonMapDialog>(u"dungeon-map-dialog"_s);
@@ -379,7 +383,7 @@ private Q_SLOTS:
 
         // A second travel while one runs does nothing: its dialog stays, the clock goes on.
         QPointer<LocationMapDialog> map = f.openRegionMap();
-        f.state().startLocationTravel(map, *f.state().locationByID(u"field"_s));
+        f.state().startLocationTravel(map, *locationByID(f.state().client(), u"field"_s));
         QVERIFY(f.isOpen(map));
         QCOMPARE(f.state().locationTravelTarget()->id, u"cave"_s);
         removeGameDialogRoute(map);

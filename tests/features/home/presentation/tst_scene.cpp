@@ -7,14 +7,14 @@
 #include "core/assets/asset_mappings.h"
 #include "core/assets/asset_mappings_p.h"
 #include "core/assets/built_in_assets.h"
-#include "features/home/presentation/common_controls.h"
-#include "features/home/presentation/dialog_kit.h"
+#include "features/home/kit/common_controls.h"
+#include "features/home/kit/dialog_kit.h"
+#include "features/home/kit/image_buttons.h"
+#include "features/home/kit/scene_window.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
-#include "features/home/presentation/image_buttons.h"
 #include "features/home/presentation/scene_layout.h"
 #include "features/home/presentation/scene_widgets.h"
-#include "features/home/presentation/scene_window.h"
 #include "support/fed_game_client.h"
 #include "support/game_session_harness.h"
 #include "support/manual_ticker.h"
@@ -103,7 +103,7 @@ class FixedWindow final : public SceneWindow
 {
 public:
     explicit FixedWindow(int height) : m_height(height) {}
-    void refreshFrom(HomePageState &) override {}
+    void refresh() override {}
     QSize sizeHint() const override { return QSize(200, m_height); }
 
 private:
