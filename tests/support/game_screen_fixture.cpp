@@ -12,23 +12,24 @@
 GameScreenFixture::GameScreenFixture()
     : m_ownTicker(std::make_unique<ManualTicker>()),
       m_ownNavigator(std::make_unique<toolkit::Navigator>(*m_ownTicker)),
-      m_ticker(m_ownTicker.get()),
-      m_navigator(m_ownNavigator.get())
+      ticker(*m_ownTicker),
+      navigator(*m_ownNavigator)
 {
-    m_navigator->resize(theme::canvas::kWidth, theme::canvas::kHeight);
-    m_navigator->show();
-    m_screen.ticker = m_ticker;
-    m_screen.navigator = m_navigator;
-    m_screen.gameClient = &m_fed.client;
+    navigator.resize(theme::canvas::kWidth, theme::canvas::kHeight);
+    navigator.show();
+    screen.ticker = &ticker;
+    screen.navigator = &navigator;
+    screen.gameClient = &fed.client;
 }
 
-GameScreenFixture::GameScreenFixture(ManualTicker &ticker, toolkit::Navigator &navigator,
-                                     const app::ScreenContext &screen)
-    : m_ticker(&ticker), m_navigator(&navigator), m_screen(screen)
+GameScreenFixture::GameScreenFixture(ManualTicker &canvasTicker,
+                                     toolkit::Navigator &canvasNavigator,
+                                     const app::ScreenContext &canvasScreen)
+    : ticker(canvasTicker), navigator(canvasNavigator), screen(canvasScreen)
 {
-    m_screen.ticker = m_ticker;
-    m_screen.navigator = m_navigator;
-    m_screen.gameClient = &m_fed.client;
+    screen.ticker = &ticker;
+    screen.navigator = &navigator;
+    screen.gameClient = &fed.client;
 }
 
 GameScreenFixture::~GameScreenFixture()
@@ -39,57 +40,52 @@ GameScreenFixture::~GameScreenFixture()
 
 home::HomePage &GameScreenFixture::open(home::HomePageParams params, bool lendClient)
 {
-    app::ScreenContext screen = m_screen;
+    app::ScreenContext given = screen;
     if (!lendClient) {
-        screen.gameClient = nullptr;
+        given.gameClient = nullptr;
     }
-    m_page = new home::HomePage(screen, std::move(params));
-    m_navigator->push(toolkit::Route::page(m_page));
-    m_ticker->advance(20);
-    return *m_page;
-}
-
-home::HomePage &GameScreenFixture::page() const
-{
-    Q_ASSERT(m_page);
-    return *m_page;
+    page = new home::HomePage(given, std::move(params));
+    navigator.push(toolkit::Route::page(page));
+    ticker.advance(20);
+    return *page;
 }
 
 home::HomePageState &GameScreenFixture::state() const
 {
-    return page().state();
+    Q_ASSERT(page);
+    return page->state();
 }
 
 home::DialogContext &GameScreenFixture::dialogs() const
 {
-    return page().state();
+    return state();
 }
 
 void GameScreenFixture::flushFrame()
 {
-    m_ticker->flushFrame();
+    ticker.flushFrame();
 }
 
 void GameScreenFixture::advance(qint64 ms)
 {
-    m_ticker->advance(ms);
+    ticker.advance(ms);
 }
 
 QWidget *GameScreenFixture::topContent()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    toolkit::Route *top = m_navigator->topRoute();
+    toolkit::Route *top = navigator.topRoute();
     return top != nullptr ? top->content() : nullptr;
 }
 
 void GameScreenFixture::feed(const QString &type, const Json &payload, const EventScope &scope)
 {
-    m_fed.feedFrame(eventFrame(type, payload, scope));
+    fed.feedFrame(eventFrame(type, payload, scope));
 }
 
 void GameScreenFixture::feedConnected()
 {
-    const GameClient &client = m_fed.client;
+    const GameClient &client = fed.client;
     feed(QStringLiteral("session.connected"),
          {{"current_room",
            {{"location_id", toJsonText(client.location() ? client.location()->id : QString())},
@@ -117,17 +113,16 @@ void GameScreenFixture::leaveSubLocation(const QString &id)
     feed(QStringLiteral("room.left"), Json::object(), scope);
 }
 
-Json GameScreenFixture::characterJson(const Json &fields)
+Json GameScreenFixture::sampleCharacter(const Json &fields)
 {
-    Json character = {{"id", "c-1"},    {"player_id", "p-1"},
-                      {"name", "ミナ"}, {"cp", 50},
-                      {"max_cp", 100},  {"location_id", "harbor"}};
+    Json character = {{"id", "c-1"}, {"player_id", "p-1"}, {"name", "ミナ"},
+                      {"cp", 50},    {"max_cp", 100},      {"location_id", "harbor"}};
     character.update(fields);
     return character;
 }
 
-Json GameScreenFixture::itemJson(const QString &instanceId, const QString &itemId,
-                                 const QString &kind, const Json &fields)
+Json GameScreenFixture::sampleItem(const QString &instanceId, const QString &itemId,
+                                   const QString &kind, const Json &fields)
 {
     Json item = {{"instance_id", toJsonText(instanceId)},
                  {"item_id", toJsonText(itemId)},
@@ -140,7 +135,7 @@ Json GameScreenFixture::itemJson(const QString &instanceId, const QString &itemI
 
 void GameScreenFixture::feedCharacter(const Json &fields)
 {
-    feed(QStringLiteral("character.updated"), characterJson(fields));
+    feed(QStringLiteral("character.updated"), sampleCharacter(fields));
 }
 
 void GameScreenFixture::feedInventory(const Json &items, std::optional<qint64> capacity)
@@ -160,15 +155,15 @@ void GameScreenFixture::feedQuests(const Json &questState)
 void GameScreenFixture::feedChatLine(const QString &text, const QString &playerId,
                                      const QString &name)
 {
-    const GameClient &client = m_fed.client;
+    const GameClient &client = fed.client;
     const QString location = client.location() ? client.location()->id : QString();
     ++m_chatLines;
-    m_fed.feedFrame(eventFrame(QStringLiteral("chat.message"),
-                               {{"message_id", toJsonText(QStringLiteral("m-%1").arg(m_chatLines))},
-                                {"player_id", toJsonText(playerId)},
-                                {"display_name", toJsonText(name)},
-                                {"text", toJsonText(text)}},
-                               locationScope(location), defaultEventTime().addSecs(m_chatLines)));
+    fed.feedFrame(eventFrame(QStringLiteral("chat.message"),
+                             {{"message_id", toJsonText(QStringLiteral("m-%1").arg(m_chatLines))},
+                              {"player_id", toJsonText(playerId)},
+                              {"display_name", toJsonText(name)},
+                              {"text", toJsonText(text)}},
+                             locationScope(location), defaultEventTime().addSecs(m_chatLines)));
 }
 
 void GameScreenFixture::feedSocial(const Json &payload)

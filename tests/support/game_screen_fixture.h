@@ -9,8 +9,9 @@
 //     f.feedCharacter({{"cp", 0}});
 //     home::HomePageState &state = f.open().state();
 //     showInventoryDialog(f.dialogs());
-//     f.feedInventory({itemJson(...)});
+//     f.feedInventory({GameScreenFixture::sampleItem(...)});
 //     f.flushFrame();                      // the refreshes of one frame turn run
+//     f.ticker.advance(400);               // or the clock moves on
 //
 // The feeds apply one event each, as the open socket would deliver it (one notification);
 // the refreshes that the notification asks for run at the next frame (flushFrame, advance).
@@ -51,18 +52,12 @@ public:
     GameScreenFixture(const GameScreenFixture &) = delete;
     GameScreenFixture &operator=(const GameScreenFixture &) = delete;
 
-    ManualTicker &ticker() { return *m_ticker; }
-    toolkit::Navigator &navigator() { return *m_navigator; }
-    FedClient &fed() { return m_fed; }
-    GameClient &client() { return m_fed.client; }
-    // What the page is given; set the audio controllers or the platform before open().
-    app::ScreenContext &screen() { return m_screen; }
+    GameClient &client() { return fed.client; }
 
     // Builds the game screen as a page route and lets one frame pass. Without `lendClient`
     // the page makes a client of its own.
     home::HomePage &open(home::HomePageParams params = {}, bool lendClient = true);
-    bool isOpen() const { return !m_page.isNull(); }
-    home::HomePage &page() const;
+    bool isOpen() const { return !page.isNull(); }
     home::HomePageState &state() const;
     // The screen as its dialogs see it.
     home::DialogContext &dialogs() const;
@@ -106,18 +101,24 @@ public:
     void feedBank(const Json &payload);
 
     // The sample character's JSON with `fields` added or replaced.
-    static Json characterJson(const Json &fields = Json::object());
+    static Json sampleCharacter(const Json &fields = Json::object());
     // An inventory entry as the server sends it; `fields` are added or replace.
-    static Json itemJson(const QString &instanceId, const QString &itemId, const QString &kind,
-                         const Json &fields = Json::object());
+    static Json sampleItem(const QString &instanceId, const QString &itemId, const QString &kind,
+                           const Json &fields = Json::object());
 
 private:
     std::unique_ptr<ManualTicker> m_ownTicker;
     std::unique_ptr<toolkit::Navigator> m_ownNavigator;
-    ManualTicker *m_ticker;
-    toolkit::Navigator *m_navigator;
-    FedClient m_fed;
-    app::ScreenContext m_screen;
-    QPointer<home::HomePage> m_page;
+
+public:
+    ManualTicker &ticker;
+    toolkit::Navigator &navigator;
+    FedClient fed;
+    // What the page is given; set the audio controllers or the platform before open().
+    app::ScreenContext screen;
+    // The page once opened.
+    QPointer<home::HomePage> page;
+
+private:
     int m_chatLines = 0;
 };

@@ -8,7 +8,6 @@
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/presentation/page_theme.h"
 #include "gallery/gallery.h"
-#include "gallery/screens.h"
 #include "support/fed_game_client.h"
 #include "support/game_events.h"
 #include "support/game_session_harness.h"
@@ -35,7 +34,7 @@ const QString kSlime = u"sl-slime"_s;
 // battle.
 HomePage *battlePage(Fixture &f)
 {
-    FedClient &game = f.game();
+    FedClient &game = f.game().fed;
     game.feed(u"character.updated"_s,
               {{"id", "c-1"}, {"player_id", "p-1"}, {"name", "ミナ"}, {"cp", 12}, {"max_cp", 100}});
     game.feed(u"location.state"_s, {{"location", GameSessionHarness::locationJson(u"harbor"_s)}});
@@ -51,8 +50,7 @@ HomePage *battlePage(Fixture &f)
                                {"enemy_max_cp", 60},
                                {"status", "active"}},
                               subLocationScope(kSlime)));
-    auto *page = new HomePage(f.screen(), {});
-    f.showPage(page);
+    HomePage *page = &f.game().open();
     return page;
 }
 
@@ -60,17 +58,17 @@ HomePage *battlePage(Fixture &f)
 QWidget *battleFlash(Fixture &f)
 {
     HomePage *page = battlePage(f);
-    f.game().feedFrame(eventFrame(u"battle.action"_s,
-                                  {{"battle_id", "b-1"},
-                                   {"actor_type", "character"},
-                                   {"actor_id", "p-1"},
-                                   {"actor_name", "ミナ"},
-                                   {"action_id", "basic_attack"},
-                                   {"target_type", "monster"},
-                                   {"target_id", "m-1"},
-                                   {"element", "fire"},
-                                   {"damage", 18}},
-                                  subLocationScope(kSlime)));
+    f.game().fed.feedFrame(eventFrame(u"battle.action"_s,
+                                      {{"battle_id", "b-1"},
+                                       {"actor_type", "character"},
+                                       {"actor_id", "p-1"},
+                                       {"actor_name", "ミナ"},
+                                       {"action_id", "basic_attack"},
+                                       {"target_type", "monster"},
+                                       {"target_id", "m-1"},
+                                       {"element", "fire"},
+                                       {"damage", 18}},
+                                      subLocationScope(kSlime)));
     page->state().battleFlashController()->setValue(kFlashShotValue);
     return page;
 }
@@ -81,7 +79,8 @@ QWidget *deathFlash(Fixture &f)
     HomePage *page = battlePage(f);
     EventScope scope = subLocationScope(kSlime, u"harbor"_s);
     scope.type = u"sublocation"_s;
-    f.game().feedFrame(eventFrame(u"battle.participant_defeated"_s, {{"player_id", "p-1"}}, scope));
+    f.game().fed.feedFrame(
+        eventFrame(u"battle.participant_defeated"_s, {{"player_id", "p-1"}}, scope));
     page->state().deathFlashController()->setValue(kDeathFlashShotValue);
     return page;
 }
@@ -189,7 +188,7 @@ void feedTurn(FedClient &game, const Strike &strike, const char *battleType, con
 // that has `strikes` behind it.
 HomePage *forestBattlePage(Fixture &f, qint64 enemyCp, const QList<Strike> &strikes)
 {
-    FedClient &game = f.game();
+    FedClient &game = f.game().fed;
     game.feed(u"character.updated"_s, {{"id", "c-1"},
                                        {"player_id", "p-1"},
                                        {"name", "ミナ"},
@@ -207,9 +206,9 @@ HomePage *forestBattlePage(Fixture &f, qint64 enemyCp, const QList<Strike> &stri
                               {{"location_id", kForest.toStdString()}, {"name", "オオカミの巣"}})}},
         subLocationScope(kDen, kForest)));
     feedInDen(game, "battle.state", battleJson("active", enemyCp, strikes));
-    auto *page = new HomePage(f.screen(), {});
+    HomePage *page = &f.game().open();
     page->state().setBattleClock(battleClockNow);
-    f.showPage(page);
+    page->state().requestRebuild();
     return page;
 }
 
@@ -233,7 +232,7 @@ void atMomentAfter(Fixture &f, HomePage *page, qint64 ms, std::function<void(Fed
         if (!shown) {
             return;
         }
-        script(f.game());
+        script(f.game().fed);
         runClock(f, ms);
         f.holdTime();
         if (then) {
@@ -336,7 +335,7 @@ QWidget *battleDefeat(Fixture &f)
 
 }  // namespace
 
-void registerBattlePresentationScreens(Gallery &gallery)
+void registerBattleScreens(Gallery &gallery)
 {
     gallery.add(u"battle-flash"_s, u"fire"_s, battleFlash);
     gallery.add(u"death-flash"_s, u"pulse"_s, deathFlash);

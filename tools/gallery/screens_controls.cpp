@@ -1,7 +1,6 @@
 #include "app/placeholder_page.h"
 #include "core/assets/built_in_assets.h"
 #include "gallery/gallery.h"
-#include "gallery/screens.h"
 #include "toolkit/button.h"
 #include "toolkit/dialog_frame.h"
 #include "toolkit/nine_slice.h"
@@ -189,7 +188,7 @@ QWidget *sampleDialogShot(Fixture &fixture)
 
 }  // namespace
 
-void registerControlScreens(Gallery &gallery)
+void registerControlsScreens(Gallery &gallery)
 {
     const QList<std::pair<QString, theme::ButtonStyle>> buttonStyles{
         {u"button-filled"_s, theme::filledButtonStyle()},

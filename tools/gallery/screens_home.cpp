@@ -7,7 +7,6 @@
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
 #include "gallery/gallery.h"
-#include "gallery/screens.h"
 #include "support/fed_game_client.h"
 #include "toolkit/text_label.h"
 
@@ -39,9 +38,7 @@ toolkit::TextStyle bodyStyle()
 // The game screen with an empty scene, on which the dialogs of the kit open.
 HomePage *homePage(Fixture &f)
 {
-    f.game();
-    auto *page = new HomePage(f.screen(), {});
-    f.showPage(page);
+    HomePage *page = &f.game().open();
     return page;
 }
 

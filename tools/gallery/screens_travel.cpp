@@ -4,7 +4,6 @@
 #include "features/home/world/location_map_dialog.h"
 #include "features/home/world/travel_dialogs.h"
 #include "gallery/gallery.h"
-#include "gallery/screens.h"
 #include "support/fed_game_client.h"
 
 using namespace Qt::StringLiterals;
@@ -27,7 +26,7 @@ HomePage *townPage(Fixture &f, bool withTargets)
 {
     // The target icons come from the catalog.
     AssetMappingCatalog::load().waitForFinished();
-    FedClient &game = f.game();
+    FedClient &game = f.game().fed;
     Json targets = Json::array();
     if (withTargets) {
         targets = {
@@ -61,8 +60,7 @@ HomePage *townPage(Fixture &f, bool withTargets)
                                      {"activity_type", "dialogue"}}}},
                                   subLocationScope(u"inn"_s, u"sande-town"_s)));
     }
-    auto *page = new HomePage(f.screen(), {});
-    f.showPage(page);
+    HomePage *page = &f.game().open();
     return page;
 }
 

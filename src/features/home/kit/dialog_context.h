@@ -93,9 +93,9 @@ public:
     // Flashes the screen in `color` (the battle flash).
     virtual void flashScreen(const QColor &color) = 0;
     // Closes `dialog` and runs the location travel (the travel screen, then the change).
-    virtual void startLocationTravel(QWidget *dialog, const LocationModel &location,
-                                     const std::optional<QString> &transitionTargetId
-                                     = std::nullopt) = 0;
+    virtual void startLocationTravel(
+        QWidget *dialog, const LocationModel &location,
+        const std::optional<QString> &transitionTargetId = std::nullopt) = 0;
 
     // ---- Helpers -----------------------------------------------------------------------------
     // The client's inventory followed by the worn pieces it lacks.

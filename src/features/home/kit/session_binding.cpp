@@ -22,8 +22,9 @@ SessionBinding *SessionBinding::bind(QWidget *view, DialogContext &context,
 
 SessionBinding *SessionBinding::of(const QWidget *view)
 {
-    return view != nullptr ? view->findChild<SessionBinding *>(QString(), Qt::FindDirectChildrenOnly)
-                           : nullptr;
+    return view != nullptr
+               ? view->findChild<SessionBinding *>(QString(), Qt::FindDirectChildrenOnly)
+               : nullptr;
 }
 
 SessionBinding::SessionBinding(QWidget *view, GameClient &client, toolkit::Ticker &ticker,
@@ -55,8 +56,7 @@ void SessionBinding::onClientChanged()
 {
     // Nothing is scheduled for a change of another part of the state, nor for a hidden view
     // (its show runs the refresh).
-    if (!m_view || !m_client || !m_view->isVisible()
-        || !m_shown.anyMoved(*m_client, m_domains)) {
+    if (!m_view || !m_client || !m_view->isVisible() || !m_shown.anyMoved(*m_client, m_domains)) {
         return;
     }
     m_scheduler.markDirty();

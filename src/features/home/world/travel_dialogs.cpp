@@ -126,7 +126,8 @@ QWidget *keyedCard(QWidget *card, QWidget *tile, const QString &key)
 
 // The cards of the sub-location selector: leaving the current sub-location, the targets,
 // or a card that says there is nowhere to go.
-QList<QWidget *> subLocationCards(DialogContext &context, const std::shared_ptr<QPointer<QWidget>> &dialogRef)
+QList<QWidget *> subLocationCards(DialogContext &context,
+                                  const std::shared_ptr<QPointer<QWidget>> &dialogRef)
 {
     const GameClient &client = context.client();
     const std::optional<SubLocationModel> subLocation = client.subLocation();

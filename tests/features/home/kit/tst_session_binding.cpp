@@ -40,7 +40,7 @@ void feedEvent(GameScreenFixture &f, const QString &event)
     } else if (event == u"chat line") {  // chat
         f.feedChatLine(u"こんにちは"_s);
     } else if (event == u"inventory") {  // inventory
-        f.feedInventory({GameScreenFixture::itemJson(u"i-1"_s, u"herb"_s, u"material"_s)});
+        f.feedInventory({GameScreenFixture::sampleItem(u"i-1"_s, u"herb"_s, u"material"_s)});
     } else if (event == u"character") {  // character
         f.feedCharacter({{"cp", 40}});
     } else if (event == u"chest") {  // world
@@ -170,7 +170,7 @@ private Q_SLOTS:
         GameScreenFixture f;
         QWidget view;
         int refreshes = 0;
-        SessionBinding::bind(&view, f.client(), f.ticker(), {GameDomain::inventory},
+        SessionBinding::bind(&view, f.client(), f.ticker, {GameDomain::inventory},
                              [&refreshes] { ++refreshes; });
         // Bound: refreshed once, before it is ever shown.
         QCOMPARE(refreshes, 1);
@@ -194,7 +194,7 @@ private Q_SLOTS:
         int refreshes = 0;
         auto *view = new QWidget;
         view->show();
-        SessionBinding::bind(view, f.client(), f.ticker(), {GameDomain::inventory},
+        SessionBinding::bind(view, f.client(), f.ticker, {GameDomain::inventory},
                              [&refreshes] { ++refreshes; });
         f.feedInventory(Json::array());
         delete view;

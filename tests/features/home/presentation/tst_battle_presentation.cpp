@@ -10,6 +10,7 @@
 #include "support/fake_platform.h"
 #include "support/game_client_probe.h"
 #include "support/game_events.h"
+#include "support/game_screen_fixture.h"
 #include "support/game_session_harness.h"
 #include "support/manual_ticker.h"
 #include "support/stepped_timer_source.h"
@@ -124,25 +125,25 @@ Json battleJson(const QString &status = u"active"_s, qint64 enemyCp = 60,
             {"action_log", actions}};
 }
 
-struct Fixture
+// What the screen plays and pulses, made before the screen and gone after it.
+struct Effects
 {
-    ManualTicker ticker;
-    toolkit::Navigator navigator{ticker};
-    GameClient client{[] {}};
     SteppedTimerSource soundTimers;
     QStringList sounds;
     BattleSoundEffectsController soundEffects{std::make_unique<RecordingEffectsPlayer>(&sounds),
                                               soundTimers};
     FakeHaptics haptics;
+};
+
+struct Fixture : Effects, GameScreenFixture
+{
     // What the battle music step reported, newest last.
     QList<std::optional<QString>> presented;
-    QPointer<HomePage> page;
 
     Fixture()
     {
-        navigator.resize(1280, 720);
-        navigator.show();
         setHapticsService(&haptics);
+        screen.soundEffects = &soundEffects;
     }
     ~Fixture()
     {
@@ -152,27 +153,13 @@ struct Fixture
 
     HomePage &open()
     {
-        app::ScreenContext context;
-        context.ticker = &ticker;
-        context.navigator = &navigator;
-        context.gameClient = &client;
-        context.soundEffects = &soundEffects;
         HomePageParams params;
         params.battlePresentationChanged = [this](const std::optional<QString> &battleId) {
             presented << battleId;
         };
-        page = new HomePage(context, std::move(params));
-        navigator.push(toolkit::Route::page(page));
-        ticker.advance(20);
-        return *page;
+        return GameScreenFixture::open(std::move(params));
     }
 
-    HomePageState &state() { return page->state(); }
-
-    void feed(const QString &type, const Json &payload, EventScope scope = {})
-    {
-        GameClientProbe::deliverFrame(client, eventFrame(type, payload, scope));
-    }
     // Harbor, the wolf's battle room and an active battle.
     void enterBattle(const QString &activity = u"battle"_s)
     {
@@ -201,7 +188,7 @@ struct Fixture
 
     QString status()
     {
-        return client.battle() ? state().battlePresentationStatus(*client.battle()) : u"-"_s;
+        return client().battle() ? state().battlePresentationStatus(*client().battle()) : u"-"_s;
     }
     bool monsterShaking() { return state().battleMonsterShakeAnimator()->isAnimating(); }
     bool effectShown() { return state().battleActionVisual().has_value(); }
@@ -411,7 +398,7 @@ private Q_SLOTS:
         f.act(monsterHitsPlayer(5, 2));
         f.complete(u"victory"_s, 0, {hit(60, 3)});
         f.open();
-        f.client.showError(u"通知"_s);  // any notification
+        f.client().showError(u"通知"_s);  // any notification
         f.ticker.advance(1000);
         QVERIFY(f.sounds.isEmpty());
         QCOMPARE(f.haptics.pulses, 0);
@@ -438,7 +425,7 @@ private Q_SLOTS:
         // Delivered again, and once more inside the battle's log.
         f.act(attack);
         f.battle(u"active"_s, 53, {attack});
-        QCOMPARE(f.client.battleActionCounter(), 2);
+        QCOMPARE(f.client().battleActionCounter(), 2);
         QCOMPARE(f.sounds, QStringList{kAttackSound});
         QCOMPARE(f.haptics.pulses, 1);
         QCOMPARE(f.state().battleHitSequence(), 1);
@@ -558,7 +545,7 @@ private Q_SLOTS:
         f.enterBattle();
         f.open();
         f.act(action);
-        const BattleActionModel model = *f.client.lastBattleAction();
+        const BattleActionModel model = *f.client().lastBattleAction();
         QCOMPARE(f.state().isBattleDamageTakenByPlayer(model), damageTaken);
         QCOMPARE(f.state().battleFlashColorForAction(model), colour);
         QCOMPARE(f.state().battleFlashColor(), colour);
@@ -660,17 +647,17 @@ private Q_SLOTS:
         f.feed(u"battle.participant_defeated"_s, {{"player_id", "p-1"}}, scope);
         QCOMPARE(flash->value(), value);
         QCOMPARE(f.state().deathFlashCycles(), 1);
-        QSignalSpy changes(&f.client, &GameClient::changed);
+        QSignalSpy changes(&f.client(), &GameClient::changed);
         f.ticker.advance(640, 10);  // 1040 ms in all
         QVERIFY(f.state().isDeathFlashActive());
         QCOMPARE(changes.count(), 0);
-        QVERIFY(f.client.pendingDefeat());
+        QVERIFY(f.client().pendingDefeat());
         f.ticker.advance(100, 10);
         QVERIFY(!f.state().isDeathFlashActive());
         QCOMPARE(f.state().deathFlashCycles(), 3);
         QCOMPARE(changes.count(), 1);  // the defeat, applied once
-        QVERIFY(!f.client.pendingDefeat());
-        QVERIFY(!f.client.subLocation());
+        QVERIFY(!f.client().pendingDefeat());
+        QVERIFY(!f.client().subLocation());
         f.ticker.advance(1000);
         QVERIFY(!f.state().isDeathFlashActive());
         QCOMPARE(changes.count(), 1);
@@ -720,7 +707,7 @@ private Q_SLOTS:
         Fixture f;
         f.enterBattle(u"resource"_s);
         f.open();
-        QVERIFY(f.client.battle());
+        QVERIFY(f.client().battle());
         QVERIFY(!f.state().isBattleScene());
         QCOMPARE(f.presented.constLast(), std::nullopt);
         f.act(hit(9, 1));

@@ -10,6 +10,7 @@
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
 #include "support/fed_game_client.h"
+#include "support/game_screen_fixture.h"
 #include "support/game_session_harness.h"
 #include "support/manual_ticker.h"
 #include "toolkit/navigator.h"
@@ -135,37 +136,18 @@ Json characterJson()
             {"battle_logic", {{"logic_id", "l-1"}, {"name", "基本ロジック"}}}};
 }
 
-struct Fixture
+struct Fixture : GameScreenFixture
 {
-    ManualTicker ticker;
-    toolkit::Navigator navigator{ticker};
-    FedClient fed;
-    QPointer<HomePage> page;
     QWidget host;
 
     Fixture()
     {
-        navigator.resize(1280, 720);
-        navigator.show();
-        fed.feed(u"location.state"_s,
-                 {{"location", GameSessionHarness::locationJson(u"harbor"_s)}});
+        feedLocation();
         fed.feed(u"character.updated"_s, characterJson());
-        fed.feedFrame(eventFrame(u"sublocation.state"_s,
-                                 {{"sub_location", GameSessionHarness::subLocationJson(kWolf)}},
-                                 subLocationScope(kWolf, u"harbor"_s)));
+        enterSubLocation(kWolf);
     }
 
-    HomePageState &open()
-    {
-        app::ScreenContext context;
-        context.ticker = &ticker;
-        context.navigator = &navigator;
-        context.gameClient = &fed.client;
-        page = new HomePage(context, {});
-        navigator.push(toolkit::Route::page(page));
-        ticker.advance(20);
-        return page->state();
-    }
+    HomePageState &open() { return GameScreenFixture::open().state(); }
 
     void feedBattle(const char *type, const Json &payload)
     {

@@ -36,54 +36,15 @@ Json battleJson(const char *status = "active", qint64 enemyCp = 60)
             {"status", status},      {"action_log", {action(3)}}};
 }
 
-struct Fixture
+struct Fixture : GameScreenFixture
 {
-    ManualTicker ticker;
-    toolkit::Navigator navigator{ticker};
-    FedClient fed;
-    QPointer<HomePage> page;
-
-    explicit Fixture(bool lendClient = true)
-    {
-        navigator.resize(1280, 720);
-        navigator.show();
-        if (!lendClient) {
-            return;
-        }
-    }
-
-    HomePage &open(bool lendClient = true)
-    {
-        app::ScreenContext context;
-        context.ticker = &ticker;
-        context.navigator = &navigator;
-        context.gameClient = lendClient ? &fed.client : nullptr;
-        page = new HomePage(context, {});
-        navigator.push(toolkit::Route::page(page));
-        ticker.advance(20);
-        return *page;
-    }
-
-    HomePageState &state() { return page->state(); }
-
-    void enterHarbor()
-    {
-        fed.feed(QStringLiteral("location.state"),
-                 {{"location", GameSessionHarness::locationJson(QStringLiteral("harbor"))}});
-    }
+    HomePage &open(bool lendClient = true) { return GameScreenFixture::open({}, lendClient); }
+    void enterHarbor() { feedLocation(); }
     void enter(const QString &subLocation, const QString &activity = QStringLiteral("resource"))
     {
-        fed.feedFrame(eventFrame(
-            QStringLiteral("sublocation.state"),
-            {{"sub_location", GameSessionHarness::subLocationJson(subLocation, activity)}},
-            subLocationScope(subLocation, QStringLiteral("harbor"))));
+        enterSubLocation(subLocation, activity);
     }
-    void leave(const QString &subLocation)
-    {
-        EventScope scope = subLocationScope(subLocation, QStringLiteral("harbor"));
-        scope.type = QStringLiteral("sublocation");
-        fed.feedFrame(eventFrame(QStringLiteral("room.left"), Json::object(), scope));
-    }
+    void leave(const QString &subLocation) { leaveSubLocation(subLocation); }
 
     // The toast on the screen, "-" for none.
     QString toast()
@@ -328,7 +289,7 @@ private Q_SLOTS:
         // An entry no group has filled does nothing.
         QVERIFY(!context.openers().showShopDialog.isSet());
         context.openers().showShopDialog();
-        QCOMPARE(f.topContent(), &f.page());
+        QCOMPARE(f.topContent(), f.page.data());
 
         // The page's own entries are filled: the map of the world group.
         context.openers().showLocationSelector();
@@ -345,7 +306,7 @@ private Q_SLOTS:
         QCOMPARE(f.topContent()->objectName(), u"shop-dialog"_s);
         // It opened above the map, which stays open beneath it.
         QVERIFY(map && toolkit::Route::of(map)->isActive());
-        QCOMPARE(f.navigator().routes().size(), 3);
+        QCOMPARE(f.navigator.routes().size(), 3);
         removeGameDialogRoute(f.topContent());
         QCOMPARE(f.topContent(), map.data());
     }

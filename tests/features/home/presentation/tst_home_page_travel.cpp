@@ -11,6 +11,7 @@
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/world/location_map_dialog.h"
 #include "features/home/world/travel_dialogs.h"
+#include "support/game_screen_fixture.h"
 #include "support/game_session_harness.h"
 #include "support/manual_ticker.h"
 #include "support/wait_until.h"
@@ -62,19 +63,14 @@ Json standardTargets()
             target("t-inn", "npc", "dialogue", {{"sub_location_id", "inn"}})};
 }
 
-struct Fixture
+// A session over the fake servers, made before the screen and gone after it.
+struct Session
 {
     GameSessionHarness h;
-    ManualTicker ticker;
-    toolkit::Navigator navigator{ticker};
-    QPointer<HomePage> page;
+};
 
-    Fixture()
-    {
-        navigator.resize(1280, 720);
-        navigator.show();
-    }
-
+struct Fixture : Session, GameScreenFixture
+{
     // Connects a session in `locations` (standing at `start`) and opens the game screen on it.
     bool open(const Json &locations = world(standardTargets()), const QString &start = u"harbor"_s)
     {
@@ -85,17 +81,10 @@ struct Fixture
         if (!h.setUp(std::move(options), locations) || !h.connect()) {
             return false;
         }
-        app::ScreenContext context;
-        context.ticker = &ticker;
-        context.navigator = &navigator;
-        context.gameClient = h.client.get();
-        page = new HomePage(context, {});
-        navigator.push(toolkit::Route::page(page));
-        ticker.advance(20);
+        screen.gameClient = h.client.get();
+        GameScreenFixture::open();
         return h.client->location().has_value();
     }
-
-    HomePageState &state() { return page->state(); }
 
     bool enterInn()
     {

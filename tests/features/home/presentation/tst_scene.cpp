@@ -16,6 +16,7 @@
 #include "features/home/presentation/scene_layout.h"
 #include "features/home/presentation/scene_widgets.h"
 #include "support/fed_game_client.h"
+#include "support/game_screen_fixture.h"
 #include "support/game_session_harness.h"
 #include "support/manual_ticker.h"
 #include "toolkit/navigator.h"
@@ -110,34 +111,16 @@ private:
     int m_height;
 };
 
-struct Fixture
+struct Fixture : GameScreenFixture
 {
-    ManualTicker ticker;
-    toolkit::Navigator navigator{ticker};
-    FedClient fed;
-    QPointer<HomePage> page;
-
-    Fixture()
-    {
-        navigator.resize(1280, 720);
-        navigator.show();
-    }
-
     HomePage &open()
     {
-        app::ScreenContext context;
-        context.ticker = &ticker;
-        context.navigator = &navigator;
-        context.gameClient = &fed.client;
-        page = new HomePage(context, {});
-        navigator.push(toolkit::Route::page(page));
-        settle();
+        GameScreenFixture::open();
         return *page;
     }
 
     void settle() { ticker.advance(20); }
 
-    HomePageState &state() { return page->state(); }
     ScenePane &pane() { return *state().scenePane(); }
 
     void character(qint64 cp, qint64 statPoints = 0)

@@ -9,6 +9,7 @@
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/world/resource_entry_dialog.h"
 #include "support/fed_game_client.h"
+#include "support/game_screen_fixture.h"
 #include "support/game_session_harness.h"
 #include "support/manual_ticker.h"
 #include "support/stepped_timer_source.h"
@@ -94,57 +95,36 @@ private:
     QStringList *m_played;
 };
 
-struct Fixture
+// The sound effects the screen plays, made before the screen and gone after it.
+struct RecordedSounds
 {
     QStringList played;
     SteppedTimerSource soundTimers;
     BattleSoundEffectsController sounds{std::make_unique<RecordingEffectsPlayer>(&played),
                                         soundTimers};
-    ManualTicker ticker;
-    toolkit::Navigator navigator{ticker};
-    FedClient fed;
-    QPointer<HomePage> page;
+};
 
+struct Fixture : RecordedSounds, GameScreenFixture
+{
     explicit Fixture(qint64 cp = 50)
     {
-        navigator.resize(1280, 720);
-        navigator.show();
-        fed.feed(u"location.state"_s,
-                 {{"location", GameSessionHarness::locationJson(u"harbor"_s)}});
+        feedLocation();
         fed.feed(u"character.updated"_s, characterJson(cp, Json::array({gatheringTool()})));
+        screen.soundEffects = &sounds;
     }
 
-    HomePageState &open()
-    {
-        app::ScreenContext context;
-        context.ticker = &ticker;
-        context.navigator = &navigator;
-        context.gameClient = &fed.client;
-        context.soundEffects = &sounds;
-        page = new HomePage(context, {});
-        navigator.push(toolkit::Route::page(page));
-        ticker.advance(20);
-        return page->state();
-    }
+    HomePageState &open() { return GameScreenFixture::open().state(); }
 
     void enter(const QString &id, const Json &fields)
     {
-        fed.feedFrame(eventFrame(
-            u"sublocation.state"_s,
-            {{"sub_location", GameSessionHarness::subLocationJson(id, u"resource"_s, fields)}},
-            subLocationScope(id, u"harbor"_s)));
+        enterSubLocation(id, u"resource"_s, fields);
     }
-    void leave(const QString &id)
-    {
-        EventScope scope = subLocationScope(id, u"harbor"_s);
-        scope.type = u"sublocation"_s;
-        fed.feedFrame(eventFrame(u"room.left"_s, Json::object(), scope));
-    }
+    void leave(const QString &id) { leaveSubLocation(id); }
     // An event of the room; the dialog refreshes after the frame.
     void room(const char *type, const Json &payload, const QString &id = kChestRoom)
     {
-        fed.feedFrame(eventFrame(QString::fromUtf8(type), payload, subLocationScope(id)));
-        ticker.flushFrame();
+        feed(QString::fromUtf8(type), payload, subLocationScope(id));
+        flushFrame();
     }
 
     // The open entry dialog, or none.
@@ -500,17 +480,11 @@ private Q_SLOTS:
                       {{"sub_location", GameSessionHarness::subLocationJson(
                                             kChestRoom, u"resource"_s, {{"chest", chestJson()}})}},
                       subLocationScope(kChestRoom, u"harbor"_s)));
-        ManualTicker ticker;
-        toolkit::Navigator navigator(ticker);
-        navigator.resize(1280, 720);
-        navigator.show();
-        app::ScreenContext context;
-        context.ticker = &ticker;
-        context.navigator = &navigator;
-        context.gameClient = h.client.get();
-        auto *page = new HomePage(context, {});
-        navigator.push(toolkit::Route::page(page));
-        ticker.advance(20);
+        GameScreenFixture f;
+        f.screen.gameClient = h.client.get();
+        f.open();
+        ManualTicker &ticker = f.ticker;
+        toolkit::Navigator &navigator = f.navigator;
         ResourceEntryDialog *dialog = nullptr;
         for (toolkit::Route *route : navigator.routes()) {
             if (auto *d = qobject_cast<ResourceEntryDialog *>(route->content())) {
