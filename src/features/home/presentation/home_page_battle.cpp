@@ -113,23 +113,9 @@ public:
 protected:
     bool event(QEvent *event) override
     {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-            event->accept();
-            return true;
-        default:
-            return FlashOverlay::event(event);
-        }
+        return toolkit::absorbsInput(event,
+                                     toolkit::AbsorbedInput::pointer | toolkit::AbsorbedInput::keys)
+               || FlashOverlay::event(event);
     }
 
     void showEvent(QShowEvent *event) override

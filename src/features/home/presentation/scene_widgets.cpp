@@ -7,6 +7,7 @@
 #include "features/home/kit/scene_window.h"
 #include "features/home/presentation/page_theme.h"
 #include "toolkit/device_pixels.h"
+#include "toolkit/input_absorber.h"
 #include "toolkit/text_label.h"
 #include "toolkit/theme.h"
 
@@ -49,36 +50,6 @@ QRectF scaled(const QRectF &rect, qreal ratio)
 {
     return QRectF(rect.topLeft() * ratio, rect.size() * ratio);
 }
-
-// Takes every press, wheel turn and touch over the pane, so that none reaches its layers.
-class InputAbsorber final : public QWidget
-{
-public:
-    explicit InputAbsorber(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("scene-input-absorber"));
-    }
-
-protected:
-    bool event(QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::ContextMenu:
-            event->accept();
-            return true;
-        default:
-            return QWidget::event(event);
-        }
-    }
-};
 
 // The travel picture: black, with the picture contained and centred over it.
 class TravelPicture final : public QWidget
@@ -449,9 +420,10 @@ ScenePane::ScenePane(const SceneMenuActions &actions, QWidget *parent)
                                            .iconSize = s::kRequestIconSize,
                                            .hoverEnlarge = true},
                                           this)),
-      m_absorber(new InputAbsorber(this))
+      m_absorber(new toolkit::InputAbsorber(toolkit::AbsorbedInput::pointer, this))
 {
     setObjectName(QStringLiteral("battle-scene-pane"));
+    m_absorber->setObjectName(QStringLiteral("scene-input-absorber"));
     stack();
     relayout();
 }
@@ -792,7 +764,7 @@ void ScenePane::paintEvent(QPaintEvent *)
 // ---------------------------------------------------------------------------------------------
 
 LocationTravelOverlay::LocationTravelOverlay(QWidget *parent)
-    : QWidget(parent),
+    : toolkit::InputAbsorber(toolkit::AbsorbedInput::pointer, parent),
       m_dialog(new FramedSurface(nullptr,
                                  QMargins(t::kPadding, t::kPadding, t::kPadding, t::kPadding),
                                  QStringLiteral("location-travel-dialog"), this)),
@@ -847,26 +819,6 @@ void LocationTravelOverlay::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (m_onShown) {
         m_onShown();
-    }
-}
-
-bool LocationTravelOverlay::event(QEvent *event)
-{
-    // The travel screen takes every press: nothing under it can be used while travelling.
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::ContextMenu:
-        event->accept();
-        return true;
-    default:
-        return QWidget::event(event);
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include "features/game/presentation/image_asset_icon.h"
 #include "features/home/kit/dialog_context.h"
+#include "features/home/kit/followed_record.h"
 #include "features/home/kit/home_theme.h"
 #include "features/home/kit/image_buttons.h"
-#include "features/home/kit/session_binding.h"
 #include "features/home/world/world_theme.h"
 #include "toolkit/animator.h"
 #include "toolkit/navigator.h"
@@ -171,19 +171,6 @@ QString collectionToolDisplayName(const CollectionPointModel &point)
 {
     const CollectionKind *kind = collectionKindOf(collectionToolSkillIdFor(point));
     return kind != nullptr ? kind->toolName.toString() : u"収集道具"_s;
-}
-
-QString collectionToolSlotFor(const QString &toolSkillId)
-{
-    if (toolSkillId == u"gathering")
-        return u"artisan_gathering_tool"_s;
-    if (toolSkillId == u"mining")
-        return u"artisan_mining_tool"_s;
-    if (toolSkillId == u"logging")
-        return u"artisan_logging_tool"_s;
-    if (toolSkillId == u"fishing")
-        return u"artisan_fishing_tool"_s;
-    return QString();
 }
 
 ResourceEntryFields chestEntryFields(const ChestPointModel &chest, qint64 currentLevel,
@@ -383,19 +370,10 @@ QSize ResourceEntryView::sizeHint() const
 // The dialog
 // ---------------------------------------------------------------------------------------------
 
-ResourceEntryFields ResourceEntryDialog::initialFields(
-    const std::function<std::optional<ResourceEntryFields>()> &source)
-{
-    return source().value_or(ResourceEntryFields{});
-}
-
-ResourceEntryDialog::ResourceEntryDialog(std::function<std::optional<ResourceEntryFields>()> source,
-                                         std::function<void()> onGone, QWidget *parent)
-    : FramedDialog(new DialogHeading(initialFields(source).title, re::kHeadingAsset.toString()),
+ResourceEntryDialog::ResourceEntryDialog(const ResourceEntryFields &fields, QWidget *parent)
+    : FramedDialog(new DialogHeading(fields.title, re::kHeadingAsset.toString()),
                    new ResourceEntryView, {},
                    {.actionGap = re::kActionGap, .closable = true, .scroll = false}, parent),
-      m_source(std::move(source)),
-      m_onGone(std::move(onGone)),
       m_view(nullptr),
       m_execute(nullptr),
       m_leave(nullptr)
@@ -407,40 +385,34 @@ ResourceEntryDialog::ResourceEntryDialog(std::function<std::optional<ResourceEnt
     m_execute = new RichImageButton(re::kHeadingAsset.toString(), QString(), {},
                                     u"resource-entry-execute"_s, buttonOptions);
     m_leave = new RichImageButton(
-        theme::home::kDialogCancelAsset.toString(), u"退出する"_s,
-        [this] {
-            if (m_fields && m_fields->onLeave) {
-                m_fields->onLeave();
-            }
-        },
+        theme::home::kDialogCancelAsset.toString(), u"退出する"_s, [this] { leave(); },
         u"resource-entry-leave"_s, buttonOptions);
-    auto *close =
-        new DialogImageButton(theme::home::kDialogCloseAsset.toString(), u"閉じる"_s, [this] {
-            if (m_fields && m_fields->onLeave) {
-                m_fields->onLeave();
-            }
-        });
+    auto *close = new DialogImageButton(theme::home::kDialogCloseAsset.toString(), u"閉じる"_s,
+                                        [this] { leave(); });
     setDialogActions({m_execute, m_leave, close});
+    setFields(fields);
 }
 
-void ResourceEntryDialog::refresh()
+void ResourceEntryDialog::leave()
 {
-    std::optional<ResourceEntryFields> fields = m_source();
-    if (!fields) {
-        // The player is no longer in the point's sub-location: nothing to show.
-        m_view->hide();
-        m_execute->hide();
-        m_leave->hide();
-        m_fields.reset();
-        if (!m_gone) {
-            m_gone = true;
-            if (m_onGone) {
-                m_onGone();
-            }
-        }
-        return;
+    if (m_fields && m_fields->onLeave) {
+        const auto onLeave = m_fields->onLeave;
+        onLeave();
     }
-    m_fields = std::move(fields);
+}
+
+void ResourceEntryDialog::showGone()
+{
+    // The player is no longer in the point's sub-location: nothing to show.
+    m_view->hide();
+    m_execute->hide();
+    m_leave->hide();
+    m_fields.reset();
+}
+
+void ResourceEntryDialog::setFields(const ResourceEntryFields &fields)
+{
+    m_fields = fields;
     setObjectName(m_fields->key);
     m_view->show();
     m_view->setFields(*m_fields);
@@ -493,18 +465,8 @@ qint64 collectionSkillLevelFor(const std::optional<CharacterModel> &character,
 std::optional<EquipmentModel> collectionToolFor(const std::optional<CharacterModel> &character,
                                                 const CollectionPointModel &point)
 {
-    const QString tool = collectionToolSkillIdFor(point);
-    if (tool.isEmpty() || !character) {
-        return std::nullopt;
-    }
-    const QString slot = collectionToolSlotFor(tool);
-    for (const EquipmentModel &piece : character->artisanEquipment) {
-        if (piece.collectionSkillId == tool
-            && normalizeArtisanEquipmentSlot(piece.artisanSlot, piece.collectionSkillId) == slot) {
-            return piece;
-        }
-    }
-    return std::nullopt;
+    return character ? character->wornCollectionTool(collectionToolSkillIdFor(point))
+                     : std::nullopt;
 }
 
 std::optional<ResourceEntryFields> chestEntryFieldsFor(GameClient &client,
@@ -562,7 +524,8 @@ std::optional<ResourceEntryFields> collectionEntryFieldsFor(GameClient &client,
 
 namespace {
 
-using FieldsSource = std::function<std::optional<ResourceEntryFields>()>;
+// The fields of the dialog as the client holds them now; none once the player has left.
+using FieldsSource = std::function<std::optional<ResourceEntryFields>(GameClient &)>;
 
 void leaveResourceSubLocation(GameClient &client, const QString &subLocationId)
 {
@@ -613,19 +576,13 @@ void closeResourceEntryDialog(DialogContext &context, QWidget *dialog, const QSt
 void showResourceEntryDialog(DialogContext &context, const QString &subLocationId,
                              FieldsSource source, std::function<void()> closed)
 {
-    if (!context.isShown()) {
-        closed();
-        return;
-    }
-    auto dialogRef = std::make_shared<QPointer<QWidget>>();
     // The dialog is a route of its own and may outlive the screen: every step that needs the
     // screen checks that it is still there.
     const QPointer<DialogContext> screen(&context);
-    auto withLeave = [screen, source = std::move(source), dialogRef, subLocationId] {
-        if (!screen || !screen->isShown()) {
-            return std::optional<ResourceEntryFields>();
-        }
-        std::optional<ResourceEntryFields> fields = source();
+    auto dialogRef = std::make_shared<QPointer<QWidget>>();
+    auto fieldsNow = [screen, source = std::move(source), dialogRef,
+                      subLocationId](GameClient &client) {
+        std::optional<ResourceEntryFields> fields = source(client);
         if (fields) {
             fields->onLeave = [screen, dialogRef, subLocationId] {
                 if (screen) {
@@ -637,23 +594,19 @@ void showResourceEntryDialog(DialogContext &context, const QString &subLocationI
         }
         return fields;
     };
-    // Once the player is elsewhere the dialog closes itself after the next frame; nothing is
-    // left in that case.
-    auto gone = [dialogRef] {
-        toolkit::Navigator *on = *dialogRef ? toolkit::Navigator::of(*dialogRef) : nullptr;
-        if (on == nullptr) {
-            return;
-        }
-        on->ticker().addPostFrameCallback(*dialogRef, [dialogRef] {
-            if (*dialogRef) {
-                removeGameDialogRoute(*dialogRef);
-            }
-        });
-    };
-    auto *dialog = new ResourceEntryDialog(withLeave, gone);
+    const std::optional<ResourceEntryFields> opened =
+        context.isShown() ? fieldsNow(context.client()) : std::nullopt;
+    if (!opened) {
+        closed();
+        return;
+    }
+    auto *dialog = new ResourceEntryDialog(*opened);
     *dialogRef = dialog;
-    SessionBinding::bind(dialog, context, {GameDomain::world, GameDomain::character},
-                         [dialog] { dialog->refresh(); });
+    // Once the player is elsewhere the dialog closes itself after the next frame.
+    followRecord<ResourceEntryFields>(
+        dialog, context, {GameDomain::world, GameDomain::character}, *opened, fieldsNow,
+        [dialog](const ResourceEntryFields &fields) { dialog->setFields(fields); }, WhenGone::close,
+        [dialog] { dialog->showGone(); });
     context.showDialog(dialog, [closed = std::move(closed)](const QVariant &) { closed(); });
 }
 
@@ -697,15 +650,15 @@ void scheduleResourceEntryDialog(DialogContext &context)
             const CollectionPointModel point = *now->collection;
             showResourceEntryDialog(
                 *screen, id,
-                [screen, id, point] {
-                    return collectionEntryFieldsFor(screen->client(), id, point);
+                [id, point](GameClient &client) {
+                    return collectionEntryFieldsFor(client, id, point);
                 },
                 closed);
         } else if (now->chest) {
             const ChestPointModel chest = *now->chest;
             showResourceEntryDialog(
                 *screen, id,
-                [screen, id, chest] { return chestEntryFieldsFor(screen->client(), id, chest); },
+                [id, chest](GameClient &client) { return chestEntryFieldsFor(client, id, chest); },
                 closed);
         } else {
             closed();

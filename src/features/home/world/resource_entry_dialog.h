@@ -84,8 +84,6 @@ QString collectionActionLabelFor(const QString &skillName);
 // The tool's skill: the one the point names, else its own skill.
 QString collectionToolSkillIdFor(const CollectionPointModel &point);
 QString collectionToolDisplayName(const CollectionPointModel &point);
-// The artisan slot a tool of that skill is worn in ("" for any other skill).
-QString collectionToolSlotFor(const QString &toolSkillId);
 
 // The character's unlocking skill level for a chest and collection skill level for a point
 // (0 without a character or the skill), and the worn tool that a point needs.
@@ -145,34 +143,30 @@ private:
     QString m_imagePath;
 };
 
-// The dialog: heading, content, the action, "退出する" and the corner close. `source` gives
-// the fields on each refresh, or none when the player is no longer in the point's
-// sub-location: the dialog then shows nothing and calls `onGone` once.
+// The dialog: heading, content, the action, "退出する" and the corner close. It shows the
+// fields it is given (setFields); once the player is no longer in the point's sub-location
+// (showGone) it shows nothing and its opener closes it.
 class ResourceEntryDialog : public FramedDialog
 {
     Q_OBJECT
 
 public:
-    ResourceEntryDialog(std::function<std::optional<ResourceEntryFields>()> source,
-                        std::function<void()> onGone, QWidget *parent = nullptr);
+    explicit ResourceEntryDialog(const ResourceEntryFields &fields, QWidget *parent = nullptr);
 
-    void refresh();
+    void setFields(const ResourceEntryFields &fields);
+    void showGone();
     const std::optional<ResourceEntryFields> &fields() const { return m_fields; }
     ResourceEntryView *view() const { return m_view; }
     RichImageButton *executeButton() const { return m_execute; }
     RichImageButton *leaveButton() const { return m_leave; }
 
 private:
-    static ResourceEntryFields initialFields(
-        const std::function<std::optional<ResourceEntryFields>()> &source);
+    void leave();
 
-    std::function<std::optional<ResourceEntryFields>()> m_source;
-    std::function<void()> m_onGone;
     std::optional<ResourceEntryFields> m_fields;
     ResourceEntryView *m_view;
     RichImageButton *m_execute;
     RichImageButton *m_leave;
-    bool m_gone = false;
 };
 
 }  // namespace home

@@ -40,7 +40,8 @@ void feedEvent(GameScreenFixture &f, const QString &event)
     } else if (event == u"chat line") {  // chat
         f.feedChatLine(u"こんにちは"_s);
     } else if (event == u"inventory") {  // inventory
-        f.feedInventory({GameScreenFixture::sampleItem(u"i-1"_s, u"herb"_s, u"material"_s)});
+        f.feedInventory(
+            Json::array({GameScreenFixture::sampleItem(u"i-1"_s, u"herb"_s, u"material"_s)}));
     } else if (event == u"character") {  // character
         f.feedCharacter({{"cp", 40}});
     } else if (event == u"chest") {  // world
