@@ -10,6 +10,10 @@
 //     m_rows.sync(friends, [](const FriendModel &f) { return f.playerId; },
 //                 [this](const FriendModel &) { return new FriendRow(this); },
 //                 [](FriendRow &row, const FriendModel &f) { row.show(f); });
+//
+// Rows in a layout take their places from it; rows of a widget that places its children
+// itself (a two-column list, markers on a map) are its children, and rows() gives them in
+// order for the owner to place.
 
 #include <QBoxLayout>
 #include <QHash>
@@ -31,6 +35,8 @@ public:
         : m_layout(layout), m_firstIndex(firstIndex)
     {
     }
+    // The rows are children of `parent`, shown, and placed by it.
+    explicit KeyedRows(QWidget *parent) : m_parent(parent) {}
 
     // Brings the rows in line with `items`, in their order. `keyOf(item)` gives the id;
     // `make(item)` makes a new row (its parent is set by the layout); `update(row, item)` shows
@@ -53,8 +59,13 @@ public:
             if (row == nullptr) {
                 row = make(item);
                 m_rows.insert(key, row);
-                m_layout->insertWidget(index, row);
-            } else if (m_layout->indexOf(row) != index) {
+                if (m_layout != nullptr) {
+                    m_layout->insertWidget(index, row);
+                } else {
+                    row->setParent(m_parent);
+                    row->setVisible(true);
+                }
+            } else if (m_layout != nullptr && m_layout->indexOf(row) != index) {
                 m_layout->removeWidget(row);
                 m_layout->insertWidget(index, row);
             }
@@ -64,8 +75,10 @@ public:
         for (auto it = m_rows.begin(); it != m_rows.end();) {
             if (!seen.contains(it.key())) {
                 if (Row *gone = it.value()) {
-                    m_layout->removeWidget(gone);
-                    gone->hide();
+                    if (m_layout != nullptr) {
+                        m_layout->removeWidget(gone);
+                    }
+                    gone->setVisible(false);
                     gone->deleteLater();
                 }
                 it = m_rows.erase(it);
@@ -78,14 +91,25 @@ public:
 
     // The row of `key`, or none.
     Row *row(const QString &key) const { return m_rows.value(key); }
+    // The rows in the order shown.
+    QList<Row *> rows() const
+    {
+        QList<Row *> ordered;
+        ordered.reserve(m_order.size());
+        for (const QString &key : m_order) {
+            ordered.append(m_rows.value(key));
+        }
+        return ordered;
+    }
     // The ids in the order shown.
     const QList<QString> &keys() const { return m_order; }
     qsizetype size() const { return m_order.size(); }
     bool isEmpty() const { return m_order.isEmpty(); }
 
 private:
-    QBoxLayout *m_layout;
-    int m_firstIndex;
+    QBoxLayout *m_layout = nullptr;
+    QWidget *m_parent = nullptr;
+    int m_firstIndex = 0;
     QHash<QString, QPointer<Row>> m_rows;
     QList<QString> m_order;
 };

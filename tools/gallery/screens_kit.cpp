@@ -37,8 +37,9 @@ QWidget *question(Fixture &f, bool cancellable)
     game.open();
     QuestionFields fields{.title = u"キャラクター選択の確認"_s,
                           .iconAssetPath = u"assets/images/actions/characterImage.png"_s,
-                          .message = u"現在のゲームを終了して、キャラクター選択画面へ戻りますか？"
-                                     u"ログイン状態は維持されます。"_s,
+                          .message =
+                              u"現在のゲームを終了して、キャラクター選択画面へ戻りますか？"
+                              u"ログイン状態は維持されます。"_s,
                           .confirmLabel = u"選択画面へ"_s,
                           .key = u"settings-character-select-confirm-dialog"_s};
     if (!cancellable) {
@@ -56,8 +57,8 @@ QWidget *followedItem(Fixture &f)
         u"i-1"_s, u"herb"_s, u"material"_s, {{"name", "薬草"}, {"quantity", 3}})}));
     game.open();
     auto *quantity = new toolkit::TextLabel;
-    quantity->setStyle(theme::textStyle(theme::TextRole::bodyLarge,
-                                        theme::rgba(theme::kAppColors.onSurface)));
+    quantity->setStyle(
+        theme::textStyle(theme::TextRole::bodyLarge, theme::rgba(theme::kAppColors.onSurface)));
     auto *dialog = new FramedDialog(new DialogHeading(u"アイテム詳細"_s, kItemsIcon), quantity);
     const auto find = [](GameClient &client) -> std::optional<InventoryItemModel> {
         for (const InventoryItemModel &item : client.inventory()) {
@@ -93,8 +94,8 @@ QWidget *form(Fixture &f, bool failed)
     field->setLabel(u"確認コード（6桁）"_s);
     field->setText(u"123456"_s);
     auto *error = new toolkit::TextLabel;
-    error->setStyle(theme::textStyle(theme::TextRole::bodyMedium,
-                                     theme::rgba(theme::kAppColors.error)));
+    error->setStyle(
+        theme::textStyle(theme::TextRole::bodyMedium, theme::rgba(theme::kAppColors.error)));
     column->addWidget(field);
     column->addWidget(error);
     auto *submit = new RichImageButton(kSettingsIcon, u"メールアドレス変更"_s);

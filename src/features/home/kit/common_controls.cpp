@@ -102,6 +102,8 @@ MessageWindow::MessageWindow(toolkit::Ticker &ticker, MessageWindowFields fields
     auto *lineColumn = new QVBoxLayout(m_lines);
     lineColumn->setContentsMargins(0, 0, 0, 0);
     lineColumn->setSpacing(mw::kLineSpacing);
+    lineColumn->addStretch(1);
+    m_lineRows = std::make_unique<toolkit::KeyedRows<QWidget>>(lineColumn);
     m_list->setContent(m_lines);
     column->addWidget(m_list, 1);
     m_surface->setChild(inside);
@@ -137,7 +139,8 @@ MessageWindow::~MessageWindow() = default;
 
 void MessageWindow::setFields(MessageWindowFields fields)
 {
-    const bool linesChanged = fields.lines != m_fields.lines;
+    const bool linesChanged =
+        fields.lines != m_fields.lines || fields.lineKeys != m_fields.lineKeys;
     for (QWidget *old : std::as_const(m_fields.actions)) {
         if (old != nullptr && !fields.actions.contains(old)) {
             old->deleteLater();
@@ -177,27 +180,37 @@ void MessageWindow::rebuildHeader()
 
 void MessageWindow::rebuildLines()
 {
-    QLayout *column = m_lines->layout();
-    while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
+    struct Line
+    {
+        QString key;
+        QString text;
+        int index;
+    };
     const QStringList lines = shownLines();
+    QList<Line> keyed;
+    QHash<QString, int> occurrences;
     for (int i = 0; i < lines.size(); ++i) {
-        QWidget *view = m_fields.lineBuilder ? m_fields.lineBuilder(lines.at(i), i) : nullptr;
-        if (view == nullptr) {
-            auto *label = new toolkit::TextLabel(lines.at(i));
-            label->setStyle(
-                theme::textStyleAt(theme::TextRole::bodyMedium, mw::kTextSize, onSurface()));
-            label->setMaxLines(mw::kLineMaxLines);
-            view = label;
-        }
-        column->addWidget(view);
+        const QString base = m_fields.lines.isEmpty() ? QStringLiteral("<none>")
+                                                      : m_fields.lineKeys.value(i, lines.at(i));
+        // A key that repeats is told apart by its occurrence.
+        const int occurrence = occurrences[base]++;
+        keyed.append({base + u'\x1f' + QString::number(occurrence), lines.at(i), i});
     }
-    qobject_cast<QVBoxLayout *>(column)->addStretch(1);
+    m_lineRows->sync(
+        keyed, [](const Line &line) { return line.key; },
+        [this](const Line &line) -> QWidget * {
+            QWidget *view =
+                m_fields.lineBuilder ? m_fields.lineBuilder(line.text, line.index) : nullptr;
+            if (view == nullptr) {
+                auto *label = new toolkit::TextLabel(line.text);
+                label->setStyle(
+                    theme::textStyleAt(theme::TextRole::bodyMedium, mw::kTextSize, onSurface()));
+                label->setMaxLines(mw::kLineMaxLines);
+                view = label;
+            }
+            return view;
+        },
+        [](QWidget &, const Line &) {});
 }
 
 void MessageWindow::placeActions()

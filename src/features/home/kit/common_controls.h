@@ -5,6 +5,7 @@
 // and the character profile card. (The image buttons are in image_buttons.h.)
 
 #include "features/game/data/social_models.h"
+#include "toolkit/keyed_rows.h"
 #include "toolkit/text.h"
 
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QPlainTextEdit;
@@ -49,12 +51,16 @@ struct MessageWindowFields
     QString listKey{};
     // A view for a line, or null for the plain two-line text.
     std::function<QWidget *(const QString &line, int index)> lineBuilder{};
+    // One per line (none: the lines' texts): a line keeps its view while its key stays, and
+    // gets a new one (lineBuilder) when its key changes. Keys may repeat.
+    QStringList lineKeys{};
     QString key{};
 };
 
 // The framed log of the NPC, store and battle windows: a speaker line, the lines (the newest
 // kept in view: the first build jumps to the end, later new lines scroll there over 180 ms),
-// an optional next-line arrow and actions above. The whole is one tap area.
+// an optional next-line arrow and actions above. The whole is one tap area. The lines are kept
+// by key: a new line adds its view, the lines that stay keep theirs.
 class MessageWindow : public QWidget
 {
     Q_OBJECT
@@ -69,6 +75,8 @@ public:
     // The lines as shown ("メッセージはありません。" for none).
     QStringList shownLines() const;
     toolkit::ScrollView *lineList() const { return m_list; }
+    // The views of the lines, in order.
+    QList<QWidget *> lineViews() const { return m_lineRows->rows(); }
     bool isPositioned() const { return m_positioned; }
 
 protected:
@@ -92,6 +100,7 @@ private:
     toolkit::TextLabel *m_speaker;
     toolkit::ScrollView *m_list;
     QWidget *m_lines;
+    std::unique_ptr<toolkit::KeyedRows<QWidget>> m_lineRows;
     QWidget *m_nextIndicator;
     toolkit::Animator *m_scroll;
     int m_scrollFrom = 0;

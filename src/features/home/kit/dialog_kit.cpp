@@ -4,6 +4,7 @@
 #include "features/game/presentation/image_asset_icon.h"
 #include "features/home/kit/home_theme.h"
 #include "features/home/kit/image_buttons.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/nine_slice.h"
 #include "toolkit/scroll_view.h"
 #include "toolkit/text.h"
@@ -268,47 +269,62 @@ private:
 
 }  // namespace
 
-FramedDialog *selectionDialog(const QString &title, const QString &headingIconAssetPath,
-                              const QList<QWidget *> &cards, std::optional<int> dialogMaxWidth,
-                              bool twoColumn, QWidget *parent)
+SelectionDialog::SelectionDialog(const QString &title, const QString &headingIconAssetPath,
+                                 const QList<QWidget *> &cards, std::optional<int> dialogMaxWidth,
+                                 bool twoColumn, QWidget *parent)
+    : FramedDialog(
+        new DialogHeading(title, headingIconAssetPath), nullptr, {},
+        FramedDialogOptions{
+            // Two columns need the room for them: the dialog takes the list's whole
+            // width (within its maximum) instead of the width of one card.
+            .width = twoColumn ? std::optional<int>(d::kSelectionTwoColumnWidth + d::kPadding.left()
+                                                    + d::kPadding.right())
+                               : std::nullopt,
+            .maxWidth = dialogMaxWidth,
+            .actionGap = d::kDefaultActionGap,
+            .closable = true,
+            .scroll = false},
+        parent)
 {
     auto *scroll = new toolkit::ScrollView(Qt::Vertical);
-    QWidget *list = nullptr;
     if (twoColumn) {
-        list = new TwoColumnList(cards, true);
+        m_twoColumns = new TwoColumnList(cards, true);
+        m_list = m_twoColumns;
     } else {
-        list = new QWidget;
-        auto *column = new QVBoxLayout(list);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-        addWithStandardCardSpacing(column, cards);
+        m_column = new CardColumn(cards);
+        m_list = m_column;
     }
-    auto *limit = new SelectionContent(scroll, list);
+    auto *limit = new SelectionContent(scroll, m_list);
     limit->setMaximumWidth(twoColumn ? d::kSelectionTwoColumnWidth
                                      : d::kSelectionSingleColumnWidth);
     limit->setMaximumHeight(int(theme::canvas::kHeight * d::kSelectionHeightFactor));
-
+    setContent(limit, false);
     auto *close =
         new DialogImageButton(theme::home::kDialogCloseAsset.toString(), QStringLiteral("閉じる"));
-    // Two columns need the room for them: the dialog takes the list's whole width (within its
-    // maximum) instead of the width of one card.
-    const std::optional<int> width =
-        twoColumn ? std::optional<int>(d::kSelectionTwoColumnWidth + d::kPadding.left()
-                                       + d::kPadding.right())
-                  : std::nullopt;
-    auto *dialog = new FramedDialog(new DialogHeading(title, headingIconAssetPath), limit, {close},
-                                    FramedDialogOptions{.width = width,
-                                                        .maxWidth = dialogMaxWidth,
-                                                        .actionGap = d::kDefaultActionGap,
-                                                        .closable = true,
-                                                        .scroll = false},
-                                    parent);
-    close->setOnPressed([dialog] {
-        if (toolkit::Navigator *navigator = toolkit::Navigator::of(dialog)) {
+    close->setOnPressed([this] {
+        if (toolkit::Navigator *navigator = toolkit::Navigator::of(this)) {
             navigator->pop();
         }
     });
-    return dialog;
+    setDialogActions({close});
+}
+
+QList<QWidget *> SelectionDialog::cards() const
+{
+    return m_twoColumns != nullptr ? m_twoColumns->cards() : m_column->cards();
+}
+
+QWidget *SelectionDialog::card(const QString &key) const
+{
+    return m_twoColumns != nullptr ? m_twoColumns->card(key) : m_column->card(key);
+}
+
+SelectionDialog *selectionDialog(const QString &title, const QString &headingIconAssetPath,
+                                 const QList<QWidget *> &cards, std::optional<int> dialogMaxWidth,
+                                 bool twoColumn, QWidget *parent)
+{
+    return new SelectionDialog(title, headingIconAssetPath, cards, dialogMaxWidth, twoColumn,
+                               parent);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -354,6 +370,28 @@ TwoColumnPlan twoColumnPlan(int cardCount, int width, bool keepSingleItemInColum
     return plan;
 }
 
+CardColumn::CardColumn(const QList<QWidget *> &cards, QWidget *parent)
+    : QWidget(parent), m_column(new QVBoxLayout(this)), m_rows(m_column)
+{
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(c::kSpacing);
+    m_column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    for (QWidget *card : cards) {
+        m_column->addWidget(card);
+    }
+}
+
+QList<QWidget *> CardColumn::cards() const
+{
+    QList<QWidget *> shown;
+    for (int i = 0; i < m_column->count(); ++i) {
+        if (QWidget *card = m_column->itemAt(i)->widget()) {
+            shown.append(card);
+        }
+    }
+    return shown;
+}
+
 TwoColumnList::TwoColumnList(const QList<QWidget *> &cards, bool keepSingleItemInColumn,
                              QWidget *parent)
     : QWidget(parent), m_cards(cards), m_keepSingle(keepSingleItemInColumn)
@@ -365,6 +403,15 @@ TwoColumnList::TwoColumnList(const QList<QWidget *> &cards, bool keepSingleItemI
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+}
+
+void TwoColumnList::cardsChanged()
+{
+    updateGeometry();
+    const QList<QRect> geometry = geometryFor(width(), nullptr);
+    for (qsizetype i = 0; i < geometry.size(); ++i) {
+        m_cards.at(i)->setGeometry(geometry.at(i));
+    }
 }
 
 QList<QRect> TwoColumnList::geometryFor(int width, int *totalHeight) const
@@ -428,10 +475,7 @@ QSize TwoColumnList::minimumSizeHint() const
 void TwoColumnList::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const QList<QRect> geometry = geometryFor(width(), nullptr);
-    for (qsizetype i = 0; i < geometry.size(); ++i) {
-        m_cards.at(i)->setGeometry(geometry.at(i));
-    }
+    cardsChanged();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -454,61 +498,6 @@ void colourPart(QWidget *part, const QColor &color)
         label->setColor(color);
     }
 }
-
-// The card around a list tile: a margin, the card colour, the key and the button role.
-class ListCard final : public QWidget
-{
-public:
-    ListCard(QWidget *tile, QWidget *indicator, bool enabled, const QColor &color)
-        : m_indicator(indicator), m_color(color)
-    {
-        setAttribute(Qt::WA_TranslucentBackground);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(c::kCardMargin, c::kCardMargin, c::kCardMargin, c::kCardMargin);
-        layout->addWidget(tile);
-        if (indicator != nullptr) {
-            indicator->setParent(this);
-            indicator->setAttribute(Qt::WA_TransparentForMouseEvents);
-            indicator->raise();
-        }
-        setEnabled(true);
-        m_enabled = enabled;
-        setAccessibleDescription(QString());
-        setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    }
-
-    bool isCardEnabled() const { return m_enabled; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(c::kCardMargin, c::kCardMargin,
-                                                     -c::kCardMargin, -c::kCardMargin),
-                             c::kCardRadius, c::kCardRadius);
-        painter.fillPath(shape, m_color);
-    }
-
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        if (m_indicator != nullptr) {
-            const QSize hint = m_indicator->sizeHint().expandedTo(m_indicator->minimumSize());
-            const QRect inner =
-                rect().adjusted(c::kCardMargin, c::kCardMargin, -c::kCardMargin, -c::kCardMargin);
-            m_indicator->setGeometry(inner.right() - c::kChevronRightPadding - hint.width() + 1,
-                                     inner.top() + (inner.height() - hint.height()) / 2,
-                                     hint.width(), hint.height());
-        }
-    }
-
-private:
-    QWidget *m_indicator;
-    QColor m_color;
-    bool m_enabled = true;
-};
 
 // A right chevron of a size.
 class Chevron final : public QWidget
@@ -537,24 +526,23 @@ private:
 }  // namespace
 
 ListTile::ListTile(ListTileParts parts, QWidget *parent)
-    : QWidget(parent), m_parts(std::move(parts))
+    : QWidget(parent),
+      m_parts(std::move(parts)),
+      m_row(new QHBoxLayout(this)),
+      m_trailingGap(nullptr)
 {
     setObjectName(m_parts.key);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    const Qt::Alignment align = m_parts.alignTop ? Qt::AlignTop : Qt::AlignVCenter;
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(c::kTilePadding);
-    row->setSpacing(0);
-    const QColor color = textColor();
+    m_row->setContentsMargins(c::kTilePadding);
+    m_row->setSpacing(0);
     if (m_parts.leading != nullptr) {
         m_parts.leading->setMinimumWidth(
             std::max(m_parts.leading->minimumWidth(), c::kTileMinLeadingWidth));
-        row->addWidget(m_parts.leading, 0,
-                       m_parts.alignTop ? Qt::AlignTop : Qt::AlignTop | Qt::AlignHCenter);
-        row->addSpacing(c::kTileTitleGap);
-        colourPart(m_parts.leading, color);
+        m_row->addWidget(m_parts.leading, 0,
+                         m_parts.alignTop ? Qt::AlignTop : Qt::AlignTop | Qt::AlignHCenter);
+        m_row->addSpacing(c::kTileTitleGap);
     }
     auto *column = new QVBoxLayout;
     column->setSpacing(0);
@@ -564,19 +552,78 @@ ListTile::ListTile(ListTileParts parts, QWidget *parent)
     if (m_parts.subtitle != nullptr) {
         column->addSpacing(c::kTileSubtitleGap);
         column->addWidget(m_parts.subtitle);
-        colourPart(m_parts.subtitle, color);
     }
     column->addStretch(1);
-    row->addLayout(column, 1);
-    if (m_parts.trailing != nullptr) {
-        row->addSpacing(c::kTileTitleGap);
-        row->addWidget(m_parts.trailing, 0, align);
-        colourPart(m_parts.trailing, color);
+    m_row->addLayout(column, 1);
+    if (auto *title = qobject_cast<toolkit::TextLabel *>(m_parts.title)) {
+        m_titleColor = title->color();
     }
-    if (m_parts.title != nullptr && (!m_parts.enabled || m_parts.selected)) {
-        colourPart(m_parts.title, color);
-    }
+    QWidget *trailing = std::exchange(m_parts.trailing, nullptr);
+    setTrailing(trailing);
+    recolour();
     setEnabled(m_parts.enabled);
+}
+
+void ListTile::recolour()
+{
+    const QColor color = textColor();
+    colourPart(m_parts.leading, color);
+    colourPart(m_parts.subtitle, color);
+    colourPart(m_parts.trailing, color);
+    // The title keeps its own colour while enabled and not selected.
+    if (m_parts.title != nullptr && (!m_parts.enabled || m_parts.selected || m_recoloured)) {
+        const bool own = m_parts.enabled && !m_parts.selected;
+        colourPart(m_parts.title, own ? m_titleColor.value_or(onSurface()) : color);
+        m_recoloured = !own;
+    }
+}
+
+void ListTile::setTitle(const QString &text)
+{
+    if (auto *label = qobject_cast<toolkit::TextLabel *>(m_parts.title)) {
+        label->setText(text);
+    }
+}
+
+void ListTile::setSubtitle(const QString &text)
+{
+    if (auto *label = qobject_cast<toolkit::TextLabel *>(m_parts.subtitle)) {
+        label->setText(text);
+    }
+}
+
+void ListTile::setFlags(bool enabled, bool selected)
+{
+    if (enabled == m_parts.enabled && selected == m_parts.selected) {
+        return;
+    }
+    m_parts.enabled = enabled;
+    m_parts.selected = selected;
+    recolour();
+    setEnabled(enabled);
+}
+
+void ListTile::setTrailing(QWidget *trailing)
+{
+    if (trailing == m_parts.trailing) {
+        return;
+    }
+    if (m_parts.trailing != nullptr) {
+        m_row->removeWidget(m_parts.trailing);
+        m_parts.trailing->hide();
+        m_parts.trailing->deleteLater();
+    }
+    if (m_trailingGap == nullptr) {
+        m_trailingGap = new QWidget;
+        m_trailingGap->setFixedWidth(c::kTileTitleGap);
+        m_row->addWidget(m_trailingGap);
+    }
+    m_trailingGap->setVisible(trailing != nullptr);
+    m_parts.trailing = trailing;
+    if (trailing != nullptr) {
+        m_row->addWidget(trailing, 0, m_parts.alignTop ? Qt::AlignTop : Qt::AlignVCenter);
+        colourPart(trailing, textColor());
+    }
 }
 
 QColor ListTile::textColor() const
@@ -620,22 +667,96 @@ void ListTile::tap()
     }
 }
 
-QWidget *buildInteractiveListCard(QWidget *tile, bool enabled,
-                                  const InteractiveListCardOptions &options)
+ListCard::ListCard(QWidget *tile, bool interactive, const InteractiveListCardOptions &options,
+                   QWidget *parent)
+    : QWidget(parent), m_tile(tile)
 {
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(tile);
+    setState(interactive, options);
+}
+
+ListTile *ListCard::listTile() const
+{
+    return qobject_cast<ListTile *>(m_tile);
+}
+
+void ListCard::setState(bool interactive, const InteractiveListCardOptions &options)
+{
+    setObjectName(options.key);
+    setAccessibleName(m_tile->accessibleName());
+    m_color = options.enabledColor.value_or(theme::rgba(theme::kAppColors.card));
+    m_interactive = interactive;
     QWidget *indicator = options.centerTrailingIndicator;
     if (indicator == nullptr && options.centerTrailingChevron) {
-        indicator = new Chevron(c::kChevronSize);
+        // A chevron made before stays.
+        indicator = m_chevron ? m_indicator : new Chevron(c::kChevronSize);
     }
-    if (!enabled && indicator == nullptr) {
-        return tile;
+    if (indicator != m_indicator) {
+        if (m_indicator != nullptr) {
+            m_indicator->hide();
+            m_indicator->deleteLater();
+        }
+        m_indicator = indicator;
+        if (indicator != nullptr) {
+            indicator->setParent(this);
+            indicator->setAttribute(Qt::WA_TransparentForMouseEvents);
+            indicator->show();
+            indicator->raise();
+        }
     }
-    auto *card = new ListCard(tile, indicator, enabled,
-                              options.enabledColor.value_or(theme::rgba(theme::kAppColors.card)));
-    card->setObjectName(options.key);
-    card->setAccessibleName(tile->accessibleName());
-    card->setProperty("buttonEnabled", enabled);
-    return card;
+    m_chevron = m_indicator != nullptr && options.centerTrailingIndicator == nullptr;
+    // A bare card is the tile alone: no margin, no fill and no button.
+    const int margin = isBare() ? 0 : c::kCardMargin;
+    layout()->setContentsMargins(margin, margin, margin, margin);
+    if (isBare()) {
+        setProperty(toolkit::kButtonEnabledProperty, QVariant());
+    } else {
+        setProperty(toolkit::kButtonEnabledProperty, interactive);
+    }
+    setCursor(interactive ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    placeIndicator();
+    update();
+}
+
+void ListCard::paintEvent(QPaintEvent *)
+{
+    if (isBare()) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(
+        QRectF(rect()).adjusted(c::kCardMargin, c::kCardMargin, -c::kCardMargin, -c::kCardMargin),
+        c::kCardRadius, c::kCardRadius);
+    painter.fillPath(shape, m_color);
+}
+
+void ListCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeIndicator();
+}
+
+void ListCard::placeIndicator()
+{
+    if (m_indicator == nullptr) {
+        return;
+    }
+    const QSize hint = m_indicator->sizeHint().expandedTo(m_indicator->minimumSize());
+    const QRect inner =
+        rect().adjusted(c::kCardMargin, c::kCardMargin, -c::kCardMargin, -c::kCardMargin);
+    m_indicator->setGeometry(inner.right() - c::kChevronRightPadding - hint.width() + 1,
+                             inner.top() + (inner.height() - hint.height()) / 2, hint.width(),
+                             hint.height());
+}
+
+ListCard *buildInteractiveListCard(QWidget *tile, bool enabled,
+                                   const InteractiveListCardOptions &options)
+{
+    return new ListCard(tile, enabled, options);
 }
 
 QWidget *buildDialogCardIcon(const QString &assetPath)

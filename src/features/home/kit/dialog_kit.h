@@ -9,6 +9,7 @@
 
 #include "features/home/kit/image_buttons.h"
 #include "toolkit/dialog_frame.h"
+#include "toolkit/keyed_rows.h"
 #include "toolkit/navigator.h"
 
 #include <QColor>
@@ -23,6 +24,7 @@
 
 class QAbstractButton;
 class QBoxLayout;
+class QHBoxLayout;
 class QPainter;
 
 namespace toolkit {
@@ -191,19 +193,36 @@ private:
     QList<QWidget *> m_ordinary;
 };
 
-// A chooser of option cards: the cards in one column (500 wide at most) or two (960), at most
-// 0.8 of the canvas high and scrolled, and a close button that pops the top route.
-FramedDialog *selectionDialog(const QString &title, const QString &headingIconAssetPath,
-                              const QList<QWidget *> &cards,
-                              std::optional<int> dialogMaxWidth = std::nullopt,
-                              bool twoColumn = false, QWidget *parent = nullptr);
-
 // ---------------------------------------------------------------------------------------------
 // Card lists
 // ---------------------------------------------------------------------------------------------
 
 // Adds `cards` to `layout` with 8 px between each two neighbours.
 void addWithStandardCardSpacing(QBoxLayout *layout, const QList<QWidget *> &cards);
+
+// The cards one under the other, 8 px apart, at the top. sync() keeps one card per item id
+// (toolkit::KeyedRows): a refresh updates the cards it shows, so focus, typed text and the
+// scroll of the list around it survive.
+class CardColumn : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CardColumn(const QList<QWidget *> &cards = {}, QWidget *parent = nullptr);
+
+    template <typename Items, typename KeyOf, typename Make, typename Update>
+    void sync(const Items &items, KeyOf keyOf, Make make, Update update)
+    {
+        m_rows.sync(items, keyOf, make, update);
+        updateGeometry();
+    }
+    QList<QWidget *> cards() const;
+    QWidget *card(const QString &key) const { return m_rows.row(key); }
+
+private:
+    QBoxLayout *m_column;
+    toolkit::KeyedRows<QWidget> m_rows;
+};
 
 // Where each card of a two-column list goes for an available width.
 struct TwoColumnPlan
@@ -222,16 +241,25 @@ struct TwoColumnPlan
 TwoColumnPlan twoColumnPlan(int cardCount, int width, bool keepSingleItemInColumn);
 
 // The cards in one column, or in pairs of two from a width of 768 on (both cells of a row as
-// high as the taller card; an odd last card leaves its right cell empty).
+// high as the taller card; an odd last card leaves its right cell empty). Its cards are the
+// ones it was built with, or, after sync(), one per item id as CardColumn keeps them.
 class TwoColumnList : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TwoColumnList(const QList<QWidget *> &cards, bool keepSingleItemInColumn = false,
+    explicit TwoColumnList(const QList<QWidget *> &cards = {}, bool keepSingleItemInColumn = false,
                            QWidget *parent = nullptr);
 
+    template <typename Items, typename KeyOf, typename Make, typename Update>
+    void sync(const Items &items, KeyOf keyOf, Make make, Update update)
+    {
+        m_rows.sync(items, keyOf, make, update);
+        m_cards = m_rows.rows();
+        cardsChanged();
+    }
     QList<QWidget *> cards() const { return m_cards; }
+    QWidget *card(const QString &key) const { return m_rows.row(key); }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -244,10 +272,50 @@ protected:
 private:
     // Row heights and card geometry for a width.
     QList<QRect> geometryFor(int width, int *totalHeight) const;
+    void cardsChanged();
 
+    toolkit::KeyedRows<QWidget> m_rows{this};
     QList<QWidget *> m_cards;
     bool m_keepSingle;
 };
+
+// A chooser of option cards: the cards in one column (500 wide at most) or two (960), at most
+// 0.8 of the canvas high and scrolled, and a close button that pops the top route. Its cards
+// are the ones given, or kept by id with sync().
+class SelectionDialog : public FramedDialog
+{
+    Q_OBJECT
+
+public:
+    SelectionDialog(const QString &title, const QString &headingIconAssetPath,
+                    const QList<QWidget *> &cards = {},
+                    std::optional<int> dialogMaxWidth = std::nullopt, bool twoColumn = false,
+                    QWidget *parent = nullptr);
+
+    template <typename Items, typename KeyOf, typename Make, typename Update>
+    void sync(const Items &items, KeyOf keyOf, Make make, Update update)
+    {
+        if (m_twoColumns != nullptr) {
+            m_twoColumns->sync(items, keyOf, make, update);
+        } else {
+            m_column->sync(items, keyOf, make, update);
+        }
+        m_list->updateGeometry();
+    }
+    QList<QWidget *> cards() const;
+    QWidget *card(const QString &key) const;
+
+private:
+    QWidget *m_list;
+    TwoColumnList *m_twoColumns = nullptr;
+    CardColumn *m_column = nullptr;
+};
+
+// The same as a plain function (the dialog is a SelectionDialog).
+SelectionDialog *selectionDialog(const QString &title, const QString &headingIconAssetPath,
+                                 const QList<QWidget *> &cards,
+                                 std::optional<int> dialogMaxWidth = std::nullopt,
+                                 bool twoColumn = false, QWidget *parent = nullptr);
 
 // The parts of a list tile; the tile is as high as its content.
 struct ListTileParts
@@ -266,6 +334,8 @@ struct ListTileParts
 
 // A row of the leading part, the title over the subtitle, and the trailing part; texts of the
 // parts take the tile's colour (disabled, selected in the primary colour, else on-surface).
+// A tile is updated in place: its texts, flags, tap and trailing part change without a new
+// tile.
 class ListTile : public QWidget
 {
     Q_OBJECT
@@ -279,13 +349,29 @@ public:
     static toolkit::TextLabel *titleText(const QString &text);
     static toolkit::TextLabel *subtitleText(const QString &text);
 
+    // The text of a title or subtitle part that is a text label (nothing otherwise).
+    void setTitle(const QString &text);
+    void setSubtitle(const QString &text);
+    // The flags; the parts take the colour they give.
+    void setFlags(bool enabled, bool selected);
+    void setOnTap(std::function<void()> onTap) { m_parts.onTap = std::move(onTap); }
+    // Replaces the trailing part (none: no trailing part); the old one is deleted.
+    void setTrailing(QWidget *trailing);
+
     void tap();
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void recolour();
+
     ListTileParts m_parts;
+    QHBoxLayout *m_row;
+    QWidget *m_trailingGap;
+    // The title's own colour, and whether the flags have coloured it.
+    std::optional<QColor> m_titleColor;
+    bool m_recoloured = false;
 };
 
 struct InteractiveListCardOptions
@@ -298,10 +384,44 @@ struct InteractiveListCardOptions
     QWidget *centerTrailingIndicator = nullptr;
 };
 
-// A tile as a tappable card: 4 px margin, the card colour, the key, announced as a button
-// enabled with the flag. A disabled tile without an indicator comes back bare.
-QWidget *buildInteractiveListCard(QWidget *tile, bool enabled,
-                                  const InteractiveListCardOptions &options = {});
+// A tile on a card: 4 px margin, the card colour, the key, an end mark (a chevron or an
+// indicator, vertically centred at the right, taking no taps), announced as a button enabled
+// with the interactive flag. A card that is neither interactive nor has an end mark is bare:
+// the tile alone, without margin, fill or button role. One type whatever its state, updated in
+// place (setState).
+class ListCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ListCard(QWidget *tile, bool interactive, const InteractiveListCardOptions &options = {},
+             QWidget *parent = nullptr);
+
+    QWidget *tile() const { return m_tile; }
+    // The tile when it is a ListTile.
+    ListTile *listTile() const;
+    bool isInteractive() const { return m_interactive; }
+    bool isBare() const { return !m_interactive && m_indicator == nullptr; }
+    QWidget *indicator() const { return m_indicator; }
+    // New flags and options; an indicator that differs replaces the old one (deleted).
+    void setState(bool interactive, const InteractiveListCardOptions &options = {});
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void placeIndicator();
+
+    QWidget *m_tile;
+    QWidget *m_indicator = nullptr;
+    bool m_chevron = false;
+    bool m_interactive = false;
+    QColor m_color;
+};
+
+ListCard *buildInteractiveListCard(QWidget *tile, bool enabled,
+                                   const InteractiveListCardOptions &options = {});
 
 // The leading icon of a list card: a 32 x 36 box with the asset at 32 px, 4 px from the top.
 QWidget *buildDialogCardIcon(const QString &assetPath);

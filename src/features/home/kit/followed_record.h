@@ -41,8 +41,7 @@ SessionBinding *followRecord(QWidget *dialog, DialogContext &context,
                              std::initializer_list<GameDomain> domains, Record opened,
                              std::function<std::optional<Record>(GameClient &)> find,
                              std::function<void(const Record &)> show,
-                             WhenGone whenGone = WhenGone::close,
-                             std::function<void()> onGone = {})
+                             WhenGone whenGone = WhenGone::close, std::function<void()> onGone = {})
 {
     const QPointer<DialogContext> screen(&context);
     const auto gone = std::make_shared<bool>(false);

@@ -9,8 +9,8 @@
 //     ...
 //     if (!valid) return m_submission.refuse(u"確認コードを6桁で入力してください"_s);
 //     m_submission.submit<QString>(
-//         this, [=](ApiCallback<QString> done) { params.completeEmailAddressChange(id, code, done); },
-//         [this](const QString &) { close(); });
+//         this, [=](ApiCallback<QString> done) { params.completeEmailAddressChange(id, code, done);
+//         }, [this](const QString &) { close(); });
 //
 // The answer is dropped when `context` (the dialog that owns the submission) is gone. The
 // session's own REST operations (GameClient::Answer) answer none on failure and show the
@@ -32,9 +32,7 @@ namespace home {
 class FormSubmission
 {
 public:
-    explicit FormSubmission(std::function<void()> changed = {}) : m_changed(std::move(changed))
-    {
-    }
+    explicit FormSubmission(std::function<void()> changed = {}) : m_changed(std::move(changed)) {}
 
     bool isBusy() const { return m_busy; }
     const std::optional<QString> &error() const { return m_error; }
@@ -53,27 +51,26 @@ public:
     bool submit(const QObject *context, const std::function<void(ApiCallback<T>)> &send,
                 std::function<void(const T &)> succeeded = {})
     {
-        return start(send, context, [this, succeeded = std::move(succeeded)](
-                                        const ApiResult<T> &result) {
-            if (!finish(result.ok() ? std::nullopt : std::optional(result.error().message))) {
-                return;
-            }
-            if (succeeded) {
-                succeeded(result.value());
-            }
-        });
+        return start(
+            send, context, [this, succeeded = std::move(succeeded)](const ApiResult<T> &result) {
+                if (!finish(result.ok() ? std::nullopt : std::optional(result.error().message))) {
+                    return;
+                }
+                if (succeeded) {
+                    succeeded(result.value());
+                }
+            });
     }
     bool submit(const QObject *context, const std::function<void(ApiCallback<void>)> &send,
                 std::function<void()> succeeded = {})
     {
-        return start(send, context,
-                     [this, succeeded = std::move(succeeded)](const ApiResult<void> &result) {
-                         if (finish(result.ok() ? std::nullopt
-                                                : std::optional(result.error().message))
-                             && succeeded) {
-                             succeeded();
-                         }
-                     });
+        return start(
+            send, context, [this, succeeded = std::move(succeeded)](const ApiResult<void> &result) {
+                if (finish(result.ok() ? std::nullopt : std::optional(result.error().message))
+                    && succeeded) {
+                    succeeded();
+                }
+            });
     }
 
     // The same over the session's REST operations, which show a failure as the client's

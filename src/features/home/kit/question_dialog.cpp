@@ -17,8 +17,8 @@ namespace {
 toolkit::TextLabel *messageLabelFor(const QString &message)
 {
     auto *label = new toolkit::TextLabel(message);
-    label->setStyle(theme::textStyle(theme::TextRole::bodyLarge,
-                                     theme::rgba(theme::kAppColors.onSurface)));
+    label->setStyle(
+        theme::textStyle(theme::TextRole::bodyLarge, theme::rgba(theme::kAppColors.onSurface)));
     label->setObjectName(QStringLiteral("question-message"));
     return label;
 }
@@ -43,15 +43,13 @@ QuestionDialog::QuestionDialog(const QuestionFields &fields, QWidget *parent)
     }
     QList<QWidget *> actions;
     if (fields.cancelLabel) {
-        actions << new DialogImageButton(theme::home::kDialogCancelAsset.toString(),
-                                         *fields.cancelLabel, [this] { answer(false); },
-                                         fields.cancelKey);
+        actions << new DialogImageButton(
+            theme::home::kDialogCancelAsset.toString(), *fields.cancelLabel,
+            [this] { answer(false); }, fields.cancelKey);
     }
-    m_confirm = new RichImageButton(fields.confirmIconAssetPath.isEmpty()
-                                        ? fields.iconAssetPath
-                                        : fields.confirmIconAssetPath,
-                                    fields.confirmLabel, [this] { answer(true); },
-                                    fields.confirmKey);
+    m_confirm = new RichImageButton(
+        fields.confirmIconAssetPath.isEmpty() ? fields.iconAssetPath : fields.confirmIconAssetPath,
+        fields.confirmLabel, [this] { answer(true); }, fields.confirmKey);
     actions << m_confirm;
     setDialogActions(actions);
     // Opened, the question gives the keyboard to its confirm button.

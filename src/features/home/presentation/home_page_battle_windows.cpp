@@ -244,13 +244,34 @@ public:
             m_return = nullptr;  // the window lets go of an action it no longer shows
         }
         m_spans = spans;
-        m_window->setFields(fields(lines.lines, actions));
+        QStringList keys;
+        for (const QList<BattleLogSpan> &line : std::as_const(spans)) {
+            keys << lineKey(line);
+        }
+        m_window->setFields(fields(lines.lines, actions, keys));
+        // A kept line may stand elsewhere now: the keys follow the order shown.
+        const QList<QWidget *> views = m_window->lineViews();
+        for (qsizetype i = 0; i < views.size(); ++i) {
+            views.at(i)->setObjectName(u"battle-log-entry-"_s + QString::number(i));
+        }
     }
 
     MessageWindow *window() const { return m_window; }
 
 private:
-    MessageWindowFields fields(const QStringList &lines, const QList<QWidget *> &actions)
+    // A line keeps its view while its pieces and their colours stay.
+    static QString lineKey(const QList<BattleLogSpan> &spans)
+    {
+        QString key;
+        for (const BattleLogSpan &span : spans) {
+            key += span.text + u'\x1e'
+                   + (span.color ? span.color->name(QColor::HexArgb) : QString()) + u'\x1e';
+        }
+        return key;
+    }
+
+    MessageWindowFields fields(const QStringList &lines, const QList<QWidget *> &actions,
+                               const QStringList &keys = {})
     {
         return {.speaker = std::nullopt,
                 .lines = lines,
@@ -266,6 +287,7 @@ private:
                     Q_UNUSED(line);
                     return view;
                 },
+                .lineKeys = keys,
                 .key = u"battle-message-window"_s};
     }
 

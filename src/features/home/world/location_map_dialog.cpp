@@ -262,6 +262,11 @@ QString LocationMapLabel::text() const
     return m_text->text();
 }
 
+void LocationMapLabel::setText(const QString &text)
+{
+    m_text->setText(text);
+}
+
 QFont LocationMapLabel::fontFor(const QWidget *place, qreal textSize)
 {
     QFont font(theme::textFamily());
@@ -307,27 +312,46 @@ void LocationMapLabel::paintEvent(QPaintEvent *)
 
 LocationMapMarker::LocationMapMarker(const LocationModel &location, bool current, bool enabled,
                                      LocationSelected onSelect, QWidget *parent)
-    : QAbstractButton(parent), m_location(location), m_current(current)
+    : QAbstractButton(parent), m_location(location), m_current(!current)
 {
-    setObjectName(kRegionMarkerPrefix + location.id);
-    setAccessibleName(location.name);
-    setText(location.name);
-    m_icon = new LocationMapMarkerIcon(location.id, kRegionMarkerPrefix, current,
-                                       LocationMapMarkerIcon::fillFor(current),
-                                       LocationMapMarkerIcon::outlineColor(), m::kMarkerSize, this);
-    m_icon->setIconOpacity(current || enabled ? 1.0 : m::kRegionDisabledOpacity);
     m_label =
         new LocationMapLabel(location.name, m::kLabelTextSize,
                              kRegionMarkerPrefix + QStringLiteral("label-") + location.id, this);
-    setEnabled(enabled);
-    setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    setFocusPolicy(enabled ? Qt::StrongFocus : Qt::NoFocus);
     connect(this, &QAbstractButton::clicked, this, [this, onSelect = std::move(onSelect)] {
         if (isEnabled() && onSelect) {
             const LocationModel chosen = m_location;
             onSelect(chosen);
         }
     });
+    setState(location, current, enabled);
+}
+
+void LocationMapMarker::setState(const LocationModel &location, bool current, bool enabled)
+{
+    m_location = location;
+    setObjectName(kRegionMarkerPrefix + location.id);
+    setAccessibleName(location.name);
+    setText(location.name);
+    m_label->setText(location.name);
+    if (current != m_current) {
+        setIcon(current);
+    }
+    m_icon->setIconOpacity(current || enabled ? 1.0 : m::kRegionDisabledOpacity);
+    setEnabled(enabled);
+    setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(enabled ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void LocationMapMarker::setIcon(bool current)
+{
+    const QPoint at = m_icon != nullptr ? m_icon->pos() : QPoint();
+    delete m_icon;
+    m_current = current;
+    m_icon = new LocationMapMarkerIcon(m_location.id, kRegionMarkerPrefix, current,
+                                       LocationMapMarkerIcon::fillFor(current),
+                                       LocationMapMarkerIcon::outlineColor(), m::kMarkerSize, this);
+    m_icon->move(at);
+    m_icon->show();
 }
 
 void LocationMapMarker::place(qreal left, qreal top, const QSizeF &labelSize)
@@ -398,24 +422,35 @@ void LocationMapCanvas::setInputs(Inputs inputs)
         m_pictureAsset = m_inputs.mapAsset;
         m_pictureAspectFor = QSize();
     }
-    rebuildMarkers();
+    syncMarkers();
     update();
 }
 
-void LocationMapCanvas::rebuildMarkers()
+void LocationMapCanvas::syncMarkers()
 {
-    for (LocationMapMarker *marker : std::as_const(m_markers)) {
-        marker->hide();
-        marker->deleteLater();
-    }
-    m_markers.clear();
+    m_shown.clear();
+    QSet<QString> seen;
     for (const LocationModel &location : std::as_const(m_inputs.locations)) {
-        const bool current = m_inputs.currentLocationId == location.id;
-        const bool enabled = m_inputs.travelEnabled && m_inputs.neighbourIds.contains(location.id);
-        auto *marker = new LocationMapMarker(location, current, enabled, m_onSelect, this);
-        marker->show();
-        m_markers.append(marker);
+        if (!seen.contains(location.id)) {
+            seen.insert(location.id);
+            m_shown.append(location);
+        }
     }
+    const auto currentOf = [this](const LocationModel &location) {
+        return m_inputs.currentLocationId == location.id;
+    };
+    const auto enabledOf = [this](const LocationModel &location) {
+        return m_inputs.travelEnabled && m_inputs.neighbourIds.contains(location.id);
+    };
+    m_markers.sync(
+        m_shown, [](const LocationModel &location) { return location.id; },
+        [&](const LocationModel &location) {
+            return new LocationMapMarker(location, currentOf(location), enabledOf(location),
+                                         m_onSelect);
+        },
+        [&](LocationMapMarker &marker, const LocationModel &location) {
+            marker.setState(location, currentOf(location), enabledOf(location));
+        });
     placeMarkers();
 }
 
@@ -424,12 +459,12 @@ void LocationMapCanvas::placeMarkers()
     const qreal w = width();
     const qreal h = height();
     const QFont font = LocationMapLabel::fontFor(this, m::kLabelTextSize);
-    const int count = int(m_inputs.locations.size());
+    const int count = int(m_shown.size());
     QList<QPointF> points;
     QList<QSizeF> sizes;
     QList<qreal> lefts;
     for (int i = 0; i < count; ++i) {
-        const LocationModel &location = m_inputs.locations.at(i);
+        const LocationModel &location = m_shown.at(i);
         const QPointF point = locationMapPointFor(location, i, count, m_inputs.mapAsset);
         const QSizeF size = LocationMapLabel::sizeFor(location.name, font, w);
         points << point;
@@ -441,7 +476,7 @@ void LocationMapCanvas::placeMarkers()
     if (m_inputs.mapAsset == regionMapAsset(QStringLiteral("magia-region")) && count > 1) {
         QList<MapLabelBox> labels;
         for (int i = 0; i < count; ++i) {
-            const LocationModel &location = m_inputs.locations.at(i);
+            const LocationModel &location = m_shown.at(i);
             if (location.regionId != u"magia-region") {
                 continue;
             }
@@ -451,12 +486,13 @@ void LocationMapCanvas::placeMarkers()
         }
         tops = magiaMarkerTopPositions(labels, h);
     }
-    for (int i = 0; i < count && i < m_markers.size(); ++i) {
-        const LocationModel &location = m_inputs.locations.at(i);
+    const QList<LocationMapMarker *> markers = m_markers.rows();
+    for (int i = 0; i < count && i < markers.size(); ++i) {
+        const LocationModel &location = m_shown.at(i);
         const qreal top = tops.contains(location.id)
                               ? tops.value(location.id)
                               : mapMarkerTop(location.id, h, points.at(i).y());
-        m_markers.at(i)->place(lefts.at(i), top, sizes.at(i));
+        markers.at(i)->place(lefts.at(i), top, sizes.at(i));
     }
 }
 

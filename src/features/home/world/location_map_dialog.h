@@ -10,6 +10,7 @@
 
 #include "features/game/data/world_models.h"
 #include "features/home/kit/dialog_kit.h"
+#include "toolkit/keyed_rows.h"
 
 #include <QAbstractButton>
 #include <QHash>
@@ -70,6 +71,7 @@ public:
                      QWidget *parent = nullptr);
 
     QString text() const;
+    void setText(const QString &text);
     // The label's font for a widget that will hold it (the text scale of its place).
     static QFont fontFor(const QWidget *place, qreal textSize);
     // Width (the text plus side padding and border, at most `maxWidth`) and height.
@@ -84,7 +86,8 @@ private:
 };
 
 // One location on the region map: the circle over the name. Only a press on the circle of
-// an enabled marker selects; announced as a button named after the location.
+// an enabled marker selects; announced as a button named after the location. A marker follows
+// its location in place (setState), so its focus survives a change of the session.
 class LocationMapMarker : public QAbstractButton
 {
     Q_OBJECT
@@ -92,6 +95,8 @@ class LocationMapMarker : public QAbstractButton
 public:
     LocationMapMarker(const LocationModel &location, bool current, bool enabled,
                       LocationSelected onSelect, QWidget *parent = nullptr);
+
+    void setState(const LocationModel &location, bool current, bool enabled);
 
     const LocationModel &location() const { return m_location; }
     bool isCurrent() const { return m_current; }
@@ -106,14 +111,16 @@ protected:
     bool hitButton(const QPoint &pos) const override;
 
 private:
+    void setIcon(bool current);
+
     LocationModel m_location;
     bool m_current;
-    LocationMapMarkerIcon *m_icon;
+    LocationMapMarkerIcon *m_icon = nullptr;
     LocationMapLabel *m_label;
 };
 
 // The region picture under a veil, clipped to rounded corners, with one marker per displayed
-// location (keyed "location-map").
+// location (keyed "location-map"), kept by location id.
 class LocationMapCanvas : public QWidget
 {
     Q_OBJECT
@@ -132,14 +139,14 @@ public:
     ~LocationMapCanvas() override;
 
     void setInputs(Inputs inputs);
-    QList<LocationMapMarker *> markers() const { return m_markers; }
+    QList<LocationMapMarker *> markers() const { return m_markers.rows(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void rebuildMarkers();
+    void syncMarkers();
     void placeMarkers();
 
     Inputs m_inputs;
@@ -148,7 +155,9 @@ private:
     std::unique_ptr<toolkit::DevicePicture> m_picture;
     QString m_pictureAsset;
     QSize m_pictureAspectFor;
-    QList<LocationMapMarker *> m_markers;
+    // The locations with a marker (the first of each id), in order.
+    QList<LocationModel> m_shown;
+    toolkit::KeyedRows<LocationMapMarker> m_markers{this};
 };
 
 // The region map dialog.

@@ -114,16 +114,6 @@ toolkit::TextLabel *cardSubtitle(const QString &text)
     return label;
 }
 
-// A card as the list built it, or the bare tile of a disabled card without an end mark; the
-// key names either.
-QWidget *keyedCard(QWidget *card, QWidget *tile, const QString &key)
-{
-    if (card == tile && tile->objectName().isEmpty()) {
-        tile->setObjectName(key);
-    }
-    return card;
-}
-
 // The cards of the sub-location selector: leaving the current sub-location, the targets,
 // or a card that says there is nowhere to go.
 QList<QWidget *> subLocationCards(DialogContext &context,
@@ -153,7 +143,7 @@ QList<QWidget *> subLocationCards(DialogContext &context,
         auto *tile = new ListTile(parts);
         tile->setAccessibleName(QStringLiteral("現在の訪問先を出る"));
         const QString key = QStringLiteral("sub-location-leave-card");
-        cards << keyedCard(buildInteractiveListCard(tile, travelEnabled, {.key = key}), tile, key);
+        cards << buildInteractiveListCard(tile, travelEnabled, {.key = key});
     }
 
     const std::optional<QString> currentId =

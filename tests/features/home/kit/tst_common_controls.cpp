@@ -175,8 +175,11 @@ private Q_SLOTS:
         QVERIFY(window.isPositioned());
         QCOMPARE(bar->value(), bar->maximum());
 
-        // A new line scrolls there over 180 ms.
+        // A new line scrolls there over 180 ms; the lines that stay keep their views.
+        const QList<QWidget *> before = window.lineViews();
         window.setFields({.speaker = QStringLiteral("宿屋の主人"), .lines = manyLines(21)});
+        QCOMPARE(window.lineViews().mid(0, 20), before);
+        QCOMPARE(window.lineViews().size(), 21);
         QCoreApplication::sendPostedEvents();
         window.lineList()->widget()->adjustSize();
         ticker.flushFrame();
@@ -208,6 +211,24 @@ private Q_SLOTS:
         window.setFields({.speaker = QStringLiteral("宿屋の主人"), .lines = manyLines(30)});
         ticker.advance(300);
         QCOMPARE(bar->value(), 0);
+
+        // A line whose key changes gets a new view; the others stay. Keys may repeat.
+        const QList<QWidget *> thirty = window.lineViews();
+        QStringList keys(30, QStringLiteral("same"));
+        keys[4] = QStringLiteral("changed");
+        window.setFields(
+            {.speaker = QStringLiteral("宿屋の主人"), .lines = manyLines(30), .lineKeys = keys});
+        window.setFields(
+            {.speaker = QStringLiteral("宿屋の主人"), .lines = manyLines(30), .lineKeys = keys});
+        QCOMPARE(window.lineViews().size(), 30);
+        keys[4] = QStringLiteral("changed again");
+        const QList<QWidget *> keyed = window.lineViews();
+        window.setFields(
+            {.speaker = QStringLiteral("宿屋の主人"), .lines = manyLines(30), .lineKeys = keys});
+        for (int i = 0; i < 30; ++i) {
+            QCOMPARE(window.lineViews().at(i) == keyed.at(i), i != 4);
+        }
+        QVERIFY(thirty != keyed);
     }
 
     void theBadgeAddsNoSize()

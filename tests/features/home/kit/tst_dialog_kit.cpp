@@ -6,11 +6,15 @@
 #include "features/home/kit/home_theme.h"
 #include "features/home/kit/image_buttons.h"
 #include "support/manual_ticker.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/navigator.h"
+#include "toolkit/scroll_view.h"
 #include "toolkit/text_label.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace home;
@@ -304,32 +308,142 @@ private Q_SLOTS:
         QCOMPARE(high->geometry(), QRect(404, 0, 396, 90));
         QCOMPARE(third->geometry(), QRect(0, 98, 396, 30));
         QCOMPARE(list.heightForWidth(800), 128);
-        QCOMPARE(TwoColumnList({}).sizeHint(), QSize(0, 0));
+        QCOMPARE(TwoColumnList().sizeHint(), QSize(0, 0));
     }
 
-    void aDisabledCardWithoutIndicatorIsTheBareTile()
+    void aCardIsOneTypeWhateverItsState()
     {
+        // Neither interactive nor with an end mark: bare, the tile alone and no button.
         ListTileParts disabled;
         disabled.title = ListTile::titleText(QStringLiteral("装備中"));
         disabled.enabled = false;
         auto *tile = new ListTile(disabled);
-        QCOMPARE(buildInteractiveListCard(tile, false, {.key = QStringLiteral("card")}), tile);
-        QVERIFY(tile->objectName().isEmpty());
-        delete tile;
+        std::unique_ptr<ListCard> bare(
+            buildInteractiveListCard(tile, false, {.key = QStringLiteral("card")}));
+        QCOMPARE(bare->tile(), tile);
+        QCOMPARE(bare->objectName(), QStringLiteral("card"));
+        QVERIFY(bare->isBare());
+        QVERIFY(!bare->property(toolkit::kButtonEnabledProperty).isValid());
+        bare->resize(300, 80);
+        bare->show();
+        QCOMPARE(tile->geometry(), bare->rect());
+        QCOMPARE(bare->layout()->contentsMargins(), QMargins());
+
+        // The same card made interactive in place: a margin, a button, a chevron.
+        bare->setState(true, {.key = QStringLiteral("card"), .centerTrailingChevron = true});
+        tile->setFlags(true, false);
+        QVERIFY(!bare->isBare());
+        QCOMPARE(bare->property(toolkit::kButtonEnabledProperty), QVariant(true));
+        QVERIFY(bare->indicator() != nullptr);
+        QCOMPARE(bare->layout()->contentsMargins(), QMargins(4, 4, 4, 4));
+        QWidget *chevron = bare->indicator();
+        bare->setState(false, {.key = QStringLiteral("card"), .centerTrailingChevron = true});
+        QCOMPARE(bare->indicator(), chevron);
+        QCOMPARE(bare->property(toolkit::kButtonEnabledProperty), QVariant(false));
 
         int taps = 0;
         ListTileParts tappable;
         tappable.title = ListTile::titleText(QStringLiteral("鉄の短剣"));
         tappable.onTap = [&taps] { ++taps; };
         auto *enabledTile = new ListTile(tappable);
-        std::unique_ptr<QWidget> card(buildInteractiveListCard(
+        std::unique_ptr<ListCard> card(buildInteractiveListCard(
             enabledTile, true, {.key = QStringLiteral("card-1"), .centerTrailingChevron = true}));
-        QVERIFY(card.get() != enabledTile);
-        QCOMPARE(card->objectName(), QStringLiteral("card-1"));
         card->resize(300, 80);
         card->show();
         QTest::mouseClick(enabledTile, Qt::LeftButton);
         QCOMPARE(taps, 1);
+        // Disabled in place: taps do nothing, the title takes the disabled colour and gets
+        // its own back.
+        auto *title = qobject_cast<toolkit::TextLabel *>(enabledTile->parts().title);
+        const QColor own = title->color();
+        enabledTile->setFlags(false, false);
+        QTest::mouseClick(enabledTile, Qt::LeftButton);
+        QCOMPARE(taps, 1);
+        QCOMPARE(title->color(), theme::kAppColors.disabled());
+        enabledTile->setFlags(true, false);
+        QCOMPARE(title->color(), own);
+        enabledTile->setTitle(QStringLiteral("鋼の短剣"));
+        QCOMPARE(title->text(), QStringLiteral("鋼の短剣"));
+    }
+
+    void keyedCardsKeepFocusAndScrollWhileARowChanges_data()
+    {
+        QTest::addColumn<bool>("twoColumns");
+        QTest::newRow("one column") << false;
+        QTest::newRow("two columns") << true;
+    }
+
+    void keyedCardsKeepFocusAndScrollWhileARowChanges()
+    {
+        QFETCH(bool, twoColumns);
+        struct Row
+        {
+            QString id;
+            QString name;
+            bool enabled = true;
+        };
+        QList<Row> rows;
+        for (int i = 0; i < 30; ++i) {
+            rows.append({QString::number(i), u"アイテム %1"_s.arg(i)});
+        }
+        int made = 0;
+        // A card per row: its tile, and a field (a quantity, say) as its trailing part.
+        const auto make = [&made](const Row &row) -> QWidget * {
+            ++made;
+            ListTileParts parts;
+            parts.title = ListTile::titleText(row.name);
+            parts.trailing = new QLineEdit;
+            parts.onTap = [] {};
+            return buildInteractiveListCard(new ListTile(parts), true,
+                                            {.key = u"card-"_s + row.id});
+        };
+        const auto update = [](QWidget &card, const Row &row) {
+            auto &listCard = static_cast<ListCard &>(card);
+            listCard.listTile()->setTitle(row.name);
+            listCard.listTile()->setFlags(row.enabled, false);
+            listCard.setState(row.enabled, {.key = u"card-"_s + row.id});
+        };
+        Fixture f;
+        auto *dialog = new SelectionDialog(u"所持品"_s, QString(), {}, std::nullopt, twoColumns);
+        const auto sync = [&] {
+            dialog->sync(
+                rows, [](const Row &row) { return row.id; }, make, update);
+        };
+        sync();
+        f.open(dialog);
+        QCOMPARE(made, 30);
+        auto *scroll = dialog->findChild<toolkit::ScrollView *>();
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum() / 2);
+        auto *field = dialog->card(u"20"_s)->findChild<QLineEdit *>();
+        field->setText(u"3"_s);
+        field->setFocus();
+        const int scrolled = bar->value();
+
+        // One row's name changes, another is disabled, the last goes.
+        rows[20].name = u"薬草"_s;
+        rows[21].enabled = false;
+        rows.removeLast();
+        sync();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(made, 30);
+        QCOMPARE(dialog->cards().size(), 29);
+        QCOMPARE(dialog->card(u"20"_s)->findChild<QLineEdit *>(), field);
+        QCOMPARE(field->text(), u"3"_s);
+        QCOMPARE(dialog->focusWidget(), field);
+        QCOMPARE(bar->value(), scrolled);
+        auto *title = qobject_cast<toolkit::TextLabel *>(
+            static_cast<ListCard *>(dialog->card(u"20"_s))->listTile()->parts().title);
+        QCOMPARE(title->text(), u"薬草"_s);
+        QVERIFY(static_cast<ListCard *>(dialog->card(u"21"_s))->isBare());
+
+        // A new row comes in front: the others stay.
+        rows.prepend({u"new"_s, u"新しいアイテム"_s});
+        sync();
+        QCOMPARE(made, 31);
+        QCOMPARE(dialog->cards().first(), dialog->card(u"new"_s));
+        QCOMPARE(dialog->card(u"20"_s)->findChild<QLineEdit *>(), field);
     }
 
     void tabBarFrame()

@@ -69,8 +69,7 @@ private Q_SLOTS:
         QTest::newRow("the cancel button") << u"cancel"_s << true << u"no"_s;
         QTest::newRow("the close button") << u"close"_s << true << u"none"_s;
         QTest::newRow("Enter as opened") << u"enter"_s << true << u"yes"_s;
-        QTest::newRow("Enter on the cancel button") << u"tab to cancel, enter"_s << true
-                                                    << u"no"_s;
+        QTest::newRow("Enter on the cancel button") << u"tab to cancel, enter"_s << true << u"no"_s;
         QTest::newRow("Escape") << u"escape"_s << true << u"no"_s;
         QTest::newRow("Escape without a cancel") << u"escape"_s << false << u"open"_s;
         QTest::newRow("Enter without a cancel") << u"enter"_s << false << u"yes"_s;
@@ -126,7 +125,8 @@ private Q_SLOTS:
         GameScreenFixture f;
         f.feedInventory(Json::array({herbs(3)}));
         f.open();
-        auto *dialog = new FramedDialog(new DialogHeading(u"アイテム詳細"_s, QString()), new QWidget);
+        auto *dialog =
+            new FramedDialog(new DialogHeading(u"アイテム詳細"_s, QString()), new QWidget);
         QList<qint64> shown;
         int gone = 0;
         const InventoryItemModel opened = *itemById(f.client(), u"i-1"_s);
@@ -159,7 +159,8 @@ private Q_SLOTS:
         GameScreenFixture f;
         f.feedInventory(Json::array({herbs(3)}));
         f.open();
-        auto *dialog = new FramedDialog(new DialogHeading(u"アイテム詳細"_s, QString()), new QWidget);
+        auto *dialog =
+            new FramedDialog(new DialogHeading(u"アイテム詳細"_s, QString()), new QWidget);
         QList<qint64> shown;
         followRecord<InventoryItemModel>(
             dialog, f.dialogs(), {GameDomain::inventory}, *itemById(f.client(), u"i-1"_s),
@@ -179,9 +180,8 @@ private Q_SLOTS:
         int rebuilds = 0;
         FormSubmission form([&rebuilds] { ++rebuilds; });
         ApiCallback<QString> answer;
-        const std::function<void(ApiCallback<QString>)> send = [&answer](ApiCallback<QString> done) {
-            answer = std::move(done);
-        };
+        const std::function<void(ApiCallback<QString>)> send =
+            [&answer](ApiCallback<QString> done) { answer = std::move(done); };
         QStringList succeeded;
         const auto onSuccess = [&succeeded](const QString &value) { succeeded << value; };
 

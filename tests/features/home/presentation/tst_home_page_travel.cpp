@@ -139,8 +139,9 @@ struct Fixture : Session, GameScreenFixture
         if (card == nullptr) {
             return false;
         }
+        // A bare card (not interactive, no end mark) is no button: its tile tells.
         const QVariant flag = card->property("buttonEnabled");
-        return flag.isValid() ? flag.toBool() : card->isEnabled();
+        return flag.isValid() ? flag.toBool() : tileOf(key)->isEnabled();
     }
 
     ListTile *tileOf(const QString &key)

@@ -409,6 +409,47 @@ private Q_SLOTS:
         }
     }
 
+    void markersFollowTheSessionInPlace()
+    {
+        Canvas canvas;
+        const QList<LocationModel> locations{place(u"here"_s), place(u"next"_s), place(u"far"_s)};
+        LocationMapDialog::Inputs inputs{.regionId = u"elte-region"_s,
+                                         .locations = locations,
+                                         .currentLocationId = u"here"_s,
+                                         .neighbourIds = {u"next"_s},
+                                         .travelEnabled = true};
+        auto *dialog = canvas.open(new LocationMapDialog(inputs, {}));
+        LocationMapMarker *next = markerFor(dialog, u"next"_s);
+        LocationMapMarker *here = markerFor(dialog, u"here"_s);
+        next->setFocus();
+        QVERIFY(next->isEnabled());
+
+        // The connection drops: the same markers, disabled; focus and place stay.
+        const QRect placed = next->geometry();
+        inputs.travelEnabled = false;
+        dialog->setInputs(inputs);
+        QCOMPARE(markerFor(dialog, u"next"_s), next);
+        QVERIFY(!next->isEnabled());
+        QCOMPARE(next->geometry(), placed);
+        // The player moved on: the current marker changes in place.
+        inputs.travelEnabled = true;
+        inputs.currentLocationId = u"next"_s;
+        inputs.neighbourIds = {u"here"_s, u"far"_s};
+        dialog->setInputs(inputs);
+        QCOMPARE(markerFor(dialog, u"next"_s), next);
+        QCOMPARE(markerFor(dialog, u"here"_s), here);
+        QVERIFY(next->isCurrent());
+        QVERIFY(next->findChild<QWidget *>(u"location-map-marker-current-icon-next"_s));
+        QVERIFY(!here->isCurrent());
+        QVERIFY(here->isEnabled());
+        // A location gone from the list takes its marker with it.
+        inputs.locations.removeLast();
+        dialog->setInputs(inputs);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(dialog->canvas()->markers().size(), 2);
+        QVERIFY(!dialog->findChild<LocationMapMarker *>(u"location-map-marker-far"_s));
+    }
+
     // ---- The dungeon map --------------------------------------------------------------------
 
     void dungeonConnectors_data()
