@@ -12,6 +12,7 @@
 
 #include "app/application_fonts.h"
 #include "app/fixed_aspect_ratio_viewport.h"
+#include "features/home/kit/battle_display.h"
 #include "features/home/presentation/battle_effect_painter.h"
 #include "support/manual_ticker.h"
 #include "toolkit/device_pixels.h"

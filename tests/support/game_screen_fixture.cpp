@@ -24,7 +24,7 @@ GameScreenFixture::GameScreenFixture()
 
 GameScreenFixture::GameScreenFixture(ManualTicker &canvasTicker,
                                      toolkit::Navigator &canvasNavigator,
-                                     const app::ScreenContext &canvasScreen)
+                                     const ScreenContext &canvasScreen)
     : ticker(canvasTicker), navigator(canvasNavigator), screen(canvasScreen)
 {
     screen.ticker = &ticker;
@@ -40,7 +40,7 @@ GameScreenFixture::~GameScreenFixture()
 
 home::HomePage &GameScreenFixture::open(home::HomePageParams params, bool lendClient)
 {
-    app::ScreenContext given = screen;
+    ScreenContext given = screen;
     if (!lendClient) {
         given.gameClient = nullptr;
     }

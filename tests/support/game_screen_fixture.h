@@ -16,8 +16,8 @@
 // The feeds apply one event each, as the open socket would deliver it (one notification);
 // the refreshes that the notification asks for run at the next frame (flushFrame, advance).
 
-#include "app/screen_context.h"
 #include "features/game/data/json_read.h"
+#include "features/game/presentation/screen_context.h"
 #include "features/home/kit/home_page_params.h"
 #include "support/fed_game_client.h"
 #include "support/game_events.h"
@@ -47,7 +47,7 @@ public:
     // On a canvas of the caller's (the gallery's): its ticker, navigator and screen context,
     // whose game client becomes the fixture's.
     GameScreenFixture(ManualTicker &ticker, toolkit::Navigator &navigator,
-                      const app::ScreenContext &screen);
+                      const ScreenContext &screen);
     ~GameScreenFixture();
     GameScreenFixture(const GameScreenFixture &) = delete;
     GameScreenFixture &operator=(const GameScreenFixture &) = delete;
@@ -115,7 +115,7 @@ public:
     toolkit::Navigator &navigator;
     FedClient fed;
     // What the page is given; set the audio controllers or the platform before open().
-    app::ScreenContext screen;
+    ScreenContext screen;
     // The page once opened.
     QPointer<home::HomePage> page;
 

@@ -26,7 +26,7 @@
 // ticker there and then calls Fixture::holdTime.
 
 #include "app/fixed_aspect_ratio_viewport.h"
-#include "app/screen_context.h"
+#include "features/game/presentation/screen_context.h"
 #include "support/fake_platform.h"
 #include "support/game_screen_fixture.h"
 #include "support/manual_ticker.h"
@@ -58,7 +58,7 @@ public:
     FixedAspectRatioViewport &viewport() { return *m_viewport; }
     toolkit::Navigator &navigator() { return *m_navigator; }
     // What a page receives from the program.
-    app::ScreenContext &screen() { return m_screen; }
+    ScreenContext &screen() { return m_screen; }
     // The game screen on this canvas over a session that is never started, fed with server
     // events by the builder (game().feedLocation(), game().feed(type, payload)); made on first
     // use, its session then also in screen().
@@ -84,7 +84,7 @@ private:
     FakePlatform m_platform;
     std::unique_ptr<FixedAspectRatioViewport> m_viewport;
     toolkit::Navigator *m_navigator;
-    app::ScreenContext m_screen;
+    ScreenContext m_screen;
     std::unique_ptr<GameScreenFixture> m_game;
     QList<std::function<void()>> m_shownSteps;
     bool m_timeHeld = false;

@@ -1,6 +1,6 @@
 #include "app/placeholder_page.h"
-#include "core/assets/built_in_assets.h"
 #include "gallery/gallery.h"
+#include "services/assets/built_in_assets.h"
 #include "toolkit/button.h"
 #include "toolkit/dialog_frame.h"
 #include "toolkit/nine_slice.h"

@@ -1,12 +1,12 @@
 // The scene of the game screen: the town with the player's character, a shop's NPC, a
 // character without CP, and the location travel screen.
 
-#include "core/assets/asset_mappings.h"
 #include "features/game/data/json_read.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/scene_layout.h"
 #include "features/home/presentation/scene_widgets.h"
 #include "gallery/gallery.h"
+#include "services/assets/asset_mappings.h"
 #include "support/fed_game_client.h"
 
 using namespace Qt::StringLiterals;

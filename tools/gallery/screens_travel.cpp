@@ -1,9 +1,9 @@
-#include "core/assets/asset_mappings.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/world/location_map_dialog.h"
 #include "features/home/world/travel_dialogs.h"
 #include "gallery/gallery.h"
+#include "services/assets/asset_mappings.h"
 #include "support/fed_game_client.h"
 
 using namespace Qt::StringLiterals;

@@ -1,9 +1,9 @@
 #include "features/home/kit/dialog_kit.h"
 
-#include "core/assets/asset_mappings.h"
 #include "features/game/presentation/image_asset_icon.h"
 #include "features/home/kit/home_theme.h"
 #include "features/home/kit/image_buttons.h"
+#include "services/assets/asset_mappings.h"
 #include "toolkit/accessibility.h"
 #include "toolkit/nine_slice.h"
 #include "toolkit/scroll_view.h"

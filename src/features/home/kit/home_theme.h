@@ -194,6 +194,44 @@ inline constexpr int kCommentMaxLength = 200;
 inline constexpr int kSaveGap = 12;
 }  // namespace profileCard
 
+// The battle's display pieces, shared by the battle windows and the status panel: the names
+// in the log, the status badge's colours, the log lines, the effect badges, the context row.
+namespace battleDisplay {
+// The elements' colours; any other element is white.
+inline constexpr QRgb kElementFire = 0xFFFF7043;
+inline constexpr QRgb kElementWater = 0xFF42A5F5;
+inline constexpr QRgb kElementEarth = 0xFF8D6E63;
+inline constexpr QRgb kElementWind = 0xFF66BB6A;
+inline constexpr QRgb kElementOther = 0xFFFFFFFF;
+// Names in the battle log, by side.
+inline constexpr QRgb kMonsterName = 0xFFF3B6B6;
+inline constexpr QRgb kOwnCharacterName = 0xFFB7E4C7;
+inline constexpr QRgb kOtherCharacterName = 0xFFB8DDF5;
+// The status badge, by presentation status.
+inline constexpr QRgb kStatusActive = 0xFF64B5F6;
+inline constexpr QRgb kStatusVictory = 0xFF81C784;
+inline constexpr QRgb kStatusDefeat = 0xFFE57373;
+inline constexpr QRgb kStatusTimeout = 0xFFFFB74D;
+inline constexpr QRgb kStatusLeft = 0xFFB0BEC5;
+// The log lines.
+inline constexpr qreal kLogTextSize = 20;
+inline constexpr int kLogMaxLines = 2;
+// Effect badges.
+inline constexpr int kBadgeSpacing = 6;
+inline constexpr int kBadgeRunSpacing = 4;
+inline constexpr QMargins kBadgePadding{8, 2, 8, 2};
+inline constexpr qreal kBadgeTextSize = 16;
+inline constexpr qreal kBadgeFillOpacity = 0.18;
+inline constexpr qreal kBadgeBorderOpacity = 0.52;
+inline constexpr qreal kBadgeRadius = 8;
+inline constexpr QRgb kPoisonBadge = 0xFFAB47BC;
+// The battle context row.
+inline constexpr qreal kContextTextSize = 18;
+inline constexpr int kContextGap = 12;
+// A battle without its own limit lasts at most this long.
+inline constexpr qint64 kDefaultMaxDurationMs = 300000;
+}  // namespace battleDisplay
+
 // The toast of the client's messages, top right.
 namespace toast {
 inline constexpr qint64 kLifetimeMs = 6000;

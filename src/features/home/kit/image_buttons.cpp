@@ -1,7 +1,7 @@
 #include "features/home/kit/image_buttons.h"
 
-#include "core/assets/asset_mappings.h"
 #include "features/home/kit/home_theme.h"
+#include "services/assets/asset_mappings.h"
 #include "toolkit/animator.h"
 #include "toolkit/device_pixels.h"
 #include "toolkit/navigator.h"

@@ -6,7 +6,7 @@
 // screen lives in its state object (HomePageState, home_page_state.h): the client it listens
 // to, the animations, the presentation memory, and the context of every game dialog.
 
-#include "app/screen_context.h"
+#include "features/game/presentation/screen_context.h"
 #include "features/home/kit/home_page_params.h"
 
 #include <QWidget>
@@ -22,14 +22,14 @@ class HomePage : public QWidget
     Q_OBJECT
 
 public:
-    HomePage(const app::ScreenContext &context, HomePageParams params, QWidget *parent = nullptr);
+    HomePage(const ScreenContext &context, HomePageParams params, QWidget *parent = nullptr);
     // Tears the state down: listeners, timers, toast, animations, and a client it made itself.
     ~HomePage() override;
 
     // The current parameters; callbacks and the login id are read from here each time.
     const HomePageParams &params() const { return m_params; }
     void setParams(HomePageParams params) { m_params = std::move(params); }
-    const app::ScreenContext &context() const { return m_context; }
+    const ScreenContext &context() const { return m_context; }
 
     HomePageState &state() const { return *m_state; }
 
@@ -37,7 +37,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    app::ScreenContext m_context;
+    ScreenContext m_context;
     HomePageParams m_params;
     std::unique_ptr<HomePageState> m_state;
 };

@@ -7,11 +7,11 @@
 // damage are held back, the battle is presented as "active" whatever the server says, so
 // the windows, the music and the fanfare follow what the player has seen.
 
-#include "core/audio/battle_sound_effects.h"
 #include "features/game/presentation/haptics.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/presentation/page_theme.h"
+#include "services/audio/battle_sound_effects.h"
 
 #include <QApplication>
 #include <QEvent>

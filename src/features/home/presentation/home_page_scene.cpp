@@ -1,9 +1,9 @@
 // The scene content: the background, the scene pane with its layers, the action bar and the
 // quick actions, and the location travel screen.
 
-#include "core/assets/asset_mappings.h"
 #include "features/home/kit/scene_window.h"
 #include "features/home/presentation/home_page_state.h"
+#include "services/assets/asset_mappings.h"
 
 #include <QWidget>
 

@@ -66,7 +66,7 @@ HomePageState::~HomePageState()
 
 void HomePageState::initState()
 {
-    const app::ScreenContext &context = m_page.context();
+    const ScreenContext &context = m_page.context();
     // 1. The client: the one given, or one of the page's own that is never started.
     m_ownsClient = context.gameClient == nullptr;
     if (m_ownsClient) {

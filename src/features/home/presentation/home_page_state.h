@@ -21,11 +21,11 @@
 // the opener table (home_page_groups.cpp); they add nothing to this class.
 
 #include "features/game/application/game_client.h"
+#include "features/home/kit/battle_display.h"
 #include "features/home/kit/client_toast.h"
 #include "features/home/kit/dialog_context.h"
 #include "features/home/kit/session_revisions.h"
 #include "features/home/presentation/battle_effect_painter.h"
-#include "features/home/presentation/battle_windows.h"
 #include "features/home/presentation/scene_widgets.h"
 #include "toolkit/animator.h"
 #include "toolkit/navigator.h"
@@ -121,7 +121,10 @@ public:
     QString lastSceneTransitionKey() const { return m_lastSceneTransitionKey; }
 
     // ---- Battle keys and scene predicates ---------------------------------------------------
-    static std::optional<QString> battleActionKey(const std::optional<BattleActionModel> &action);
+    static std::optional<QString> battleActionKey(const std::optional<BattleActionModel> &action)
+    {
+        return home::battleActionKey(action);
+    }
     std::optional<QString> battleVictorySoundKey(const std::optional<BattleModel> &battle) const;
     bool isBattleEnemyHitPending(const BattleModel &battle) const;
     bool hasPendingBattleDamageLogs(const BattleModel &battle) const;

@@ -182,25 +182,6 @@ bool HomePageState::isSameBattleTransition(const QString &previous, const QStrin
 // Battle keys and scene predicates
 // ---------------------------------------------------------------------------------------------
 
-std::optional<QString> HomePageState::battleActionKey(
-    const std::optional<BattleActionModel> &action)
-{
-    if (!action) {
-        return std::nullopt;
-    }
-    const qint64 micros = action->occurredAt.toMSecsSinceEpoch() * 1000;
-    return QStringList{action->battleId,
-                       action->actorType,
-                       action->actorId,
-                       action->actionId,
-                       action->targetType,
-                       action->targetId,
-                       QString::number(action->damage),
-                       action->element,
-                       QString::number(micros)}
-        .join(u'|');
-}
-
 std::optional<QString> HomePageState::battleVictorySoundKey(
     const std::optional<BattleModel> &battle) const
 {

@@ -1,11 +1,11 @@
 // The location travel: the travel screen for 10 s, then the location change, with the
 // client's messages held meanwhile.
 
-#include "core/assets/asset_mappings.h"
 #include "features/home/kit/dialog_kit.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/presentation/page_theme.h"
+#include "services/assets/asset_mappings.h"
 
 namespace home {
 

@@ -23,26 +23,14 @@ inline constexpr qint64 kDeathFlashMs = 180;
 inline constexpr qint64 kMessageRefreshMs = 30000;
 }  // namespace page
 
-// The battle windows of the scene pane and the chest and collection entry dialogs.
+// The battle windows of the scene pane.
 namespace battleWindows {
-// Names in the battle log, by side.
-inline constexpr QRgb kMonsterName = 0xFFF3B6B6;
-inline constexpr QRgb kOwnCharacterName = 0xFFB7E4C7;
-inline constexpr QRgb kOtherCharacterName = 0xFFB8DDF5;
-// The status badge, by presentation status.
-inline constexpr QRgb kStatusActive = 0xFF64B5F6;
-inline constexpr QRgb kStatusVictory = 0xFF81C784;
-inline constexpr QRgb kStatusDefeat = 0xFFE57373;
-inline constexpr QRgb kStatusTimeout = 0xFFFFB74D;
-inline constexpr QRgb kStatusLeft = 0xFFB0BEC5;
+// The status badge's look (its colours: battleDisplay).
 inline constexpr qreal kStatusFillOpacity = 0.2;
 inline constexpr qreal kStatusBorderOpacity = 0.68;
 inline constexpr qreal kStatusRadius = 12;
 inline constexpr QMargins kStatusPadding{8, 2, 8, 2};
 inline constexpr qreal kStatusTextSize = 18;
-// The log lines.
-inline constexpr qreal kLogTextSize = 20;
-inline constexpr int kLogMaxLines = 2;
 // The close action row and its button.
 inline constexpr int kCloseRowHeight = 42;
 inline constexpr int kCloseBottom = 4;
@@ -61,21 +49,6 @@ inline constexpr int kMonsterIconGap = 8;
 inline constexpr qreal kEnemyNameSize = 24;
 inline constexpr int kMeterGap = 6;
 inline constexpr int kEffectsGap = 4;
-// Effect badges.
-inline constexpr int kBadgeSpacing = 6;
-inline constexpr int kBadgeRunSpacing = 4;
-inline constexpr QMargins kBadgePadding{8, 2, 8, 2};
-inline constexpr qreal kBadgeTextSize = 16;
-inline constexpr qreal kBadgeFillOpacity = 0.18;
-inline constexpr qreal kBadgeBorderOpacity = 0.52;
-inline constexpr qreal kBadgeRadius = 8;
-inline constexpr QRgb kPoisonBadge = 0xFFAB47BC;
-// The battle context row.
-inline constexpr qreal kContextTextSize = 18;
-inline constexpr int kContextGap = 12;
-// A battle without its own limit lasts at most this long.
-inline constexpr qint64 kDefaultMaxDurationMs = 300000;
-
 }  // namespace battleWindows
 
 // The scene: the background and its veil, the split between scene and chat, the scene pane's

@@ -1,11 +1,11 @@
 #include "features/home/presentation/scene_widgets.h"
 
-#include "core/assets/asset_mappings.h"
 #include "features/home/kit/common_controls.h"
 #include "features/home/kit/dialog_kit.h"
 #include "features/home/kit/image_buttons.h"
 #include "features/home/kit/scene_window.h"
 #include "features/home/presentation/page_theme.h"
+#include "services/assets/asset_mappings.h"
 #include "toolkit/device_pixels.h"
 #include "toolkit/input_absorber.h"
 #include "toolkit/text_label.h"

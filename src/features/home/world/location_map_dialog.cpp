@@ -1,10 +1,10 @@
 #include "features/home/world/location_map_dialog.h"
 
-#include "core/assets/asset_mappings.h"
 #include "features/game/presentation/image_asset_icon.h"
 #include "features/home/kit/home_theme.h"
 #include "features/home/world/location_map_layout.h"
 #include "features/home/world/world_theme.h"
+#include "services/assets/asset_mappings.h"
 #include "toolkit/device_pixels.h"
 #include "toolkit/text.h"
 #include "toolkit/text_label.h"

@@ -1,6 +1,5 @@
 #include "features/home/world/travel_dialogs.h"
 
-#include "core/assets/asset_mappings.h"
 #include "features/game/presentation/image_asset_icon.h"
 #include "features/home/kit/dialog_context.h"
 #include "features/home/kit/dialog_kit.h"
@@ -10,6 +9,7 @@
 #include "features/home/world/location_map_layout.h"
 #include "features/home/world/travel_targets.h"
 #include "features/home/world/world_theme.h"
+#include "services/assets/asset_mappings.h"
 #include "toolkit/text_label.h"
 
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
 #include "features/home/world/travel_targets.h"
 
-#include "core/assets/asset_mappings.h"
 #include "features/home/kit/home_theme.h"
 #include "features/home/world/world_theme.h"
+#include "services/assets/asset_mappings.h"
 
 #include <QHash>
 

@@ -1,10 +1,10 @@
 // The image buttons' looks by state, the message window's lines and scrolling, the badge, the
 // coins and the character profile card.
 
-#include "core/assets/built_in_assets.h"
 #include "features/home/kit/common_controls.h"
 #include "features/home/kit/home_theme.h"
 #include "features/home/kit/image_buttons.h"
+#include "services/assets/built_in_assets.h"
 #include "support/manual_ticker.h"
 #include "toolkit/navigator.h"
 #include "toolkit/scroll_view.h"

@@ -1,10 +1,10 @@
 // The dialog kit: how game dialogs open and close, sort their actions and keep their size
 // limits, the one- and two-column card lists, list cards, the tab bar frame and the CP gauge.
 
-#include "core/assets/built_in_assets.h"
 #include "features/home/kit/dialog_kit.h"
 #include "features/home/kit/home_theme.h"
 #include "features/home/kit/image_buttons.h"
+#include "services/assets/built_in_assets.h"
 #include "support/manual_ticker.h"
 #include "toolkit/accessibility.h"
 #include "toolkit/navigator.h"

@@ -1,13 +1,13 @@
 // The kit pieces every dialog group uses: the question dialog and its keys, the dialog that
 // follows a record by id, and the busy flag and inline error of a form.
 
-#include "core/assets/built_in_assets.h"
 #include "features/home/kit/dialog_context.h"
 #include "features/home/kit/followed_record.h"
 #include "features/home/kit/form_submission.h"
 #include "features/home/kit/image_buttons.h"
 #include "features/home/kit/question_dialog.h"
 #include "features/home/presentation/home_page_state.h"
+#include "services/assets/built_in_assets.h"
 #include "support/game_screen_fixture.h"
 #include "toolkit/navigator.h"
 #include "toolkit/text_label.h"

@@ -1,13 +1,13 @@
 // The binding of live views to the session: which events refresh which dialog, once per frame
 // turn, at once when shown, and never after the dialog has closed.
 
-#include "core/assets/built_in_assets.h"
 #include "features/home/kit/dialog_context.h"
 #include "features/home/kit/dialog_kit.h"
 #include "features/home/kit/session_binding.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/world/resource_entry_dialog.h"
 #include "features/home/world/travel_dialogs.h"
+#include "services/assets/built_in_assets.h"
 #include "support/game_screen_fixture.h"
 #include "toolkit/navigator.h"
 

@@ -2,11 +2,11 @@
 // presentation status, the hit life cycle, the one-shot effects per action, the flash colour
 // rules, the sounds, the death flash and the battle clock.
 
-#include "core/assets/built_in_assets.h"
-#include "core/audio/battle_sound_effects.h"
 #include "features/game/presentation/haptics.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
+#include "services/assets/built_in_assets.h"
+#include "services/audio/battle_sound_effects.h"
 #include "support/fake_platform.h"
 #include "support/game_client_probe.h"
 #include "support/game_events.h"
@@ -569,8 +569,7 @@ private Q_SLOTS:
         ManualTicker ticker;
         toolkit::Navigator navigator(ticker);
         GameClient client([] {});
-        app::ScreenContext context{
-            .ticker = &ticker, .navigator = &navigator, .gameClient = &client};
+        ScreenContext context{.ticker = &ticker, .navigator = &navigator, .gameClient = &client};
         HomePage page(context, {});
         const BattleActionModel bite = BattleActionModel::fromJson(monsterHitsPlayer(5, 1).json());
         QVERIFY(!page.state().isBattleDamageTakenByPlayer(bite));

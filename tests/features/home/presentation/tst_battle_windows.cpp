@@ -2,13 +2,13 @@
 // read as markup), held lines, the defeat sentence and the reward line, the enemy CP shown
 // while a hit is pending, status and effect badges, the battle context row and its clock.
 
-#include "core/assets/built_in_assets.h"
+#include "features/home/kit/battle_display.h"
 #include "features/home/kit/common_controls.h"
 #include "features/home/kit/image_buttons.h"
 #include "features/home/kit/scene_window.h"
-#include "features/home/presentation/battle_windows.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
+#include "services/assets/built_in_assets.h"
 #include "support/fed_game_client.h"
 #include "support/game_screen_fixture.h"
 #include "support/game_session_harness.h"

@@ -1,10 +1,10 @@
 // The game screen's life cycle: the steps of every change notification in their fixed order,
 // the markers seeded at start-up, the message toast, the scene fade, and teardown.
 
-#include "core/assets/built_in_assets.h"
 #include "features/home/kit/dialog_kit.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
+#include "services/assets/built_in_assets.h"
 #include "support/fed_game_client.h"
 #include "support/game_screen_fixture.h"
 #include "support/game_session_harness.h"
@@ -317,7 +317,7 @@ private Q_SLOTS:
         QVERIFY(h.setUp());
         ManualTicker ticker;
         toolkit::Navigator navigator(ticker);
-        app::ScreenContext context{
+        ScreenContext context{
             .ticker = &ticker, .navigator = &navigator, .gameClient = h.client.get()};
         HomePage page(context, {});
         QVERIFY(!page.state().wasConnected());

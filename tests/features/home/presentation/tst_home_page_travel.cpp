@@ -2,8 +2,6 @@
 // the maps that the action bar opens, and the 10 s travel on a stepped clock with the
 // messages held meanwhile.
 
-#include "core/assets/asset_mappings.h"
-#include "core/assets/built_in_assets.h"
 #include "features/home/kit/client_toast.h"
 #include "features/home/kit/dialog_kit.h"
 #include "features/home/kit/home_theme.h"
@@ -11,6 +9,8 @@
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/world/location_map_dialog.h"
 #include "features/home/world/travel_dialogs.h"
+#include "services/assets/asset_mappings.h"
+#include "services/assets/built_in_assets.h"
 #include "support/game_screen_fixture.h"
 #include "support/game_session_harness.h"
 #include "support/manual_ticker.h"

@@ -3,10 +3,6 @@
 // fallbacks, the enemy's display clamps, the split between scene and chat and the travel
 // screen.
 
-#include "core/assets/asset_image_cache.h"
-#include "core/assets/asset_mappings.h"
-#include "core/assets/asset_mappings_p.h"
-#include "core/assets/built_in_assets.h"
 #include "features/home/kit/common_controls.h"
 #include "features/home/kit/dialog_kit.h"
 #include "features/home/kit/image_buttons.h"
@@ -15,6 +11,10 @@
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/presentation/scene_layout.h"
 #include "features/home/presentation/scene_widgets.h"
+#include "services/assets/asset_image_cache.h"
+#include "services/assets/asset_mappings.h"
+#include "services/assets/asset_mappings_p.h"
+#include "services/assets/built_in_assets.h"
 #include "support/fed_game_client.h"
 #include "support/game_screen_fixture.h"
 #include "support/game_session_harness.h"

@@ -3,13 +3,13 @@
 // and the dungeon's chain of floors. Also the target labels and the listing rules of the
 // sub-location selector, which need no page.
 
-#include "core/assets/asset_mappings.h"
-#include "core/assets/built_in_assets.h"
 #include "features/home/kit/home_theme.h"
 #include "features/home/world/location_map_dialog.h"
 #include "features/home/world/location_map_layout.h"
 #include "features/home/world/travel_targets.h"
 #include "features/home/world/world_theme.h"
+#include "services/assets/asset_mappings.h"
+#include "services/assets/built_in_assets.h"
 #include "support/manual_ticker.h"
 #include "toolkit/navigator.h"
 #include "toolkit/text_label.h"

@@ -2,12 +2,12 @@
 // appeared says so), the dialog following the session live, scheduling once per visit,
 // leaving after the dialog has closed, and the chest trap's feedback once per counter.
 
-#include "core/assets/built_in_assets.h"
-#include "core/audio/battle_sound_effects.h"
 #include "features/home/kit/image_buttons.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/world/resource_entry_dialog.h"
+#include "services/assets/built_in_assets.h"
+#include "services/audio/battle_sound_effects.h"
 #include "support/fed_game_client.h"
 #include "support/game_screen_fixture.h"
 #include "support/game_session_harness.h"
