@@ -41,10 +41,12 @@ public:
     // Brings the rows in line with `items`, in their order. `keyOf(item)` gives the id;
     // `make(item)` makes a new row (its parent is set by the layout); `update(row, item)` shows
     // the item in the row, and runs for every item, new or kept. Items with an id seen earlier
-    // in the same list are skipped.
+    // in the same list are skipped. True when a row was made, moved or removed (false: the
+    // same rows in the same order, each updated in place).
     template <typename Items, typename KeyOf, typename Make, typename Update>
-    void sync(const Items &items, KeyOf keyOf, Make make, Update update)
+    bool sync(const Items &items, KeyOf keyOf, Make make, Update update)
     {
+        bool reshaped = false;
         QList<QString> order;
         QSet<QString> seen;
         int index = m_firstIndex;
@@ -57,6 +59,7 @@ public:
             order.append(key);
             Row *row = m_rows.value(key);
             if (row == nullptr) {
+                reshaped = true;
                 row = make(item);
                 m_rows.insert(key, row);
                 if (m_layout != nullptr) {
@@ -66,6 +69,7 @@ public:
                     row->setVisible(true);
                 }
             } else if (m_layout != nullptr && m_layout->indexOf(row) != index) {
+                reshaped = true;
                 m_layout->removeWidget(row);
                 m_layout->insertWidget(index, row);
             }
@@ -74,6 +78,7 @@ public:
         }
         for (auto it = m_rows.begin(); it != m_rows.end();) {
             if (!seen.contains(it.key())) {
+                reshaped = true;
                 if (Row *gone = it.value()) {
                     if (m_layout != nullptr) {
                         m_layout->removeWidget(gone);
@@ -86,7 +91,10 @@ public:
                 ++it;
             }
         }
+        // Rows of a parent (no layout) that changed places.
+        reshaped = reshaped || order != m_order;
         m_order = order;
+        return reshaped;
     }
 
     // The row of `key`, or none.

@@ -408,6 +408,11 @@ TwoColumnList::TwoColumnList(const QList<QWidget *> &cards, bool keepSingleItemI
 void TwoColumnList::cardsChanged()
 {
     updateGeometry();
+    placeCards();
+}
+
+void TwoColumnList::placeCards()
+{
     const QList<QRect> geometry = geometryFor(width(), nullptr);
     for (qsizetype i = 0; i < geometry.size(); ++i) {
         m_cards.at(i)->setGeometry(geometry.at(i));
@@ -475,7 +480,15 @@ QSize TwoColumnList::minimumSizeHint() const
 void TwoColumnList::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    cardsChanged();
+    placeCards();
+}
+
+bool TwoColumnList::event(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        cardsChanged();
+    }
+    return QWidget::event(event);
 }
 
 // ---------------------------------------------------------------------------------------------

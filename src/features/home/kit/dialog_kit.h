@@ -210,11 +210,11 @@ class CardColumn : public QWidget
 public:
     explicit CardColumn(const QList<QWidget *> &cards = {}, QWidget *parent = nullptr);
 
+    // True when a card was made, moved or removed.
     template <typename Items, typename KeyOf, typename Make, typename Update>
-    void sync(const Items &items, KeyOf keyOf, Make make, Update update)
+    bool sync(const Items &items, KeyOf keyOf, Make make, Update update)
     {
-        m_rows.sync(items, keyOf, make, update);
-        updateGeometry();
+        return m_rows.sync(items, keyOf, make, update);
     }
     QList<QWidget *> cards() const;
     QWidget *card(const QString &key) const { return m_rows.row(key); }
@@ -251,12 +251,16 @@ public:
     explicit TwoColumnList(const QList<QWidget *> &cards = {}, bool keepSingleItemInColumn = false,
                            QWidget *parent = nullptr);
 
+    // True when a card was made, moved or removed; the cards are placed again then.
     template <typename Items, typename KeyOf, typename Make, typename Update>
-    void sync(const Items &items, KeyOf keyOf, Make make, Update update)
+    bool sync(const Items &items, KeyOf keyOf, Make make, Update update)
     {
-        m_rows.sync(items, keyOf, make, update);
+        if (!m_rows.sync(items, keyOf, make, update)) {
+            return false;
+        }
         m_cards = m_rows.rows();
         cardsChanged();
+        return true;
     }
     QList<QWidget *> cards() const { return m_cards; }
     QWidget *card(const QString &key) const { return m_rows.row(key); }
@@ -268,11 +272,15 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // A card whose size changed asks for its place again.
+    bool event(QEvent *event) override;
 
 private:
     // Row heights and card geometry for a width.
     QList<QRect> geometryFor(int width, int *totalHeight) const;
+    // The size asked for anew and the cards placed again; placed again only.
     void cardsChanged();
+    void placeCards();
 
     toolkit::KeyedRows<QWidget> m_rows{this};
     QList<QWidget *> m_cards;
@@ -293,14 +301,15 @@ public:
                     QWidget *parent = nullptr);
 
     template <typename Items, typename KeyOf, typename Make, typename Update>
-    void sync(const Items &items, KeyOf keyOf, Make make, Update update)
+    bool sync(const Items &items, KeyOf keyOf, Make make, Update update)
     {
-        if (m_twoColumns != nullptr) {
-            m_twoColumns->sync(items, keyOf, make, update);
-        } else {
-            m_column->sync(items, keyOf, make, update);
+        const bool reshaped = m_twoColumns != nullptr
+                                  ? m_twoColumns->sync(items, keyOf, make, update)
+                                  : m_column->sync(items, keyOf, make, update);
+        if (reshaped) {
+            m_list->updateGeometry();
         }
-        m_list->updateGeometry();
+        return reshaped;
     }
     QList<QWidget *> cards() const;
     QWidget *card(const QString &key) const;

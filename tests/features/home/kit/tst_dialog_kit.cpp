@@ -309,6 +309,12 @@ private Q_SLOTS:
         QCOMPARE(third->geometry(), QRect(0, 98, 396, 30));
         QCOMPARE(list.heightForWidth(800), 128);
         QCOMPARE(TwoColumnList().sizeHint(), QSize(0, 0));
+
+        // A card that grows in place takes its row with it.
+        low->setMinimumHeight(120);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(high->geometry(), QRect(404, 0, 396, 120));
+        QCOMPARE(third->geometry(), QRect(0, 128, 396, 30));
     }
 
     void aCardIsOneTypeWhateverItsState()
