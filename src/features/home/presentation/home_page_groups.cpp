@@ -1,7 +1,8 @@
 // What each dialog group lends the game screen: the entries of the opener table (openers,
 // the scene's windows of the groups, the groups' steps of the change listener). One section
-// per group, in the order of the groups' folders under features/home; a group fills its
-// entries in its own section and nowhere else.
+// per group, each already in place, so that groups that land side by side touch lines of
+// their own; a group fills its entries in its section and nowhere else, and includes its
+// headers above.
 
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/world/travel_dialogs.h"

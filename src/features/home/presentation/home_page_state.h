@@ -73,8 +73,6 @@ public:
     {
         m_stepObserver = std::move(observer);
     }
-    // The names of the listener's steps, in their order.
-    QStringList listenerStepNames() const;
 
     bool ownsClient() const { return m_ownsClient; }
 

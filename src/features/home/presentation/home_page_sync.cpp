@@ -35,15 +35,6 @@ QList<HomePageState::ListenerStep> HomePageState::listenerSteps()
     };
 }
 
-QStringList HomePageState::listenerStepNames() const
-{
-    QStringList names;
-    for (const ListenerStep &step : m_listenerSteps) {
-        names << step.name.toString();
-    }
-    return names;
-}
-
 void HomePageState::onClientChanged()
 {
     if (m_disposed) {
