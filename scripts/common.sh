@@ -5,14 +5,14 @@ set -euo pipefail
 
 VERADUNE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Build tools, Qt 6 and the libraries the client links, the fonts it draws with, the
-# GStreamer plug-ins behind QtMultimedia, libsecret (QtKeychain's way to the Secret Service),
-# and what the tests use (Xvfb, openssl, tzdata; a private D-Bus session with the
-# accessibility bus and an AT-SPI client for the test that drives the canvas as assistive
-# technology does; a private session bus with a GNOME keyring and a private PulseAudio server
-# for the suites of the real keyring and sound).
+# Build tools (lld links the asan and fuzz presets), Qt 6 and the libraries the client links,
+# the fonts it draws with, the GStreamer plug-ins behind QtMultimedia, libsecret (QtKeychain's
+# way to the Secret Service), and what the tests use (Xvfb, openssl, tzdata; a private D-Bus
+# session with the accessibility bus and an AT-SPI client for the test that drives the canvas
+# as assistive technology does; a private session bus with a GNOME keyring and a private
+# PulseAudio server for the suites of the real keyring and sound).
 VERADUNE_PACKAGES=(
-    build-essential cmake ninja-build pkg-config ccache git
+    build-essential cmake ninja-build pkg-config ccache git lld
     qt6-base-dev qt6-websockets-dev qt6-multimedia-dev
     qt6-qpa-plugins qtkeychain-qt6-dev nlohmann-json3-dev libbenchmark-dev libssl-dev
     libgl-dev libxkbcommon-dev libxcb1-dev

@@ -9,6 +9,7 @@
 #include "features/game/presentation/character_visual.h"
 #include "features/game/presentation/image_asset_icon.h"
 #include "services/assets/asset_mappings.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/animator.h"
 #include "toolkit/button.h"
 #include "toolkit/cross_fade_switcher.h"
@@ -191,22 +192,21 @@ private:
 };
 
 // One cell of the step progress row: badge with the number, title over subtitle. The colours
-// move between the current and the other look over 220 ms.
-class StepCell final : public QAbstractButton
+// move between the current and the other look over 220 ms. It shows the progress and takes no
+// input; the current cell is the selected one for assistive technology.
+class StepCell final : public QWidget
 {
 public:
     StepCell(int index, toolkit::Ticker &ticker, QWidget *parent)
-        : QAbstractButton(parent),
+        : QWidget(parent),
           m_index(index),
           m_animation(new toolkit::Animator(ticker, cc::kStepAnimationMs, this))
     {
         setObjectName(u"character-create-step-indicator-"_s + QString::number(index));
         const StepCaption &caption = stepCaption(index);
-        setText(caption.title);
         setAccessibleName(QString::number(index + 1) + u" "_s + caption.title + u" "_s
                           + caption.subtitle);
-        setCheckable(true);
-        setFocusPolicy(Qt::NoFocus);
+        toolkit::setAccessibleSelected(this, false);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFixedHeight(cc::kStepHeight);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -215,7 +215,7 @@ public:
 
     void setCurrent(bool current, bool animate)
     {
-        setChecked(current);
+        toolkit::setAccessibleSelected(this, current);
         if (!animate)
             m_animation->setValue(current ? 1.0 : 0.0);
         else if (current)
@@ -277,14 +277,15 @@ private:
     toolkit::Animator *m_animation;
 };
 
-// A round swatch of the icon background palette; the chosen one shows the mark.
+// A round swatch of the icon background palette; the chosen one shows the mark and is the
+// selected one for assistive technology. A press chooses its colour, whatever it presses it
+// with, so it is a plain button: the page says which one is chosen.
 class ColorSwatch final : public QAbstractButton
 {
 public:
     ColorSwatch(const QString &color, QWidget *parent)
         : QAbstractButton(parent), m_color(color), m_fill(iconBackgroundColorOf(color))
     {
-        setCheckable(true);
         setFocusPolicy(Qt::StrongFocus);
         setFixedSize(2 * cc::kSwatchRadius, 2 * cc::kSwatchRadius);
         setAccessibleName(createtext::kColorCaption + u" "_s + color);
@@ -294,21 +295,27 @@ public:
                                     QString(), this);
         m_mark->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_mark->move((width() - cc::kSwatchMarkSize) / 2, (height() - cc::kSwatchMarkSize) / 2);
-        connect(this, &QAbstractButton::toggled, m_mark, &QWidget::setVisible);
         m_mark->setVisible(false);
+        toolkit::setAccessibleSelected(this, false);
     }
 
     const QString &color() const { return m_color; }
+    void setChosen(bool chosen)
+    {
+        if (chosen == m_chosen)
+            return;
+        m_chosen = chosen;
+        m_mark->setVisible(chosen);
+        toolkit::setAccessibleSelected(this, chosen);
+        update();
+    }
 
 protected:
-    // The checked state follows the page, never a click.
-    void nextCheckState() override {}
-
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(hasFocus() || isChecked()
+        painter.setPen(hasFocus() || m_chosen
                            ? QPen(theme::rgba(hasFocus() ? ob::kPrimary : ob::kOnSurface), 2.0)
                            : QPen(theme::withOpacity(ob::kOnSurface, 0.35), 1.0));
         painter.setBrush(m_fill);
@@ -319,6 +326,7 @@ private:
     QString m_color;
     QColor m_fill;
     QWidget *m_mark;
+    bool m_chosen = false;
 };
 
 // A row of swatches spread evenly over its width.
@@ -1149,9 +1157,8 @@ void CharacterCreatePage::refreshAppearance()
         m_iconCarousel->setBackground(iconBackgroundColorOf(m_iconBackgroundColor));
     }
     for (const QPointer<QAbstractButton> &swatch : std::as_const(m_swatches)) {
-        if (swatch)
-            swatch->setChecked(static_cast<ColorSwatch *>(swatch.data())->color()
-                               == m_iconBackgroundColor);
+        if (auto *shown = static_cast<ColorSwatch *>(swatch.data()))
+            shown->setChosen(shown->color() == m_iconBackgroundColor);
     }
 }
 

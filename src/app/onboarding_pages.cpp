@@ -9,6 +9,7 @@
 #include "features/game/presentation/game_asset_image.h"
 #include "platform/platform_registry.h"
 #include "services/assets/asset_mappings.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/animator.h"
 #include "toolkit/button.h"
 #include "toolkit/navigator.h"
@@ -586,12 +587,16 @@ TitleImageButton::TitleImageButton(const QString &label, int width, toolkit::Tic
         if (m_action)
             m_action();
     });
+    // Presses still shrink it without an action, so it stays enabled for the pointer;
+    // assistive technology finds it enabled exactly while it has one.
+    setProperty(toolkit::kButtonEnabledProperty, false);
 }
 
 void TitleImageButton::setAction(std::function<void()> action)
 {
     const bool had = bool(m_action);
     m_action = std::move(action);
+    setProperty(toolkit::kButtonEnabledProperty, bool(m_action));
     if (had != bool(m_action)) {
         animateScale();
         update();

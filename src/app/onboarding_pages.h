@@ -228,7 +228,8 @@ public:
     TitleImageButton(const QString &label, int width, toolkit::Ticker &ticker,
                      QWidget *parent = nullptr);
 
-    // None: disabled (drawn at 45 %, no hover growth, taps do nothing).
+    // None: disabled (drawn at 45 %, no hover growth, taps do nothing, and reported disabled
+    // to assistive technology); presses still shrink it.
     void setAction(std::function<void()> action);
     bool hasAction() const { return bool(m_action); }
     bool isHovered() const { return m_hovered; }

@@ -1,10 +1,13 @@
 #include "toolkit/accessibility.h"
 
 #include "toolkit/button.h"
+#include "toolkit/cover.h"
 #include "toolkit/dialog_frame.h"
 #include "toolkit/navigator.h"
 #include "toolkit/text_label.h"
 
+#include <QAbstractButton>
+#include <QAccessibleObject>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QGraphicsProxyWidget>
@@ -14,6 +17,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStyle>
+
+#include <functional>
 
 namespace toolkit {
 
@@ -99,18 +104,38 @@ private:
     }
 };
 
-// The theme's button: named by its label (also for an image alone), pressed by its action.
+// Runs `act` on `widget` on the next turn of the event loop, so that the caller (a screen
+// reader's request over D-Bus) gets its answer before whatever the action opens; not when the
+// widget is gone or covered by then.
+void actLater(QWidget *widget, std::function<void(QWidget &)> act)
+{
+    QPointer<QWidget> target(widget);
+    QMetaObject::invokeMethod(
+        widget,
+        [target, act = std::move(act)] {
+            if (target && !isCovered(target))
+                act(*target);
+        },
+        Qt::QueuedConnection);
+}
+
+// Every button on the canvas: named by its accessible name, else its label (an image alone
+// too); pressed by its action as a click presses it. A checkable button's toggle is that same
+// click, so it changes what a click changes and nothing else. A button that sets
+// kButtonEnabledProperty is enabled only while it says so.
 class ButtonAccessible final : public CanvasAccessibleWidget
 {
 public:
-    explicit ButtonAccessible(Button *button) : CanvasAccessibleWidget(button, QAccessible::Button)
+    explicit ButtonAccessible(QAbstractButton *button)
+        : CanvasAccessibleWidget(button, QAccessible::Button)
     {
     }
 
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name && button()->accessibleName().isEmpty()) {
-            return button()->label();
+            const auto *themed = qobject_cast<const Button *>(button());
+            return themed != nullptr ? themed->label() : button()->text();
         }
         return CanvasAccessibleWidget::text(t);
     }
@@ -118,37 +143,13 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state = CanvasAccessibleWidget::state();
+        state.disabled = !pressable();
         state.checkable = button()->isCheckable();
         state.checked = button()->isCheckable() && button()->isChecked();
         state.pressed = button()->isDown();
-        state.defaultButton = button()->isDefault();
+        const auto *themed = qobject_cast<const Button *>(button());
+        state.defaultButton = themed != nullptr && themed->isDefault();
         return state;
-    }
-
-    QStringList actionNames() const override
-    {
-        QStringList names;
-        if (button()->isEnabled()) {
-            names << pressAction();
-            if (button()->isCheckable()) {
-                names << toggleAction();
-            }
-        }
-        return names + CanvasAccessibleWidget::actionNames();
-    }
-
-    // The press runs on the next turn of the event loop: the caller (a screen reader's
-    // request over D-Bus) gets its answer before whatever the press opens.
-    void doAction(const QString &action) override
-    {
-        if (action != pressAction() && action != toggleAction()) {
-            CanvasAccessibleWidget::doAction(action);
-            return;
-        }
-        if (!button()->isEnabled() || (action == toggleAction() && !button()->isCheckable())) {
-            return;
-        }
-        QMetaObject::invokeMethod(button(), &QAbstractButton::click, Qt::QueuedConnection);
     }
 
     QStringList keyBindingsForAction(const QString &action) const override
@@ -159,8 +160,40 @@ public:
         return CanvasAccessibleWidget::keyBindingsForAction(action);
     }
 
+protected:
+    QStringList canvasActionNames() const override
+    {
+        QStringList names;
+        if (pressable()) {
+            names << pressAction();
+            if (button()->isCheckable()) {
+                names << toggleAction();
+            }
+        }
+        return names + CanvasAccessibleWidget::canvasActionNames();
+    }
+
+    void doCanvasAction(const QString &action) override
+    {
+        if (action != pressAction() && action != toggleAction()) {
+            CanvasAccessibleWidget::doCanvasAction(action);
+            return;
+        }
+        if (!pressable() || (action == toggleAction() && !button()->isCheckable())) {
+            return;
+        }
+        actLater(button(), [](QWidget &target) { static_cast<QAbstractButton &>(target).click(); });
+    }
+
 private:
-    Button *button() const { return static_cast<Button *>(widget()); }
+    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+    // Enabled, and not marked as having nothing to do (a button that takes presses only for
+    // its look).
+    bool pressable() const
+    {
+        const QVariant flag = button()->property(kButtonEnabledProperty);
+        return button()->isEnabled() && (!flag.isValid() || flag.toBool());
+    }
 };
 
 // A tap at the centre of `widget`: a left press and release delivered to the deepest widget
@@ -183,7 +216,8 @@ void tapCentre(QWidget &widget)
 
 // A plain container; one that sets kButtonEnabledProperty (a card whose tile takes taps) is a
 // button. The property is read on every call: Qt may make the interface before it is set (a
-// change of the accessible name announces the widget) and keeps the first one it made.
+// change of the accessible name announces the widget) and keeps the first one it made. A
+// window of its own (the program's main window, not a canvas shown through a view) is a frame.
 class PlainAccessible final : public CanvasAccessibleWidget
 {
 public:
@@ -191,7 +225,11 @@ public:
 
     QAccessible::Role role() const override
     {
-        return isButton() ? QAccessible::Button : CanvasAccessibleWidget::role();
+        if (isButton())
+            return QAccessible::Button;
+        if (widget()->isWindow() && widget()->graphicsProxyWidget() == nullptr)
+            return QAccessible::Window;
+        return CanvasAccessibleWidget::role();
     }
 
     QAccessible::State state() const override
@@ -202,29 +240,22 @@ public:
         return state;
     }
 
-    QStringList actionNames() const override
+protected:
+    QStringList canvasActionNames() const override
     {
         return (tappable() ? QStringList{pressAction()} : QStringList())
-               + CanvasAccessibleWidget::actionNames();
+               + CanvasAccessibleWidget::canvasActionNames();
     }
 
     // As a button's: the tap runs on the next turn of the event loop.
-    void doAction(const QString &action) override
+    void doCanvasAction(const QString &action) override
     {
         if (action != pressAction()) {
-            CanvasAccessibleWidget::doAction(action);
+            CanvasAccessibleWidget::doCanvasAction(action);
             return;
         }
-        if (!tappable())
-            return;
-        QPointer<QWidget> target(widget());
-        QMetaObject::invokeMethod(
-            widget(),
-            [target] {
-                if (target)
-                    tapCentre(*target);
-            },
-            Qt::QueuedConnection);
+        if (tappable())
+            actLater(widget(), tapCentre);
     }
 
 private:
@@ -330,7 +361,7 @@ public:
             CanvasAccessibleWidget::setText(t, text);
             return;
         }
-        if (!edit()->isReadOnly()) {
+        if (editable()) {
             // Through the field's filter, as if typed over the whole text.
             edit()->selectAll();
             edit()->insert(text);
@@ -340,8 +371,8 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state = CanvasAccessibleWidget::state();
-        state.editable = !edit()->isReadOnly();
-        state.readOnly = edit()->isReadOnly();
+        state.editable = editable();
+        state.readOnly = !editable();
         state.selectableText = true;
         state.passwordEdit = edit()->echoMode() != QLineEdit::Normal;
         return state;
@@ -422,21 +453,21 @@ public:
     // Editable text: every change goes through the field's filter, as typing does.
     void deleteText(int startOffset, int endOffset) override
     {
-        if (!edit()->isReadOnly() && startOffset < endOffset) {
+        if (editable() && startOffset < endOffset) {
             edit()->setSelection(startOffset, endOffset - startOffset);
             edit()->del();
         }
     }
     void insertText(int offset, const QString &text) override
     {
-        if (!edit()->isReadOnly()) {
+        if (editable()) {
             edit()->setCursorPosition(offset);
             edit()->insert(text);
         }
     }
     void replaceText(int startOffset, int endOffset, const QString &text) override
     {
-        if (!edit()->isReadOnly()) {
+        if (editable()) {
             edit()->setSelection(startOffset, endOffset - startOffset);
             edit()->insert(text);
         }
@@ -444,6 +475,8 @@ public:
 
 private:
     QLineEdit *edit() const { return static_cast<QLineEdit *>(widget()); }
+    // Not while read-only, nor while covered.
+    bool editable() const { return !edit()->isReadOnly() && reachable(); }
 
     QString shownText() const
     {
@@ -462,22 +495,65 @@ private:
     }
 };
 
+// A canvas root: a window of its own that is shown through a graphics view's proxy.
+bool isCanvasRoot(const QObject *object)
+{
+    const auto *widget = qobject_cast<const QWidget *>(object);
+    return widget != nullptr && widget->isWindow() && widget->graphicsProxyWidget() != nullptr;
+}
+
+// The application: its children are the program's windows. A canvas root is a window to Qt as
+// well, but it hangs under the view that shows it, so it is left out here: the tree holds
+// every control once, under the window.
+class ApplicationAccessible final : public QAccessibleApplication
+{
+public:
+    int childCount() const override { return int(windows().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QAccessibleInterface *> shown = windows();
+        return index >= 0 && index < shown.size() ? shown.at(index) : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return int(windows().indexOf(const_cast<QAccessibleInterface *>(child)));
+    }
+
+private:
+    QList<QAccessibleInterface *> windows() const
+    {
+        QList<QAccessibleInterface *> list;
+        for (int i = 0; i < QAccessibleApplication::childCount(); ++i) {
+            QAccessibleInterface *window = QAccessibleApplication::child(i);
+            if (window != nullptr && !isCanvasRoot(window->object()))
+                list.append(window);
+        }
+        return list;
+    }
+};
+
 bool isClass(const QString &className, const QMetaObject &meta)
 {
     return className == QLatin1StringView(meta.className());
 }
 
 // Asked for each class of an object from the most derived up, before Qt's own factory: the
-// theme's controls by their class, and plain containers at the stock class they derive from.
-// Stock controls with interfaces of their own (QLabel, QScrollBar, ...) are left to Qt.
+// application, the theme's controls by their class, every button and plain container at the
+// stock class it derives from. Stock controls with interfaces of their own (QLabel, QScrollBar,
+// ...) are left to Qt.
 QAccessibleInterface *canvasAccessibleFactory(const QString &className, QObject *object)
 {
+    if (object != nullptr && object == qApp && isClass(className, *qApp->metaObject())) {
+        return new ApplicationAccessible;
+    }
     if (object == nullptr || !object->isWidgetType()) {
         return nullptr;
     }
     auto *widget = static_cast<QWidget *>(object);
-    if (isClass(className, Button::staticMetaObject)) {
-        return new ButtonAccessible(static_cast<Button *>(widget));
+    if (isClass(className, QAbstractButton::staticMetaObject)) {
+        return new ButtonAccessible(static_cast<QAbstractButton *>(widget));
     }
     if (isClass(className, TextLabel::staticMetaObject)) {
         return new TextLabelAccessible(static_cast<TextLabel *>(widget));
@@ -507,6 +583,18 @@ void installCanvasAccessibility()
     if (!installed) {
         installed = true;
         QAccessible::installFactory(canvasAccessibleFactory);
+    }
+}
+
+void setAccessibleSelected(QWidget *widget, bool selected)
+{
+    const QVariant old = widget->property(kSelectedProperty);
+    widget->setProperty(kSelectedProperty, selected);
+    if (old.isValid() && old.toBool() != selected) {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(widget, changed);
+        QAccessible::updateAccessibility(&event);
     }
 }
 
@@ -556,6 +644,50 @@ QAccessibleInterface *CanvasAccessibleWidget::parent() const
         }
     }
     return QAccessibleWidget::parent();
+}
+
+QAccessible::State CanvasAccessibleWidget::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    const QVariant selected = widget()->property(kSelectedProperty);
+    if (selected.isValid()) {
+        state.selectable = true;
+        state.selected = selected.toBool();
+    }
+    if (!reachable()) {
+        // Beneath a barrier or an overlay: not shown, whatever Qt says of the widget itself.
+        state.invisible = true;
+        state.offscreen = true;
+        state.focusable = false;
+    }
+    return state;
+}
+
+QStringList CanvasAccessibleWidget::actionNames() const
+{
+    return reachable() ? canvasActionNames() : QStringList();
+}
+
+void CanvasAccessibleWidget::doAction(const QString &action)
+{
+    if (reachable()) {
+        doCanvasAction(action);
+    }
+}
+
+bool CanvasAccessibleWidget::reachable() const
+{
+    return !isCovered(widget());
+}
+
+QStringList CanvasAccessibleWidget::canvasActionNames() const
+{
+    return QAccessibleWidget::actionNames();
+}
+
+void CanvasAccessibleWidget::doCanvasAction(const QString &action)
+{
+    QAccessibleWidget::doAction(action);
 }
 
 // The child that the pointer would reach at the point: Qt's own hit test of the widget tree

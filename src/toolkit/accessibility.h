@@ -7,7 +7,9 @@
 // interface whose parent, rectangle and hit test go through the view's scale and offset:
 // buttons (role, name, state, press), text fields (editable text, masked in password mode),
 // labels (static text), dialogs (dialog role, the heading as name) and every plain container.
-// Widgets of other stock classes keep Qt's interfaces.
+// The application lists the program's windows only, not the canvases they show, and a window
+// is a frame. What a route or an overlay covers (toolkit/cover.h) is neither shown nor
+// pressable. Widgets of other stock classes keep Qt's interfaces.
 
 #include <QAccessibleWidget>
 #include <QRect>
@@ -18,7 +20,15 @@ namespace toolkit {
 
 // A plain widget that takes taps (a card) and is announced as a button sets this property:
 // its value tells whether it is enabled. Its press action taps its centre, as a pointer would.
+// A button that takes presses for its look alone while it has no action sets it too.
 inline constexpr char kButtonEnabledProperty[] = "buttonEnabled";
+
+// A widget that is one choice among several (a colour swatch, a picture tile, the current step)
+// sets this property: its value tells whether it is the chosen one, which assistive technology
+// reads as the selected state.
+inline constexpr char kSelectedProperty[] = "accessibleSelected";
+// Sets kSelectedProperty on `widget` and announces a change of its selected state.
+void setAccessibleSelected(QWidget *widget, bool selected);
 
 // Installs the canvas's accessible interfaces; once per application, after the QApplication
 // is made and before the first canvas widget is asked for its interface.
@@ -31,7 +41,9 @@ QGraphicsView *canvasViewOf(const QWidget *widget);
 QRect screenRectOf(const QWidget *widget);
 
 // The base of every interface of a canvas widget: the rectangle is where the widget is drawn,
-// the root of a canvas hangs under its view, and its window is the view's.
+// the root of a canvas hangs under its view, and its window is the view's. A covered widget
+// reports itself not shown and offers no action; a widget with kSelectedProperty is
+// selectable.
 class CanvasAccessibleWidget : public QAccessibleWidget
 {
 public:
@@ -42,6 +54,18 @@ public:
     QRect rect() const override;
     QAccessibleInterface *parent() const override;
     QAccessibleInterface *childAt(int x, int y) const override;
+    QAccessible::State state() const override;
+
+    // Subclasses give their actions through canvasActionNames() and doCanvasAction(), which
+    // are asked only while the widget is not covered.
+    QStringList actionNames() const final;
+    void doAction(const QString &action) final;
+
+protected:
+    // Whether assistive technology may act on the widget now: it is not covered.
+    bool reachable() const;
+    virtual QStringList canvasActionNames() const;
+    virtual void doCanvasAction(const QString &action);
 };
 
 }  // namespace toolkit

@@ -1,5 +1,7 @@
 #include "toolkit/input_absorber.h"
 
+#include "toolkit/cover.h"
+
 #include <QEvent>
 
 namespace toolkit {
@@ -36,6 +38,8 @@ bool absorbsInput(QEvent *event, AbsorbedInputs kinds)
 InputAbsorber::InputAbsorber(AbsorbedInputs kinds, QWidget *parent)
     : QWidget(parent), m_kinds(kinds)
 {
+    // It covers what lies beneath it for assistive technology and the keyboard too.
+    setCoversBeneath(this);
 }
 
 bool InputAbsorber::event(QEvent *event)

@@ -2,9 +2,11 @@
 
 // An overlay that takes every input over the area it covers, so that nothing under it can be
 // used: the pointer (presses, releases, moves, the wheel, touches, context menus) and, when
-// asked, the keys that reach it. It lets paint through: an absorber is transparent unless a
-// subclass paints. Overlays that paint and take input (the travel screen, the death flash)
-// derive from it or ask absorbsInput() in their own event().
+// asked, the keys that reach it; it covers what lies beneath it (toolkit/cover.h), so assistive
+// technology and the keyboard pass that over too. It lets paint through: an absorber is
+// transparent unless a subclass paints. Overlays that paint and take input (the travel screen,
+// the death flash) derive from it, or ask absorbsInput() in their own event() and cover with
+// setCoversBeneath().
 
 #include <QFlags>
 #include <QWidget>

@@ -1,6 +1,7 @@
 #include "toolkit/navigator.h"
 
 #include "toolkit/button.h"
+#include "toolkit/cover.h"
 
 #include <QAccessible>
 #include <QGridLayout>
@@ -36,14 +37,15 @@ public:
 
     Route *route() const { return m_route; }
 
-    // The widgets of this route that Tab reaches, in focus-chain order.
+    // The widgets of this route that Tab reaches, in focus-chain order: none that an overlay
+    // covers.
     QList<QWidget *> tabStops() const
     {
         QList<QWidget *> stops;
         for (QWidget *w = nextInFocusChain(); w != nullptr && w != this;
              w = w->nextInFocusChain()) {
             if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this)
-                && w->isEnabled() && w->focusProxy() == nullptr) {
+                && w->isEnabled() && w->focusProxy() == nullptr && !isCovered(w)) {
                 stops.append(w);
             }
         }
@@ -104,7 +106,8 @@ protected:
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
             && !event->isAutoRepeat()) {
             for (Button *button : findChildren<Button *>()) {
-                if (button->isDefault() && button->isEnabled() && button->isVisibleTo(this)) {
+                if (button->isDefault() && button->isEnabled() && button->isVisibleTo(this)
+                    && !isCovered(button)) {
                     event->accept();
                     button->click();
                     return;
@@ -326,6 +329,22 @@ void Navigator::focusTop()
             top->m_layer->setFocus(Qt::OtherFocusReason);
         }
     }
+}
+
+void unfocus(QWidget *holder)
+{
+    if (holder == nullptr) {
+        return;
+    }
+    const Route *route = Route::of(holder);
+    QWidget *keeper =
+        route != nullptr && route->m_layer != nullptr ? route->m_layer : holder->window();
+    // A window of its own tells the widget when the focus is cleared.
+    if (keeper == holder || (keeper->isWindow() && keeper->graphicsProxyWidget() == nullptr)) {
+        holder->clearFocus();
+        return;
+    }
+    keeper->setFocus(Qt::OtherFocusReason);
 }
 
 void Navigator::resizeEvent(QResizeEvent *event)

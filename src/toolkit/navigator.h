@@ -4,7 +4,8 @@
 // own: pages fill the navigator; dialogs sit centred over a dim barrier that takes every
 // pointer press and, unless the dialog allows it, does not dismiss it. Pushing a route can
 // deliver its result to whoever opened it; popping hands a result, removing a route that is
-// not on top hands none. An overlay layer above every route holds toasts.
+// not on top hands none. An overlay layer above every route holds toasts. What a route
+// covers is out of reach of every input (toolkit/cover.h).
 
 #include "toolkit/animator.h"
 
@@ -67,6 +68,7 @@ Q_SIGNALS:
 private:
     friend class Navigator;
     friend class RouteLayer;
+    friend void unfocus(QWidget *holder);
     Route(QWidget *content, bool modal, DialogOptions options);
 
     QPointer<QWidget> m_content;
@@ -120,5 +122,12 @@ private:
     QList<Route *> m_routes;
     QWidget *m_overlay;
 };
+
+// Takes the keyboard focus from `holder` and tells it so (it is sent the focus-out event), also
+// on a canvas shown through a graphics view, where QWidget::clearFocus() takes the focus
+// without telling the widget. The layer of the route it lies on holds the focus then, as when
+// the route has nothing else to focus, so Tab and Enter keep working on the route; off any
+// route the window it lies in holds it.
+void unfocus(QWidget *holder);
 
 }  // namespace toolkit

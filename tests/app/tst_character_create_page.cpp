@@ -1,15 +1,20 @@
 #include "app/character_create_page.h"
+#include "app/fixed_aspect_ratio_viewport.h"
 #include "app/onboarding_drop_down.h"
 #include "app/onboarding_theme.h"
 #include "features/game/presentation/character_visual.h"
+#include "features/game/presentation/haptics.h"
 #include "services/assets/built_in_assets.h"
 #include "support/manual_ticker.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/button.h"
 #include "toolkit/navigator.h"
 #include "toolkit/text_field.h"
 #include "toolkit/text_label.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -24,6 +29,12 @@ using app::CharacterCreationStep;
 namespace {
 
 const QString kName = u"アリア"_s;
+
+// Whether assistive technology reads `widget` as the chosen one.
+bool selected(QWidget *widget)
+{
+    return QAccessible::queryAccessibleInterface(widget)->state().selected;
+}
 
 CharacterCreationOptionsModel options(qint64 abilityPoints = 15)
 {
@@ -44,11 +55,14 @@ struct PendingCheck
 };
 
 // The page on a canvas with a navigator, a stepped clock, and a name check that answers after
-// a delay the test chooses.
+// a delay the test chooses. The canvas is a plain window of 1280x720, or, given a window
+// size, the scaled canvas of the program's view inside the listener that the program puts
+// around it, which receive the pointer as the window does.
 struct Fixture
 {
     ManualTicker ticker;
-    QWidget window;
+    std::unique_ptr<QWidget> window;
+    FixedAspectRatioViewport *viewport = nullptr;
     toolkit::Navigator *navigator = nullptr;
     CharacterCreatePage *page = nullptr;
     QList<PendingCheck> checks;
@@ -56,17 +70,38 @@ struct Fixture
     int backs = 0;
     int logouts = 0;
 
-    explicit Fixture(CharacterCreationOptionsModel o = options())
+    explicit Fixture(CharacterCreationOptionsModel o = options(),
+                     std::optional<QSize> windowSize = std::nullopt)
     {
-        window.resize(1280, 720);
-        navigator = new toolkit::Navigator(ticker, &window);
-        navigator->resize(1280, 720);
+        navigator = new toolkit::Navigator(ticker);
+        if (windowSize) {
+            viewport = new FixedAspectRatioViewport(ticker);
+            window.reset(new InteractiveHapticListener(viewport));
+            viewport->setChild(navigator);
+            window->resize(*windowSize);
+        } else {
+            window = std::make_unique<QWidget>();
+            window->resize(1280, 720);
+            navigator->setParent(window.get());
+            navigator->resize(1280, 720);
+        }
         page = new CharacterCreatePage(inputs(std::move(o)), ticker);
         navigator->push(toolkit::Route::page(page));
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window->show();
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
         ticker.advance(16);
+    }
+
+    // A click of the pointer at the centre of `widget`, or at `at` in its coordinates,
+    // delivered to the view where the scaled canvas draws that point.
+    void clickThroughTheView(const QWidget *widget, std::optional<QPoint> at = std::nullopt)
+    {
+        const QPoint onCanvas =
+            widget->mapTo(viewport->canvas(), at.value_or(widget->rect().center()));
+        QTest::mouseClick(viewport->viewport(), Qt::LeftButton, {},
+                          viewport->mapFromScene(QPointF(onCanvas)));
     }
 
     CharacterCreateInputs inputs(CharacterCreationOptionsModel o, bool submitting = false)
@@ -139,6 +174,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         BuiltInAssets::setBaseDirectory(QString::fromUtf8(VERADUNE_SOURCE_ASSETS_BASE));
+        // Assistive technology sees the canvas as the program shows it.
+        toolkit::installCanvasAccessibility();
     }
 
     void startValues()
@@ -158,9 +195,9 @@ private Q_SLOTS:
                  u"全角カタカナと「ー」「・」「＝」のみ、8文字以内で入力してください"_s);
         auto *gender = f.control<app::OnboardingDropDown>(u"character-create-gender"_s);
         QCOMPARE(gender->shownText(), u"男性"_s);
-        auto *current = f.control<QAbstractButton>(u"character-create-step-indicator-0"_s);
-        QVERIFY(current->isChecked());
-        QVERIFY(!f.control<QAbstractButton>(u"character-create-step-indicator-1"_s)->isChecked());
+        // The current step is the selected one.
+        QVERIFY(selected(f.control(u"character-create-step-indicator-0"_s)));
+        QVERIFY(!selected(f.control(u"character-create-step-indicator-1"_s)));
     }
 
     // --- Name check -----------------------------------------------------------------------
@@ -320,6 +357,60 @@ private Q_SLOTS:
         QCOMPARE(f.page->step(), CharacterCreationStep::appearance);
     }
 
+    // In the program the pointer reaches the page through the window's view, the proxy and
+    // the canvas root: a press beside the field (on the title, on a blank part of the panel)
+    // or on the still disabled "次へ" takes the focus from the field and starts the check, at
+    // any window size; once the name has passed, a press on "次へ" goes on.
+    void pressThroughTheScaledCanvasLeavesTheField_data()
+    {
+        QTest::addColumn<QSize>("windowSize");
+        QTest::addColumn<QString>("where");
+        for (const QSize size : {QSize(960, 540), QSize(1920, 1080)}) {
+            const QString window =
+                QString::number(size.width()) + u"x"_s + QString::number(size.height()) + u", "_s;
+            for (const QString &where : {u"title"_s, u"panel"_s, u"continue"_s}) {
+                QTest::newRow(qPrintable(window + where)) << size << where;
+            }
+        }
+    }
+
+    void pressThroughTheScaledCanvasLeavesTheField()
+    {
+        QFETCH(QSize, windowSize);
+        QFETCH(QString, where);
+        Fixture f(options(), windowSize);
+        QVERIFY(qAbs(f.viewport->canvasScale() - windowSize.width() / 1280.0) < 0.01);
+        // The player clicks into the field and types through the input method.
+        f.clickThroughTheView(f.field()->lineEdit());
+        QVERIFY(f.field()->lineEdit()->hasFocus());
+        QInputMethodEvent typed;
+        typed.setCommitString(kName);
+        QApplication::sendEvent(f.viewport, &typed);
+        QCOMPARE(f.field()->text(), kName);
+        QVERIFY(f.checks.isEmpty());
+
+        if (where == u"title"_s) {
+            f.clickThroughTheView(f.control(u"character-create-title"_s));
+        } else if (where == u"panel"_s) {
+            const QWidget *panel = f.control(u"character-create-onboarding-panel"_s);
+            f.clickThroughTheView(panel, QPoint(32, panel->height() / 2));
+        } else {
+            QVERIFY(!f.continueButton()->isEnabled());
+            f.clickThroughTheView(f.continueButton());
+        }
+        QVERIFY(!f.field()->lineEdit()->hasFocus());
+        QCOMPARE(f.checks.size(), 1);
+        QCOMPARE(f.checks.first().name, kName);
+        QCOMPARE(f.page->step(), CharacterCreationStep::identity);
+        f.answerAfter(0, 50, false);
+        f.ticker.advance(100);
+        QVERIFY(f.continueButton()->isEnabled());
+
+        f.clickThroughTheView(f.continueButton());
+        QCOMPARE(f.checks.size(), 1);
+        QCOMPARE(f.page->step(), CharacterCreationStep::appearance);
+    }
+
     void answerAfterThePageIsGoneIsDropped()
     {
         auto f = std::make_unique<Fixture>();
@@ -448,8 +539,8 @@ private Q_SLOTS:
         QCOMPARE(swatch->accessibleName(), u"アイコン背景色 #90CAF9"_s);
         swatch->click();
         QCOMPARE(f.page->iconBackgroundColor(), u"#90CAF9"_s);
-        QVERIFY(swatch->isChecked());
-        QVERIFY(!f.control<QAbstractButton>(u"character-create-icon-color-0"_s)->isChecked());
+        QVERIFY(selected(swatch));
+        QVERIFY(!selected(f.control(u"character-create-icon-color-0"_s)));
         f.page->goToNextStep();
         f.page->changeStat(u"intelligence"_s, +1);
         f.page->chooseStartLocation(u"harbor"_s);
@@ -483,6 +574,52 @@ private Q_SLOTS:
         QCOMPARE(f.page->gender(), u"other"_s);
     }
 
+    // The swatches and the picture tiles as assistive technology uses them: every action a
+    // swatch offers chooses its colour as a press does, only the chosen swatch reports itself
+    // selected, and the picture tiles are named as the icon tiles are.
+    void appearanceChosenThroughAccessibleActions()
+    {
+        Fixture f(options(0));
+        f.passName();
+        f.page->goToNextStep();
+        f.ticker.advance(300);
+        QCOMPARE(f.page->step(), CharacterCreationStep::appearance);
+        const auto accessible = [&](const QString &key) {
+            QWidget *widget = f.control(key);
+            return widget != nullptr ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+        };
+        QAccessibleInterface *image = accessible(u"character-image-option-male-starter-mage"_s);
+        QAccessibleInterface *icon = accessible(u"character-icon-option-male-starter-mage"_s);
+        QVERIFY(image && icon);
+        QCOMPARE(image->text(QAccessible::Name), u"キャラクター画像 若手男性・質素な魔法使い"_s);
+        QCOMPARE(icon->text(QAccessible::Name), u"アイコン画像 若手男性・質素な魔法使い"_s);
+
+        const QStringList palette = app::defaultIconBackgroundColors();
+        const auto swatch = [&](qsizetype index) {
+            return accessible(u"character-create-icon-color-"_s + QString::number(index));
+        };
+        for (const qsizetype chosen : {qsizetype(8), qsizetype(3)}) {
+            QAccessibleActionInterface *actions = swatch(chosen)->actionInterface();
+            QVERIFY(actions != nullptr);
+            QStringList names = actions->actionNames();
+            names.removeAll(QAccessibleActionInterface::setFocusAction());
+            QVERIFY(names.contains(QAccessibleActionInterface::pressAction()));
+            for (const QString &action : std::as_const(names)) {
+                f.page->chooseIconBackgroundColor(palette.at(0));
+                actions->doAction(action);
+                QVERIFY2(QTest::qWaitFor(
+                             [&] { return f.page->iconBackgroundColor() == palette.at(chosen); }),
+                         qPrintable(action));
+                for (qsizetype i = 0; i < palette.size(); ++i)
+                    QCOMPARE(bool(swatch(i)->state().selected), i == chosen);
+            }
+        }
+        f.page->goToNextStep();
+        f.continueButton()->click();
+        QCOMPARE(f.submitted.size(), 1);
+        QCOMPARE(f.submitted.first().iconBackgroundColor, palette.at(3));
+    }
+
     void genderChosenOnTheCanvas()
     {
         Fixture f;
@@ -493,7 +630,7 @@ private Q_SLOTS:
         QVERIFY(menu);
         // On the canvas: no window of its own.
         QVERIFY(!menu->isWindow());
-        QCOMPARE(menu->window(), &f.window);
+        QCOMPARE(menu->window(), f.window.get());
         QVERIFY(gender->isMenuOpen());
         menu->findChild<QAbstractButton *>(u"onboarding-drop-down-item-1"_s)->click();
         f.ticker.advance(300);
@@ -590,7 +727,7 @@ private Q_SLOTS:
         auto *icons = f.control<CharacterIconCarousel>(u"character-icon-carousel-create"_s);
         QVERIFY(icons);
         // Painting every swatch and the icons on the colour chosen last breaks nothing.
-        QVERIFY(!f.window.grab().isNull());
+        QVERIFY(!f.window->grab().isNull());
     }
 };
 

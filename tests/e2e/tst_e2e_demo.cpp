@@ -1,6 +1,7 @@
 // The whole program against the development server, as a player goes through the demo: the
-// splash, the title with the asset download, login with the demo account, character select,
-// the game screen, travel on the region map and the scripted battle up to its victory.
+// splash, the title with the asset download, login with the demo account, a second character
+// made with the mouse, character select, the game screen, travel on the region map and the
+// scripted battle up to its victory.
 //
 // The program runs in this process as the host starts it (the main window, the desktop
 // platform services, the client's start-up and the game screen); only its network is routed
@@ -21,11 +22,13 @@
 #include "host/main_window.h"
 #include "support/loopback_network.h"
 #include "toolkit/navigator.h"
+#include "toolkit/text_label.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -57,6 +60,14 @@ const QString kLoginIdField = u"ログインID"_s;
 const QString kPasswordField = u"パスワード"_s;
 const QString kLoginButton = u"ログイン"_s;
 const QString kStartButton = u"このキャラクターで開始"_s;
+const QString kCreateCharacter = u"新しいキャラクターを作成"_s;
+const QString kNext = u"次へ"_s;
+const QString kCreate = u"この内容で作成"_s;
+const QString kMoreStrength = u"力を増やす"_s;
+// The character the player creates beside the demo's own.
+const QString kNewCharacterName = u"ミナト"_s;
+// More than a creation ever hands out.
+constexpr int kMaxAbilityPoints = 100;
 const QString kTravelAction = u"移動する"_s;
 const QString kVisitAction = u"訪問する"_s;
 
@@ -357,6 +368,22 @@ private:
         return what + u"; pressable now: "_s + m_driver->pressableNames();
     }
 
+    // The widget keyed `key` on the canvas.
+    QWidget *canvasWidget(const QString &key) const
+    {
+        return m_window->startup()->navigator()->findChild<QWidget *>(key);
+    }
+
+    // A click of the pointer at the centre of `widget`, delivered to the window's view where
+    // the scaled canvas draws it, as the window receives a click.
+    void clickOnCanvas(const QWidget *widget) const
+    {
+        FixedAspectRatioViewport *viewport = m_window->startup()->viewport();
+        const QPoint onCanvas = widget->mapTo(viewport->canvas(), widget->rect().center());
+        QTest::mouseClick(viewport->viewport(), Qt::LeftButton, {},
+                          viewport->mapFromScene(QPointF(onCanvas)));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -382,6 +409,9 @@ private Q_SLOTS:
         m_window = std::make_unique<host::MainWindow>(std::move(environment));
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        // The player's window is the active one: it has the keyboard.
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         m_driver = std::make_unique<Driver>(m_window.get());
     }
 
@@ -422,10 +452,78 @@ private Q_SLOTS:
         m_reached = u"login"_s;
     }
 
-    void selectTheCharacter()
+    // A second character, made as a player who uses the mouse makes it: a click into the
+    // name field, the name typed, a click on the page's title (outside the field) that starts
+    // the name check, then the three steps.
+    void createACharacterWithThePointer()
     {
         QString earlier;
         QVERIFY2(reached(u"login"_s, &earlier), qPrintable(earlier));
+        QVERIFY2(m_driver->press(kCreateCharacter),
+                 qPrintable(failure(u"no button to create a character"_s)));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return canvasWidget(u"character-create-name-field"_s) != nullptr; },
+                     kStageMs),
+                 "no character creation page");
+        QTest::qWait(kSettleMs);
+        auto *field = canvasWidget(u"character-create-name-field"_s)->findChild<QLineEdit *>();
+        QVERIFY(field);
+        clickOnCanvas(field);
+        QVERIFY2(field->hasFocus(), "a click into the name field does not focus it");
+        QVERIFY(m_driver->type(u"キャラクター名"_s, kNewCharacterName));
+        QVERIFY(!m_driver->enabledPressable(kNext));
+        clickOnCanvas(canvasWidget(u"character-create-title"_s));
+        QVERIFY2(!field->hasFocus(), "a click beside the name field leaves the focus in it");
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(kNext); }, kStageMs),
+                 qPrintable(failure(u"the name check did not enable the next step"_s)));
+        shoot(u"character-create"_s);
+        QVERIFY(m_driver->press(kNext));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return canvasWidget(u"character-create-appearance-step"_s) != nullptr
+                                && m_driver->enabledPressable(kNext);
+                     },
+                     kStageMs),
+                 qPrintable(failure(u"no appearance step"_s)));
+        QVERIFY(m_driver->press(kNext));
+        // Every ability point into strength.
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return m_driver->enabledPressable(kMoreStrength)
+                                || m_driver->enabledPressable(kCreate);
+                     },
+                     kStageMs),
+                 qPrintable(failure(u"no abilities step"_s)));
+        const auto allocated = [&] {
+            const auto *shown = m_window->startup()->navigator()->findChild<toolkit::TextLabel *>(
+                u"character-creation-ability-points-text"_s);
+            return shown != nullptr ? shown->text() : QString();
+        };
+        for (int i = 0; i < kMaxAbilityPoints; ++i) {
+            QAccessibleInterface *plus = m_driver->enabledPressable(kMoreStrength);
+            if (plus == nullptr)
+                break;
+            const QString before = allocated();
+            plus->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QVERIFY(QTest::qWaitFor([&] { return allocated() != before; }, kStageMs));
+        }
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(kCreate); }, kStageMs),
+                 qPrintable(failure(u"no enabled creation on the abilities step"_s)));
+        QVERIFY(m_driver->press(kCreate));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return stage() == app::AppStage::characterSelect
+                                && m_driver->pressable(kNewCharacterName);
+                     },
+                     kStageMs),
+                 qPrintable(failure(u"the new character is not listed on character select"_s)));
+        m_reached = u"created"_s;
+    }
+
+    void selectTheCharacter()
+    {
+        QString earlier;
+        QVERIFY2(reached(u"created"_s, &earlier), qPrintable(earlier));
         QVERIFY2(m_driver->press(kCharacterName),
                  qPrintable(failure(u"no card of the character"_s)));
         QVERIFY2(

@@ -1,5 +1,6 @@
-"""Finds the canvas button of the AT-SPI fixture by its accessible name, checks its role and
-where it says it is, and presses it through its action. Run by atspi_press.sh.
+"""Finds the canvas button of the AT-SPI fixture by its accessible name, checks that the tree
+holds it once, under the one window, which is a frame, checks its role and where it says it
+is, and presses it through its action. Run by atspi_press.sh.
 
 Usage: atspi_press.py <application name> <button name> <fixture output file>
 """
@@ -28,6 +29,15 @@ def find(accessible, matches, depth=0):
     return None
 
 
+def count(accessible, matches, depth=0):
+    if accessible is None or depth > 40:
+        return 0
+    found = 1 if matches(accessible) else 0
+    for i in range(accessible.childCount):
+        found += count(accessible.getChildAtIndex(i), matches, depth + 1)
+    return found
+
+
 def drawn_rect(output_file):
     with open(output_file, encoding="utf-8") as output:
         for line in output:
@@ -41,10 +51,12 @@ def main():
     deadline = time.monotonic() + APPEAR_TIMEOUT_S
     button = None
     drawn = None
+    application = None
     while time.monotonic() < deadline:
         desktop = pyatspi.Registry.getDesktop(0)
         for app in desktop:
             if app is not None and app.name == app_name:
+                application = app
                 button = find(app, lambda a: a.name == button_name)
         drawn = drawn_rect(output_file)
         if button is not None and drawn is not None:
@@ -56,6 +68,21 @@ def main():
     print(f"PASS: found {button_name!r} over AT-SPI")
 
     failures = 0
+    # One tree: the window alone, a frame; the canvas it shows is not a window of its own.
+    windows = [application.getChildAtIndex(i) for i in range(application.childCount)]
+    window_roles = [window.getRoleName() for window in windows]
+    if len(windows) != 1 or windows[0].getRole() != pyatspi.ROLE_FRAME:
+        print(f"FAIL: the application's children are {window_roles}, not one frame")
+        failures += 1
+    else:
+        print(f"PASS: one window, a frame named {windows[0].name!r}")
+    occurrences = count(application, lambda a: a.name == button_name)
+    if occurrences != 1:
+        print(f"FAIL: {button_name!r} is in the tree {occurrences} times")
+        failures += 1
+    else:
+        print(f"PASS: {button_name!r} is in the tree once")
+
     role = button.getRoleName()
     if button.getRole() not in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON):
         print(f"FAIL: role {role}")

@@ -3,6 +3,7 @@
 // actions, and where they are drawn.
 
 #include "app/fixed_aspect_ratio_viewport.h"
+#include "app/onboarding_pages.h"
 #include "features/game/presentation/haptics.h"
 #include "host/main_window.h"
 #include "support/manual_ticker.h"
@@ -21,6 +22,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -414,6 +417,100 @@ private Q_SLOTS:
         // Typing through the interface goes through the field as typing does.
         iface->editableTextInterface()->insertText(7, u"!"_s);
         QCOMPARE(field->text(), u"hunter2!"_s);
+    }
+
+    // One tree: the application lists the window, not the canvas it shows, so every control
+    // is found once, under the window, which is a frame named by its title.
+    void oneTreeUnderTheWindowFrame()
+    {
+        Canvas c;
+        QVERIFY(c.show());
+        QAccessibleInterface *application = accessible(qApp);
+        QList<QObject *> windows;
+        for (int i = 0; i < application->childCount(); ++i)
+            windows.append(application->child(i)->object());
+        QVERIFY(windows.contains(&c.window));
+        QVERIFY(!windows.contains(c.viewport->canvas()));
+
+        int found = 0;
+        std::function<void(QAccessibleInterface *, int)> visit = [&](QAccessibleInterface *node,
+                                                                     int depth) {
+            if (node == nullptr || depth > 32)
+                return;
+            if (node->object() == c.button)
+                ++found;
+            for (int i = 0; i < node->childCount(); ++i)
+                visit(node->child(i), depth + 1);
+        };
+        visit(application, 0);
+        QCOMPARE(found, 1);
+
+        QAccessibleInterface *frame = accessible(&c.window);
+        QCOMPARE(frame->role(), QAccessible::Window);
+        QCOMPARE(frame->text(QAccessible::Name), u"VERADUNE"_s);
+    }
+
+    // The title's image buttons report what a press does: without an action they are
+    // disabled and offer no press.
+    void titleImageButtonReportsWhatAPressDoes_data()
+    {
+        QTest::addColumn<bool>("withAction");
+        QTest::newRow("without an action") << false;
+        QTest::newRow("with an action") << true;
+    }
+
+    void titleImageButtonReportsWhatAPressDoes()
+    {
+        QFETCH(bool, withAction);
+        Canvas c;
+        auto *button = new app::TitleImageButton(u"ログイン"_s, 300, c.ticker, c.page);
+        button->move(100, 100);
+        int pressed = 0;
+        if (withAction)
+            button->setAction([&pressed] { ++pressed; });
+        QVERIFY(c.show());
+        QAccessibleInterface *node = accessible(button);
+        QCOMPARE(node->text(QAccessible::Name), u"ログイン"_s);
+        QCOMPARE(bool(node->state().disabled), !withAction);
+        QCOMPARE(node->actionInterface()->actionNames().contains(
+                     QAccessibleActionInterface::pressAction()),
+                 withAction);
+        node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        if (withAction) {
+            QVERIFY(waitUntil([&] { return pressed == 1; }));
+        } else {
+            QCoreApplication::processEvents();
+            QCOMPARE(pressed, 0);
+        }
+    }
+
+    // A dialog covers the page beneath it: the page's controls are not shown to assistive
+    // technology and their actions do nothing, until the dialog closes.
+    void dialogCoversThePage()
+    {
+        Canvas c;
+        QVERIFY(c.show());
+        QSignalSpy clicked(c.button, &QAbstractButton::clicked);
+        auto *dialog = new toolkit::DialogFrame;
+        dialog->setHeading(u"確認"_s);
+        dialog->setActions({new toolkit::Button(u"はい"_s)});
+        QPointer<toolkit::Route> route = c.navigator->push(toolkit::Route::dialog(dialog));
+        c.ticker.advance(toolkit::Route::kDialogTransitionMs);
+
+        QAccessibleInterface *beneath = accessible(c.button);
+        QVERIFY(beneath->state().invisible || beneath->state().offscreen);
+        QVERIFY(!beneath->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
+        beneath->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCoreApplication::processEvents();
+        QCOMPARE(clicked.count(), 0);
+        QVERIFY(!accessible(dialog)->state().invisible);
+
+        c.navigator->pop();
+        c.ticker.advance(toolkit::Route::kDialogTransitionMs);
+        QVERIFY(!beneath->state().invisible && !beneath->state().offscreen);
+        beneath->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(waitUntil([&] { return clicked.count() == 1; }));
     }
 
     void labelIsStaticPlainText()

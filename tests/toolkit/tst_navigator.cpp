@@ -1,6 +1,8 @@
 #include "app/fixed_aspect_ratio_viewport.h"
+#include "support/focus_out_counter.h"
 #include "support/manual_ticker.h"
 #include "toolkit/button.h"
+#include "toolkit/cover.h"
 #include "toolkit/navigator.h"
 #include "toolkit/text_field.h"
 
@@ -163,6 +165,21 @@ private Q_SLOTS:
         QCOMPARE(f.navigator.focusWidget(), field);
     }
 
+    // A route covers the routes beneath it, for as long as it is on the stack.
+    void routesCoverTheRoutesBeneath()
+    {
+        Fixture f;
+        QWidget *home = box(u"home"_s);
+        f.navigator.push(Route::page(home));
+        QVERIFY(!toolkit::isCovered(home));
+        QWidget *dialog = box(u"dialog"_s);
+        f.navigator.push(Route::dialog(dialog));
+        QVERIFY(toolkit::isCovered(home));
+        QVERIFY(!toolkit::isCovered(dialog));
+        f.navigator.pop();
+        QVERIFY(!toolkit::isCovered(home));
+    }
+
     void routeAndNavigatorOfAWidget()
     {
         Fixture f;
@@ -283,6 +300,67 @@ private Q_SLOTS:
         scene.key(Qt::Key_Escape);
         QCOMPARE(scene.dialog->isActive(), !dismissible);
         QVERIFY(scene.pressed.isEmpty());
+    }
+
+    // An overlay that takes every input covers what lies wholly beneath it, while it is shown
+    // and takes the pointer: the focus leaves a covered control for the overlay and comes back
+    // when it goes, and Tab and Enter pass the covered controls over. A control stacked above
+    // it, or reaching out of it, stays in reach.
+    void overlayKeepsTheKeyboardOffWhatItCovers()
+    {
+        KeyboardScene scene;
+        QVERIFY(QTest::qWaitForWindowActive(&scene.viewport));
+        scene.navigator->pop();
+        QWidget *page = scene.pageFirst->parentWidget();
+        scene.pageFirst->setDefault(true);
+        auto *overlay = new QWidget(page);
+        overlay->setObjectName(u"overlay"_s);
+        overlay->setGeometry(0, 0, 400, scene.pageSecond->y() + 10);
+        toolkit::setCoversBeneath(overlay);
+        overlay->hide();
+        // Stacked above the overlay, and reaching out of it.
+        Button *above = scene.button(u"above"_s, page, {200, 0});
+        Button *across = scene.button(u"across"_s, page, {0, scene.pageSecond->y()});
+        scene.pageSecond->hide();
+        scene.pageFirst->setFocus();
+
+        overlay->show();
+        QVERIFY(toolkit::isCovered(scene.pageFirst));
+        QVERIFY(!toolkit::isCovered(above));
+        QVERIFY(!toolkit::isCovered(across));
+        QVERIFY(!toolkit::isCovered(overlay));
+        QCOMPARE(scene.focused(), u"overlay"_s);
+        overlay->hide();
+        QCOMPARE(scene.focused(), u"page-first"_s);
+
+        overlay->show();
+        QStringList reached;
+        for (int i = 0; i < 4; ++i) {
+            scene.key(Qt::Key_Tab);
+            reached << scene.focused();
+        }
+        QVERIFY2(!reached.contains(u"page-first"_s), qPrintable(reached.join(u", "_s)));
+        scene.key(Qt::Key_Return);
+        QVERIFY(!scene.pressed.contains(u"page-first"_s));
+
+        // An overlay that lets the pointer through covers nothing.
+        overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QVERIFY(!toolkit::isCovered(scene.pageFirst));
+    }
+
+    // Taking the focus from a field on the scaled canvas tells the field, which clearing the
+    // focus alone does not; the route keeps the keyboard.
+    void unfocusTellsTheField()
+    {
+        KeyboardScene scene;
+        QVERIFY(QTest::qWaitForWindowActive(&scene.viewport));
+        QCOMPARE(scene.focused(), u"name-field"_s);
+        FocusOutCounter focusOut(scene.field->lineEdit());
+        toolkit::unfocus(scene.field->lineEdit());
+        QCOMPARE(focusOut.count, 1);
+        QVERIFY(!scene.field->lineEdit()->hasFocus());
+        scene.key(Qt::Key_Tab);
+        QCOMPARE(scene.focused(), u"name-field"_s);
     }
 
     void enterInAFieldPressesTheDefaultButton()

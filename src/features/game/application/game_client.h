@@ -314,6 +314,9 @@ private:
     bool m_locationRefreshDeferred = false;
     quint64 m_socketGeneration = 0;
     bool m_roomChangePending = false;
+    // The id of the location a pending room change left ("" for none); read only while the
+    // change is pending.
+    QString m_roomChangeOrigin;
     std::array<quint64, kGameDomainCount> m_revisions{};
     quint64 m_revisionClock = 0;
 

@@ -123,6 +123,7 @@ void GameClient::selectLocation(const LocationModel &location,
         return;
 
     // Moved at once; location.state confirms the move.
+    m_roomChangeOrigin = m_location ? m_location->id : QString();
     m_location = location;
     dropSubLocation();
     m_locationMembers = {};
@@ -245,6 +246,9 @@ void GameClient::handleLocationState(const GameEventModel &event)
         return;
     const bool changed = !m_location || location->id != m_location->id;
     const bool roomChangeWasPending = m_roomChangePending;
+    // A travel has already shown its destination, so its confirmation is no change of the
+    // shown location; the quests still follow the arrival somewhere else than where it left.
+    const bool arrived = roomChangeWasPending && location->id != m_roomChangeOrigin;
     const bool battleHeld = m_battle.has_value();
 
     QList<LocationModel> locations = m_locations;
@@ -273,9 +277,9 @@ void GameClient::handleLocationState(const GameEventModel &event)
         // A battle that is still shown stays, with its reward and last action.
         if (!battleHeld)
             dropBattleState();
-        if (passesSendGuard())
-            send(u"quest.sync"_s);
     }
+    if ((changed || arrived) && passesSendGuard())
+        send(u"quest.sync"_s);
     if (chatRestarted)
         restoreSelectedChatMessages();
 }

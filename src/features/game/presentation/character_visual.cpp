@@ -9,7 +9,6 @@
 #include "toolkit/text_label.h"
 #include "toolkit/theme.h"
 
-#include <QAccessible>
 #include <QBoxLayout>
 #include <QPainter>
 #include <QScrollBar>
@@ -296,64 +295,12 @@ void CharacterIdentity::refresh()
 
 // --- Picker tiles ----------------------------------------------------------------------------
 
-namespace {
-
-// A tile is announced as a button with a selected state, which a tap changes; on the canvas
-// it reports where it is drawn.
-class CarouselTileAccessible final : public toolkit::CanvasAccessibleWidget
-{
-public:
-    explicit CarouselTileAccessible(CarouselTile *tile)
-        : toolkit::CanvasAccessibleWidget(tile, QAccessible::Button)
-    {
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = toolkit::CanvasAccessibleWidget::state();
-        state.selectable = true;
-        state.selected = tile()->isSelected();
-        return state;
-    }
-
-    QStringList actionNames() const override
-    {
-        return QStringList{pressAction()} + toolkit::CanvasAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString &action) override
-    {
-        if (action == pressAction()) {
-            tile()->click();
-        } else {
-            toolkit::CanvasAccessibleWidget::doAction(action);
-        }
-    }
-
-private:
-    CarouselTile *tile() const { return static_cast<CarouselTile *>(widget()); }
-};
-
-QAccessibleInterface *carouselTileAccessible(const QString &className, QObject *object)
-{
-    if (className == u"CarouselTile"_s && object != nullptr && object->isWidgetType()) {
-        return new CarouselTileAccessible(static_cast<CarouselTile *>(object));
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 CarouselTile::CarouselTile(const QString &id, QSize size, int padding, QWidget *content,
                            QWidget *parent)
     : QAbstractButton(parent), m_id(id), m_size(size), m_padding(padding), m_content(content)
 {
-    static const bool accessibleInstalled = [] {
-        QAccessible::installFactory(carouselTileAccessible);
-        return true;
-    }();
-    Q_UNUSED(accessibleInstalled);
-
+    // Announced as a button with a selected state, which a tap changes.
+    toolkit::setAccessibleSelected(this, false);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(size);
     setCursor(Qt::PointingHandCursor);
@@ -369,10 +316,7 @@ void CarouselTile::setSelected(bool selected)
     }
     m_selected = selected;
     update();
-    QAccessible::State changed;
-    changed.selected = true;
-    QAccessibleStateChangeEvent event(this, changed);
-    QAccessible::updateAccessibility(&event);
+    toolkit::setAccessibleSelected(this, selected);
 }
 
 QColor CarouselTile::borderColor() const
@@ -490,6 +434,11 @@ QString iconTileName(const CharacterIconOptionModel &option)
     return u"アイコン画像 "_s + option.name;
 }
 
+QString imageTileName(const CharacterImageOptionModel &option)
+{
+    return u"キャラクター画像 "_s + option.name;
+}
+
 }  // namespace
 
 CharacterCarousel::CharacterCarousel(const QString &selectedId, Selected onSelected, qreal height,
@@ -577,13 +526,20 @@ CharacterImageCarousel::CharacterImageCarousel(const QList<CharacterImageOptionM
 void CharacterImageCarousel::setOptions(const QList<CharacterImageOptionModel> &options)
 {
     if (!tilesDifferFrom(idsOf(options))) {
+        // The same options; only their names may have changed.
+        const QList<CarouselTile *> shown = tiles();
+        for (qsizetype i = 0; i < options.size(); ++i) {
+            shown.at(i)->setAccessibleName(imageTileName(options.at(i)));
+        }
         return;
     }
     const QSize size(logicalPixels(m_itemWidth), logicalPixels(tileHeightFor(m_itemWidth)));
     QList<CarouselTile *> tiles;
     for (const CharacterImageOptionModel &option : options) {
-        tiles << new CarouselTile(option.id, size, kImageTilePadding,
-                                  new CharacterImageView(option.id));
+        auto *tile =
+            new CarouselTile(option.id, size, kImageTilePadding, new CharacterImageView(option.id));
+        tile->setAccessibleName(imageTileName(option));
+        tiles << tile;
     }
     setTiles(tiles);
 }

@@ -1,6 +1,7 @@
 #include "features/game/presentation/haptics.h"
 
 #include "platform/services.h"
+#include "toolkit/navigator.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -169,9 +170,9 @@ void InteractiveHapticListener::handlePointerDown(QWidget *receiver, const QPoin
         interactive = interactive || isInteractive(widget);
     }
     if (!textField) {
-        if (QWidget *focus = focusHolder()) {
-            focus->clearFocus();
-        }
+        // Told, so that a field that checks its text when left does so (clearFocus() alone
+        // would leave a widget on the scaled canvas untold).
+        toolkit::unfocus(focusHolder());
     }
     if (interactive) {
         emitStrongHaptic();

@@ -2,6 +2,7 @@
 
 #include "features/home/kit/home_theme.h"
 #include "services/assets/asset_mappings.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/animator.h"
 #include "toolkit/device_pixels.h"
 #include "toolkit/navigator.h"
@@ -101,6 +102,7 @@ void ImageButtonBase::syncEnabled()
     // A button that still takes presses without an action stays enabled for the pointer;
     // the accessible state and the look follow the action.
     setEnabled(hasAction() || m_pressWithoutAction);
+    setProperty(toolkit::kButtonEnabledProperty, hasAction());
 }
 
 void ImageButtonBase::setHovered(bool hovered)

@@ -12,6 +12,7 @@
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/presentation/page_theme.h"
 #include "services/audio/battle_sound_effects.h"
+#include "toolkit/cover.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -577,6 +578,7 @@ QWidget *HomePageState::buildDeathFlashOverlay(QWidget *parent)
         },
         parent);
     overlay->setObjectName(QStringLiteral("death-flash-overlay"));
+    toolkit::setCoversBeneath(overlay);
     return overlay;
 }
 

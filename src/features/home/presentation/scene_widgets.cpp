@@ -796,6 +796,8 @@ void LocationTravelOverlay::setTravel(const QString &imagePath, const QString &l
 {
     static_cast<TravelPicture *>(m_image)->setPath(imagePath);
     m_label->setText(label);
+    // The screen takes the keyboard focus from what it covers; it is announced by its label.
+    setAccessibleName(label);
 }
 
 QString LocationTravelOverlay::label() const

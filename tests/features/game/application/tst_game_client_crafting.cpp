@@ -226,6 +226,8 @@ void tst_GameClientCrafting::inventoryOwedUntilItArrives()
     QVERIFY(h.client->inventorySyncPending());
     QVERIFY(h.deliver(u"location.state"_s,
                       {{"location", GameSessionHarness::locationJson(u"field"_s)}}));
+    // The arrival's quest sync.
+    QVERIFY(h.server.takeCommand(u"quest.sync"_s));
 
     // Every session.connected asks again until an inventory state arrives.
     const auto reconnected = [&] {

@@ -105,6 +105,8 @@ private Q_SLOTS:
     void selectLocation();
     void selectLocationWithoutCurrentLocation();
     void commandsWaitForTheRoomChange();
+    void arrivalSyncsQuestsOnce_data();
+    void arrivalSyncsQuestsOnce();
     void locationState();
     void locationStateOfAnotherLocation();
     void subLocationState();
@@ -215,6 +217,37 @@ void tst_GameClientWorld::commandsWaitForTheRoomChange()
                       {{"location", GameSessionHarness::locationJson(u"field"_s)}}));
     QVERIFY(!h.client->roomChangePending());
     QCOMPARE(h.client->locationChatStartedAt().value_or(QDateTime()), defaultEventTime());
+    // Only the quest sync of the arrival.
+    QVERIFY(h.server.takeCommand(u"quest.sync"_s));
+    QCOMPARE(h.commandsBeforeFence(), QStringList());
+}
+
+// The travel moves the client before the server answers, so the confirming location.state
+// names the location already shown; the quests that depend on the location are synced once
+// all the same, when the server confirms a location other than the one the travel left.
+void tst_GameClientWorld::arrivalSyncsQuestsOnce_data()
+{
+    QTest::addColumn<QString>("confirmed");
+    QTest::newRow("the destination") << u"field"_s;
+    QTest::newRow("another location") << u"cave"_s;
+}
+
+void tst_GameClientWorld::arrivalSyncsQuestsOnce()
+{
+    QFETCH(QString, confirmed);
+    GameSessionHarness h;
+    QVERIFY(connectAt(h));
+    h.client->selectLocation(GameSessionHarness::location(u"field"_s));
+    QVERIFY(h.server.takeCommand(u"room.join"_s));
+    QVERIFY(h.deliver(u"location.state"_s,
+                      {{"location", GameSessionHarness::locationJson(confirmed)}}));
+    QCOMPARE(h.client->location()->id, confirmed);
+    QVERIFY(h.server.takeCommand(u"quest.sync"_s));
+    QCOMPARE(h.commandsBeforeFence(), QStringList());
+
+    // A later state of the same location is no arrival.
+    QVERIFY(h.deliver(u"location.state"_s,
+                      {{"location", GameSessionHarness::locationJson(confirmed)}}));
     QCOMPARE(h.commandsBeforeFence(), QStringList());
 }
 

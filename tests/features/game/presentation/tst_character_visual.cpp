@@ -8,6 +8,7 @@
 #include "services/assets/built_in_assets.h"
 #include "support/canvas_grab.h"
 #include "support/manual_ticker.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/text_label.h"
 
 #include <QAccessible>
@@ -85,6 +86,8 @@ class TestCharacterVisual : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // Assistive technology sees the canvas as the program shows it.
+        toolkit::installCanvasAccessibility();
         // A wide red and a tall green character, a tall blue face (it leaves the background
         // visible at its sides), a file that is no picture, and an icon that is opaque on its
         // left half only.
@@ -382,6 +385,7 @@ private Q_SLOTS:
         QVERIFY(!QAccessible::queryAccessibleInterface(other)->state().selected);
 
         accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(QTest::qWaitFor([&] { return chosen == QStringList{u"face"_s}; }));
         QTest::mouseClick(other, Qt::LeftButton);
         QCOMPARE(chosen, (QStringList{u"face"_s, u"nobody"_s}));
 

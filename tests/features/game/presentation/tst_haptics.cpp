@@ -1,6 +1,7 @@
 #include "app/fixed_aspect_ratio_viewport.h"
 #include "features/game/presentation/haptics.h"
 #include "support/fake_platform.h"
+#include "support/focus_out_counter.h"
 #include "support/manual_ticker.h"
 
 #include <QBoxLayout>
@@ -90,6 +91,7 @@ private Q_SLOTS:
         auto *field = page->findChild<QLineEdit *>(u"field"_s);
         field->setFocus();
         QCOMPARE(viewport->canvas()->focusWidget(), field);
+        FocusOutCounter focusOut(field);
 
         auto *widget = page->findChild<QWidget *>(target);
         QVERIFY(widget != nullptr);
@@ -100,6 +102,8 @@ private Q_SLOTS:
 
         QCOMPARE(m_platform.haptics->pulses, pulses);
         QCOMPARE(viewport->canvas()->focusWidget() == field, focusKept);
+        // The field is told that it lost the focus (a name check, for one, starts then).
+        QCOMPARE(focusOut.count, focusKept ? 0 : 1);
     }
 
     void pressesOnPlainWidgetsAreSeenToo()

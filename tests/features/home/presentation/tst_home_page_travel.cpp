@@ -15,9 +15,11 @@
 #include "support/game_session_harness.h"
 #include "support/manual_ticker.h"
 #include "support/wait_until.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/navigator.h"
 #include "toolkit/text_label.h"
 
+#include <QAccessible>
 #include <QTest>
 
 using namespace home;
@@ -26,6 +28,32 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kNotice = u"お知らせがあります。設定から確認してください"_s;
+
+bool isShown(QAccessibleInterface *node)
+{
+    const QAccessible::State state = node->state();
+    return !state.invisible && !state.offscreen;
+}
+
+// Shown, enabled, and offering its press.
+bool pressable(QAccessibleInterface *node)
+{
+    QAccessibleActionInterface *actions = node->actionInterface();
+    return isShown(node) && !node->state().disabled && actions != nullptr
+           && actions->actionNames().contains(QAccessibleActionInterface::pressAction());
+}
+
+// The interface of the shown widget below `within` named `name`.
+QAccessibleInterface *accessibleNamed(const QWidget *within, const QString &name)
+{
+    for (QWidget *widget : within->findChildren<QWidget *>()) {
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(widget);
+        if (widget->isVisible() && node != nullptr && node->text(QAccessible::Name) == name) {
+            return node;
+        }
+    }
+    return nullptr;
+}
 
 Json target(const char *id, const char *type, const char *activity, Json extra = Json::object())
 {
@@ -201,6 +229,8 @@ private Q_SLOTS:
     {
         BuiltInAssets::setBaseDirectory(QStringLiteral(VERADUNE_SOURCE_ASSETS_BASE));
         AssetMappingCatalog::load().waitForFinished();
+        // Assistive technology sees the canvas as the program shows it.
+        toolkit::installCanvasAccessibility();
     }
 
     void subLocationSelectorCards()
@@ -435,6 +465,59 @@ private Q_SLOTS:
         QVERIFY(!f.state().isLocationTravelling());
         QCOMPARE(f.toast(), toast);
         QCOMPARE(f.state().deferredMessage(), std::nullopt);
+    }
+
+    // What the travel screen or a game dialog covers is out of reach of assistive technology
+    // and of the keyboard as well: no control beneath reports itself shown, enabled and
+    // pressable, pressing one through its action opens nothing and sends nothing, and the
+    // keyboard focus stays off them.
+    void coveredControlsAreOutOfReach_data()
+    {
+        QTest::addColumn<bool>("travelling");
+        QTest::newRow("the travel screen") << true;
+        QTest::newRow("the region map") << false;
+    }
+
+    void coveredControlsAreOutOfReach()
+    {
+        QFETCH(bool, travelling);
+        Fixture f;
+        QVERIFY(f.open());
+        QAccessibleInterface *visit = accessibleNamed(f.page, u"訪問する"_s);
+        QVERIFY(visit && pressable(visit));
+        if (travelling) {
+            QVERIFY(f.travelThroughCave());
+        } else {
+            QVERIFY(f.openRegionMap());
+        }
+        const qsizetype routes = f.navigator.routes().size();
+
+        for (QWidget *widget : f.page->findChildren<QWidget *>()) {
+            QAccessibleInterface *node = QAccessible::queryAccessibleInterface(widget);
+            QVERIFY2(!widget->isVisible() || node == nullptr || !pressable(node),
+                     qPrintable(widget->objectName() + u" "_s + node->text(QAccessible::Name)));
+        }
+        for (const QString &name : {u"移動する"_s, u"訪問する"_s}) {
+            accessibleNamed(f.page, name)
+                ->actionInterface()
+                ->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QCoreApplication::processEvents();
+        f.ticker.advance(200);
+        QCOMPARE(f.navigator.routes().size(), routes);
+        QCOMPARE(f.h.commandsBeforeFence(), QStringList());
+
+        // The keyboard: the focus is on nothing covered, and Tab does not reach beneath.
+        const auto focusShown = [&] {
+            QWidget *focused = f.navigator.window()->focusWidget();
+            return focused == nullptr || isShown(QAccessible::queryAccessibleInterface(focused));
+        };
+        QVERIFY(focusShown());
+        for (int i = 0; i < 3; ++i) {
+            QWidget *focused = f.navigator.window()->focusWidget();
+            QTest::keyClick(focused != nullptr ? focused : f.navigator.window(), Qt::Key_Tab);
+            QVERIFY(focusShown());
+        }
     }
 
     void pageClosedDuringTheTravel()
