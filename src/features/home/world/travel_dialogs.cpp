@@ -243,13 +243,22 @@ void showLocationSelector(DialogContext &context)
 
 void showSubLocationSelector(DialogContext &context)
 {
-    // What the selector shows is taken once, now: it follows no part of the state.
     const auto dialogRef = std::make_shared<QPointer<QWidget>>();
-    FramedDialog *dialog =
-        selectionDialog(QStringLiteral("訪問先を選ぶ"), tr::kSubLocationMoveAsset.toString(),
-                        subLocationCards(context, dialogRef), tr::kSelectorMaxWidth, true);
+    auto *dialog =
+        new SelectionDialog(QStringLiteral("訪問先を選ぶ"), tr::kSubLocationMoveAsset.toString(),
+                            {}, tr::kSelectorMaxWidth, true);
     dialog->setObjectName(QStringLiteral("sub-location-selector"));
     *dialogRef = dialog;
+    // Bound to no part of the session: what it shows is taken once, when it opens.
+    const QPointer<DialogContext> screen(&context);
+    SessionBinding::bind(dialog, context, {}, [screen, dialog, dialogRef] {
+        if (screen && screen->isShown()) {
+            dialog->sync(
+                subLocationCards(*screen, dialogRef),
+                [](QWidget *card) { return card->objectName(); },
+                [](QWidget *card) { return card; }, [](QWidget &, QWidget *) {});
+        }
+    });
     context.showDialog(dialog);
 }
 

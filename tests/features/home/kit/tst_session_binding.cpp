@@ -56,6 +56,8 @@ QWidget *openDialog(GameScreenFixture &f, const QString &dialog)
 {
     if (dialog == u"location selector") {
         showLocationSelector(f.dialogs());
+    } else if (dialog == u"sub-location selector") {
+        showSubLocationSelector(f.dialogs());
     }
     // The resource entry dialog opens by itself after a frame, once per visit.
     f.flushFrame();
@@ -103,6 +105,13 @@ private Q_SLOTS:
         QTest::newRow("location selector, chest") << map << u"chest"_s << true;
         QTest::newRow("location selector, character") << map << u"character"_s << false;
         QTest::newRow("location selector, connection") << map << u"connection"_s << true;
+        // The sub-location selector shows the targets as they stood when it opened: it is
+        // bound to nothing.
+        for (const char *event :
+             {"presence", "chat line", "inventory", "character", "chest", "connection"}) {
+            QTest::addRow("sub-location selector, %s", event)
+                << u"sub-location selector"_s << QString::fromUtf8(event) << false;
+        }
     }
 
     void eventsRefreshTheDialogsThatShowThem()
