@@ -3,9 +3,9 @@
 // The set: 2,000 files of 100 KiB (about 200 MB), written once into a temporary directory
 // and read from the page cache by both.
 
-#include "core/assets/asset_distribution.h"
-#include "core/assets/asset_distribution_p.h"
-#include "core/assets/sha256.h"
+#include "services/assets/asset_distribution.h"
+#include "services/assets/asset_distribution_p.h"
+#include "services/assets/sha256.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -14,9 +14,10 @@
 
 #include "app/application_fonts.h"
 #include "app/fixed_aspect_ratio_viewport.h"
-#include "core/assets/asset_mappings.h"
-#include "core/assets/built_in_assets.h"
+#include "features/home/kit/battle_display.h"
 #include "features/home/presentation/battle_effect_painter.h"
+#include "services/assets/asset_mappings.h"
+#include "services/assets/built_in_assets.h"
 #include "support/manual_ticker.h"
 #include "toolkit/device_pixels.h"
 

@@ -14,9 +14,9 @@
 
 #include "app/application_fonts.h"
 #include "app/fixed_aspect_ratio_viewport.h"
-#include "core/assets/asset_mappings.h"
-#include "core/assets/built_in_assets.h"
 #include "features/home/presentation/scene_widgets.h"
+#include "services/assets/asset_mappings.h"
+#include "services/assets/built_in_assets.h"
 #include "support/manual_ticker.h"
 
 #include <QApplication>

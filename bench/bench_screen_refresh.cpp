@@ -7,11 +7,25 @@
 // - a full repaint of the view.
 // The refresh figures include the painting they cause (the pending updates are processed).
 // Goal: an unchanged refresh costs under a tenth of a full repaint.
+//
+// The second benchmark opens an inventory-sized game dialog over the game screen: 30 item
+// cards kept by id in the kit's card column, bound to the session's inventory and character
+// (SessionBinding). Per window size, the median over many rounds of:
+// - a chat line arriving (goal: under 0.05 of a full repaint: nothing of the dialog refreshes);
+// - the quantity of an item in view changing (goal: under 0.2 of a full repaint: one card
+//   changes, and only its label repaints);
+// - a full repaint of the view.
 
 #include "frame_statistics.h"
 
 #include "app/application_fonts.h"
 #include "app/fixed_aspect_ratio_viewport.h"
+#include "features/home/kit/dialog_context.h"
+#include "features/home/kit/dialog_kit.h"
+#include "features/home/kit/display_helpers.h"
+#include "features/home/kit/session_binding.h"
+#include "services/assets/built_in_assets.h"
+#include "support/game_screen_fixture.h"
 #include "support/manual_ticker.h"
 #include "toolkit/keyed_rows.h"
 #include "toolkit/refresh_scheduler.h"
@@ -215,7 +229,114 @@ void BM_ScreenRefresh(benchmark::State &state)
     state.counters["one_row_ratio"] = full > 0 ? median(oneRow) / full : 0.0;
 }
 
+// ---- A game dialog over the game screen ------------------------------------------------------
+
+constexpr int kDialogRows = 30;
+// The item whose quantity changes: one in view (a card scrolled out of view repaints nothing).
+constexpr int kChangedRow = 3;
+
+Json inventoryJson(int changedQuantity)
+{
+    Json items = Json::array();
+    for (int i = 0; i < kDialogRows; ++i) {
+        const QString id = QString::number(i);
+        items.push_back(GameScreenFixture::sampleItem(
+            u"i-"_s + id, u"herb-"_s + id, i % 3 == 0 ? u"equipment"_s : u"material"_s,
+            {{"name", toJsonText(u"薬草 %1"_s.arg(i))},
+             {"quantity", i == kChangedRow ? changedQuantity : i + 1}}));
+    }
+    return items;
+}
+
+// The inventory as a dialog: a card per item, kept by instance id.
+QWidget *openInventoryDialog(home::DialogContext &context)
+{
+    auto *dialog = new home::SelectionDialog(u"所持品"_s, u"assets/images/actions/items.png"_s);
+    const auto make = [](const InventoryItemModel &item) -> QWidget * {
+        home::ListTileParts parts;
+        parts.leading = home::buildDialogCardIcon(home::inventoryItemIconAsset(item));
+        parts.title = home::ListTile::titleText(item.name);
+        parts.subtitle = home::ListTile::subtitleText(QString());
+        parts.onTap = [] {};
+        return home::buildInteractiveListCard(
+            new home::ListTile(parts), true,
+            {.key = u"item-card-"_s + item.instanceId, .centerTrailingChevron = true});
+    };
+    const auto update = [](QWidget &card, const InventoryItemModel &item) {
+        home::ListTile *tile = static_cast<home::ListCard &>(card).listTile();
+        tile->setTitle(item.name);
+        tile->setSubtitle(home::inventoryItemKindLabel(item.kind) + u" · 所持数 "_s
+                          + QString::number(item.quantity));
+    };
+    home::SessionBinding::bind(
+        dialog, context, {GameDomain::inventory, GameDomain::character},
+        [dialog, &context, make, update] {
+            dialog->sync(
+                context.inventoryItemsForDisplay(),
+                [](const InventoryItemModel &item) { return item.instanceId; }, make, update);
+        });
+    context.showDialog(dialog);
+    return dialog;
+}
+
+void BM_DialogOverGameScreen(benchmark::State &state)
+{
+    const QSize window(int(state.range(0)), int(state.range(1)));
+    ManualTicker ticker;
+    FixedAspectRatioViewport viewport(ticker);
+    auto *navigator = new toolkit::Navigator(ticker);
+    viewport.setChild(navigator);
+    viewport.resize(window);
+    viewport.show();
+    GameScreenFixture game(ticker, *navigator, {});
+    game.feedLocation();
+    game.feedCharacter();
+    game.feedInventory(inventoryJson(18));
+    game.open();
+    openInventoryDialog(game.dialogs());
+    const auto settle = [&ticker] {
+        ticker.flushFrame();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    ticker.advance(400);
+    settle();
+    viewport.viewport()->repaint();
+
+    std::vector<double> chatLine;
+    std::vector<double> oneItem;
+    std::vector<double> repaint;
+    int round = 0;
+    for (auto _ : state) {
+        chatLine.push_back(timed([&] {
+            game.feedChatLine(u"こんにちは"_s);
+            settle();
+        }));
+        oneItem.push_back(timed([&] {
+            game.feedInventory(inventoryJson(18 + (++round % 2)));
+            settle();
+        }));
+        repaint.push_back(timed([&] { viewport.viewport()->repaint(); }));
+        state.PauseTiming();
+        settle();
+        state.ResumeTiming();
+    }
+    const double full = median(repaint);
+    state.counters["repaint_ms"] = full;
+    state.counters["chat_line_ms"] = median(chatLine);
+    state.counters["one_item_ms"] = median(oneItem);
+    state.counters["chat_line_ratio"] = full > 0 ? median(chatLine) / full : 0.0;
+    state.counters["one_item_ratio"] = full > 0 ? median(oneItem) / full : 0.0;
+    // The pages and dialogs go before the session they show.
+    delete navigator;
+}
+
 }  // namespace
+
+BENCHMARK(BM_DialogOverGameScreen)
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kSamples);
 
 BENCHMARK(BM_ScreenRefresh)
     ->Args({1920, 1080})
@@ -227,6 +348,7 @@ int main(int argc, char **argv)
     // The software rasteriser, without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    BuiltInAssets::setBaseDirectory(QStringLiteral(VERADUNE_SOURCE_ASSETS_BASE));
     fonts::registerApplicationFonts();
     QApplication::setFont(QFont(fonts::textFamily()));
     benchmark::Initialize(&argc, argv);

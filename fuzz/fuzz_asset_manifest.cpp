@@ -4,9 +4,9 @@
 // refused only with AssetDistributionException or ReadFailure; a manifest that passes must keep
 // the promises its readers rely on.
 
-#include "core/assets/asset_distribution.h"
-#include "core/assets/asset_distribution_p.h"
 #include "core/text/text_utils.h"
+#include "services/assets/asset_distribution.h"
+#include "services/assets/asset_distribution_p.h"
 
 #include "http_input.h"
 

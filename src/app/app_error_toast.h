@@ -12,9 +12,9 @@ namespace theme::apptoast {
 inline constexpr int kTop = 18;
 inline constexpr int kSideMargin = 16;
 inline constexpr qreal kRadius = 10.0;
-inline constexpr QRgb kFill = 0xFFEAD4D4;
+inline constexpr QRgb kFill = ::theme::toast::kErrorFill;
 inline constexpr qreal kFillOpacity = 0.94;
-inline constexpr QRgb kBorder = 0xFFB35C5C;
+inline constexpr QRgb kBorder = ::theme::toast::kErrorBorder;
 inline constexpr qreal kBorderOpacity = 0.86;
 inline constexpr qreal kShadowOpacity = 0.40;
 inline constexpr int kShadowOffset = 6;
@@ -22,7 +22,7 @@ inline constexpr int kShadowBlur = 16;
 inline constexpr QMargins kPadding{16, 12, 16, 12};
 inline constexpr int kIconSize = 24;
 inline constexpr int kIconGap = 10;
-inline constexpr QRgb kText = 0xFF3A0B0B;
+inline constexpr QRgb kText = ::theme::toast::kErrorText;
 inline constexpr qreal kTextSize = 20.0;
 }  // namespace theme::apptoast
 

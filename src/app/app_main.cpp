@@ -1,7 +1,7 @@
 #include "app/app_main.h"
 
 #include "app/application_fonts.h"
-#include "core/config/transport_trust.h"
+#include "features/game/application/transport_trust.h"
 #include "toolkit/theme.h"
 
 #include <QApplication>

@@ -12,13 +12,13 @@
 // operations, and refresh on changed(). A stage change always builds the new page afresh;
 // a change within the stage keeps the page and its own state.
 
-#include "app/screen_context.h"
 #include "app/startup.h"
-#include "core/assets/asset_distribution.h"
 #include "features/game/application/game_api_client.h"
 #include "features/game/data/account_models.h"
 #include "features/game/data/character_creation.h"
 #include "features/game/data/character_model.h"
+#include "features/game/presentation/screen_context.h"
+#include "services/assets/asset_distribution.h"
 
 #include <QFuture>
 #include <QHash>

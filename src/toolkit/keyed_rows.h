@@ -10,6 +10,10 @@
 //     m_rows.sync(friends, [](const FriendModel &f) { return f.playerId; },
 //                 [this](const FriendModel &) { return new FriendRow(this); },
 //                 [](FriendRow &row, const FriendModel &f) { row.show(f); });
+//
+// Rows in a layout take their places from it; rows of a widget that places its children
+// itself (a two-column list, markers on a map) are its children, and rows() gives them in
+// order for the owner to place.
 
 #include <QBoxLayout>
 #include <QHash>
@@ -31,14 +35,18 @@ public:
         : m_layout(layout), m_firstIndex(firstIndex)
     {
     }
+    // The rows are children of `parent`, shown, and placed by it.
+    explicit KeyedRows(QWidget *parent) : m_parent(parent) {}
 
     // Brings the rows in line with `items`, in their order. `keyOf(item)` gives the id;
     // `make(item)` makes a new row (its parent is set by the layout); `update(row, item)` shows
     // the item in the row, and runs for every item, new or kept. Items with an id seen earlier
-    // in the same list are skipped.
+    // in the same list are skipped. True when a row was made, moved or removed (false: the
+    // same rows in the same order, each updated in place).
     template <typename Items, typename KeyOf, typename Make, typename Update>
-    void sync(const Items &items, KeyOf keyOf, Make make, Update update)
+    bool sync(const Items &items, KeyOf keyOf, Make make, Update update)
     {
+        bool reshaped = false;
         QList<QString> order;
         QSet<QString> seen;
         int index = m_firstIndex;
@@ -51,10 +59,17 @@ public:
             order.append(key);
             Row *row = m_rows.value(key);
             if (row == nullptr) {
+                reshaped = true;
                 row = make(item);
                 m_rows.insert(key, row);
-                m_layout->insertWidget(index, row);
-            } else if (m_layout->indexOf(row) != index) {
+                if (m_layout != nullptr) {
+                    m_layout->insertWidget(index, row);
+                } else {
+                    row->setParent(m_parent);
+                    row->setVisible(true);
+                }
+            } else if (m_layout != nullptr && m_layout->indexOf(row) != index) {
+                reshaped = true;
                 m_layout->removeWidget(row);
                 m_layout->insertWidget(index, row);
             }
@@ -63,9 +78,12 @@ public:
         }
         for (auto it = m_rows.begin(); it != m_rows.end();) {
             if (!seen.contains(it.key())) {
+                reshaped = true;
                 if (Row *gone = it.value()) {
-                    m_layout->removeWidget(gone);
-                    gone->hide();
+                    if (m_layout != nullptr) {
+                        m_layout->removeWidget(gone);
+                    }
+                    gone->setVisible(false);
                     gone->deleteLater();
                 }
                 it = m_rows.erase(it);
@@ -73,19 +91,33 @@ public:
                 ++it;
             }
         }
+        // Rows of a parent (no layout) that changed places.
+        reshaped = reshaped || order != m_order;
         m_order = order;
+        return reshaped;
     }
 
     // The row of `key`, or none.
     Row *row(const QString &key) const { return m_rows.value(key); }
+    // The rows in the order shown.
+    QList<Row *> rows() const
+    {
+        QList<Row *> ordered;
+        ordered.reserve(m_order.size());
+        for (const QString &key : m_order) {
+            ordered.append(m_rows.value(key));
+        }
+        return ordered;
+    }
     // The ids in the order shown.
     const QList<QString> &keys() const { return m_order; }
     qsizetype size() const { return m_order.size(); }
     bool isEmpty() const { return m_order.isEmpty(); }
 
 private:
-    QBoxLayout *m_layout;
-    int m_firstIndex;
+    QBoxLayout *m_layout = nullptr;
+    QWidget *m_parent = nullptr;
+    int m_firstIndex = 0;
     QHash<QString, QPointer<Row>> m_rows;
     QList<QString> m_order;
 };

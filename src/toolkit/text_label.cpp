@@ -30,8 +30,17 @@ TextLabel::TextLabel(const QString &text, QWidget *parent) : QWidget(parent), m_
 void TextLabel::setText(const QString &text)
 {
     if (text != m_text) {
+        // A new text of the same size (a count that moved on) asks the layouts above for
+        // nothing: only this label repaints.
+        const QSize hint = sizeHint();
+        const int height = hasHeightForWidth() ? heightForWidth(width()) : -1;
         m_text = text;
-        changed();
+        if (sizeHint() == hint && (height < 0 || heightForWidth(width()) == height)) {
+            m_layout.valid = false;
+            update();
+        } else {
+            changed();
+        }
         // The text is the accessible name unless one was given.
         if (accessibleName().isEmpty()) {
             QAccessibleEvent event(this, QAccessible::NameChanged);

@@ -4,7 +4,8 @@
 // cuts after a number of lines with "…", or shrinks one line to fit; letter spacing, a drop shadow,
 // and the inherited text scale. Server and player text is never read as markup. Every setter
 // compares first: a value that did not change neither lays the text out again nor repaints, so a
-// screen may set all its labels on every refresh.
+// screen may set all its labels on every refresh; a new text that needs the same size repaints the
+// label alone, without asking the layouts above it to run again.
 
 #include "toolkit/text.h"
 

@@ -233,7 +233,12 @@ inline constexpr int kLineStep = 40;
 
 // Dialogs on the canvas.
 namespace dialog {
+// The standard widths: the default maximum, the fields of a form, two columns of cards, and
+// the wide dialogs.
 inline constexpr int kMaxWidth = 640;
+inline constexpr int kFormWidth = 480;
+inline constexpr int kTwoColumnWidth = 960;
+inline constexpr int kWideWidth = 1040;
 inline constexpr qreal kMaxHeightFactor = 0.86;
 // Space kept between a dialog and the canvas edges.
 inline constexpr int kScreenMargin = 24;
@@ -242,6 +247,17 @@ inline constexpr QRgb kBarrier = 0x8A000000;
 // The barrier fades in and out.
 inline constexpr qint64 kTransitionMs = 150;
 }  // namespace dialog
+
+// The toasts: the application's error toast and the game screen's message toast, blue for a
+// success and red for a failure.
+namespace toast {
+inline constexpr QRgb kSuccessFill = 0xFFDCEAF4;
+inline constexpr QRgb kSuccessBorder = 0xFF5B8EAF;
+inline constexpr QRgb kSuccessText = 0xFF092036;
+inline constexpr QRgb kErrorFill = 0xFFEAD4D4;
+inline constexpr QRgb kErrorBorder = 0xFFB35C5C;
+inline constexpr QRgb kErrorText = 0xFF3A0B0B;
+}  // namespace toast
 
 // The canvas.
 namespace canvas {

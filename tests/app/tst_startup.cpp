@@ -3,7 +3,7 @@
 #include "app/onboarding_theme.h"
 #include "app/startup_blocked_page.h"
 #include "app/veradune_app.h"
-#include "core/assets/built_in_assets.h"
+#include "services/assets/built_in_assets.h"
 #include "support/canvas_grab.h"
 #include "support/fake_platform.h"
 #include "support/fake_rest_server.h"

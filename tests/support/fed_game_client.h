@@ -1,7 +1,9 @@
 #pragma once
 
 // A GameClient that is never started: frames are fed to it directly, as the open socket
-// would deliver them, and its notifications are counted.
+// would deliver them, and its notifications are counted. Its REST client is routed to a
+// closed port on loopback, so what a fed event asks of the server (the location list after
+// session.connected, say) fails at once and never leaves the machine.
 //
 //     FedClient fed;
 //     fed.feed(u"inventory.state"_s, {{"items", items}});
@@ -11,6 +13,7 @@
 
 #include "support/game_client_probe.h"
 #include "support/game_events.h"
+#include "support/loopback_network.h"
 
 #include <QByteArray>
 #include <QSignalSpy>
@@ -18,7 +21,9 @@
 
 struct FedClient
 {
-    GameClient client{[] {}};
+    // The discard port, which nothing on loopback listens to.
+    LoopbackNetwork network{QUrl(QStringLiteral("http://127.0.0.1:9"))};
+    GameClient client{[] {}, GameClient::Options{.network = &network}};
     QSignalSpy changes{&client, &GameClient::changed};
 
     // One frame as it stands.

@@ -1,6 +1,7 @@
 #include "support/manual_ticker.h"
 #include "toolkit/button.h"
 #include "toolkit/dialog_frame.h"
+#include "toolkit/input_absorber.h"
 #include "toolkit/keyed_rows.h"
 #include "toolkit/navigator.h"
 #include "toolkit/nine_slice.h"
@@ -199,6 +200,59 @@ private Q_SLOTS:
         QCOMPARE(bar->value(), bar->maximum());
         QTest::keyClick(fields.last(), Qt::Key_PageUp);
         QVERIFY(bar->value() < bar->maximum());
+    }
+
+    void inputAbsorberTakesItsKinds_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("pointer");
+        QTest::addColumn<bool>("keys");
+        for (QEvent::Type type :
+             {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+              QEvent::MouseMove, QEvent::Wheel, QEvent::TouchBegin, QEvent::TouchUpdate,
+              QEvent::TouchEnd, QEvent::ContextMenu}) {
+            QTest::addRow("pointer %d", int(type)) << int(type) << true << false;
+        }
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease, QEvent::ShortcutOverride}) {
+            QTest::addRow("key %d", int(type)) << int(type) << false << true;
+        }
+        for (QEvent::Type type : {QEvent::Paint, QEvent::Resize, QEvent::Show, QEvent::Enter}) {
+            QTest::addRow("other %d", int(type)) << int(type) << false << false;
+        }
+    }
+
+    void inputAbsorberTakesItsKinds()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, pointer);
+        QFETCH(bool, keys);
+        for (const AbsorbedInputs kinds :
+             {AbsorbedInputs(AbsorbedInput::pointer), AbsorbedInputs(AbsorbedInput::keys),
+              AbsorbedInput::pointer | AbsorbedInput::keys}) {
+            QEvent event{QEvent::Type(type)};
+            event.ignore();
+            const bool expected = (pointer && kinds.testFlag(AbsorbedInput::pointer))
+                                  || (keys && kinds.testFlag(AbsorbedInput::keys));
+            QCOMPARE(absorbsInput(&event, kinds), expected);
+            QCOMPARE(event.isAccepted(), expected);
+        }
+    }
+
+    void inputAbsorberStopsPressesReachingWhatLiesUnder()
+    {
+        QWidget window;
+        window.resize(200, 100);
+        auto *under = new Button(u"下"_s, theme::filledButtonStyle(), &window);
+        under->setGeometry(0, 0, 200, 100);
+        QSignalSpy clicked(under, &QAbstractButton::clicked);
+        auto *absorber = new InputAbsorber(AbsorbedInput::pointer, &window);
+        absorber->setGeometry(0, 0, 200, 100);
+        window.show();
+        QTest::mouseClick(absorber, Qt::LeftButton, {}, QPoint(50, 50));
+        QCOMPARE(clicked.count(), 0);
+        absorber->hide();
+        QTest::mouseClick(under, Qt::LeftButton, {}, QPoint(50, 50));
+        QCOMPARE(clicked.count(), 1);
     }
 
     void keyedRowsKeepTypedTextAndCaret()

@@ -252,8 +252,13 @@ private Q_SLOTS:
         };
         row(
             "text same", [](TextLabel &l) { l.setText(kText); }, false, false);
+        // A new text of the same size repaints the label alone; a longer one lays out again.
         row(
-            "text changed", [](TextLabel &l) { l.setText(u"かきくけこ"_s); }, true, true);
+            "text changed, same size", [](TextLabel &l) { l.setText(u"かきくけこ"_s); }, false,
+            true);
+        row(
+            "text changed, longer",
+            [](TextLabel &l) { l.setText(u"かきくけこさしすせそたちつてと"_s); }, true, true);
         row(
             "family same", [](TextLabel &l) { l.setFontFamily(u"Klee One"_s); }, false, false);
         row(

@@ -150,11 +150,11 @@ Fixture::~Fixture()
     m_game.reset();
 }
 
-FedClient &Fixture::game()
+GameScreenFixture &Fixture::game()
 {
     if (!m_game) {
-        m_game = std::make_unique<FedClient>();
-        m_screen.gameClient = &m_game->client;
+        m_game = std::make_unique<GameScreenFixture>(m_ticker, *m_navigator, m_screen);
+        m_screen.gameClient = &m_game->client();
     }
     return *m_game;
 }

@@ -6,19 +6,29 @@
 // shots side by side under their names.
 //
 // A screen area registers its entries in a file screens_<area>.cpp, one line per screen and
-// state, and lists its registration function once in screens.cpp:
+// state, in its function registerAreaScreens; the area's name is one line of the list in
+// tools/gallery/CMakeLists.txt, from which the build writes allScreens():
 //
 //     gallery.add(u"login-page"_s, u"error"_s, [](Fixture &f) { return loginPage(f, ...); });
 //
 // A builder returns the widget the shot is about. A widget that lies on no route yet is
 // shown as a page; a dialog is opened by the builder itself (over a page it showed first)
-// with Fixture::openDialog. Steps that need the shown canvas (keyboard focus, hover, a
-// scroll position that needs the laid-out content) go to Fixture::whenShown. A shot of a
-// moment of an animation steps the ticker there and then calls Fixture::holdTime.
+// with Fixture::openDialog, or a game dialog with its opener over the game screen:
+//
+//     GameScreenFixture &game = f.game();
+//     game.feedLocation();
+//     game.open();
+//     showLocationSelector(game.dialogs());
+//     return game.topContent();
+//
+// Steps that need the shown canvas (keyboard focus, hover, a scroll position that needs the
+// laid-out content) go to Fixture::whenShown. A shot of a moment of an animation steps the
+// ticker there and then calls Fixture::holdTime.
 
 #include "app/fixed_aspect_ratio_viewport.h"
-#include "app/screen_context.h"
+#include "features/game/presentation/screen_context.h"
 #include "support/fake_platform.h"
+#include "support/game_screen_fixture.h"
 #include "support/manual_ticker.h"
 #include "toolkit/navigator.h"
 
@@ -30,13 +40,11 @@
 #include <functional>
 #include <memory>
 
-struct FedClient;
-
 namespace gallery {
 
 // The world a screen is built in: a stepped ticker, fake platform services, the canvas with
 // its navigator, and the screen context that hands them to pages. The REST client and the
-// audio controllers are none; a game session comes from game().
+// audio controllers are none; the game screen and its session come from game().
 class Fixture
 {
 public:
@@ -50,10 +58,11 @@ public:
     FixedAspectRatioViewport &viewport() { return *m_viewport; }
     toolkit::Navigator &navigator() { return *m_navigator; }
     // What a page receives from the program.
-    app::ScreenContext &screen() { return m_screen; }
-    // A game session that is never started, fed with server events by the builder
-    // (game().feed(type, payload)); made on first use and then also in screen().
-    FedClient &game();
+    ScreenContext &screen() { return m_screen; }
+    // The game screen on this canvas over a session that is never started, fed with server
+    // events by the builder (game().feedLocation(), game().feed(type, payload)); made on first
+    // use, its session then also in screen().
+    GameScreenFixture &game();
 
     // Shows `page` as a page route on the navigator.
     QWidget *showPage(QWidget *page);
@@ -75,8 +84,8 @@ private:
     FakePlatform m_platform;
     std::unique_ptr<FixedAspectRatioViewport> m_viewport;
     toolkit::Navigator *m_navigator;
-    app::ScreenContext m_screen;
-    std::unique_ptr<FedClient> m_game;
+    ScreenContext m_screen;
+    std::unique_ptr<GameScreenFixture> m_game;
     QList<std::function<void()>> m_shownSteps;
     bool m_timeHeld = false;
 };

@@ -3,9 +3,9 @@
 // It draws offscreen unless QT_QPA_PLATFORM says otherwise.
 
 #include "app/app_main.h"
-#include "core/assets/asset_mappings.h"
-#include "core/assets/built_in_assets.h"
 #include "gallery/gallery.h"
+#include "services/assets/asset_mappings.h"
+#include "services/assets/built_in_assets.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,5 @@
 #include "app/account_pages.h"
 #include "gallery/gallery.h"
-#include "gallery/screens.h"
 #include "toolkit/button.h"
 #include "toolkit/text_field.h"
 

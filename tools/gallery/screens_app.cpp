@@ -3,7 +3,6 @@
 #include "app/startup_blocked_page.h"
 #include "app/veradune_app.h"
 #include "gallery/gallery.h"
-#include "gallery/screens.h"
 #include "toolkit/button.h"
 #include "toolkit/cross_fade_switcher.h"
 #include "toolkit/text_label.h"

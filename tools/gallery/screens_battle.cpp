@@ -3,12 +3,11 @@
 // the battle windows and the effects over the scene): its start, a strike, a fire spell, the
 // victory and the defeat.
 
-#include "features/home/presentation/common_controls.h"
+#include "features/home/kit/common_controls.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
-#include "features/home/presentation/home_theme.h"
+#include "features/home/presentation/page_theme.h"
 #include "gallery/gallery.h"
-#include "gallery/screens.h"
 #include "support/fed_game_client.h"
 #include "support/game_events.h"
 #include "support/game_session_harness.h"
@@ -129,7 +128,7 @@ void feedTurn(FedClient &game, const Strike &strike, const char *battleType, con
 // that has `strikes` behind it.
 HomePage *forestBattlePage(Fixture &f, qint64 enemyCp, const QList<Strike> &strikes)
 {
-    FedClient &game = f.game();
+    FedClient &game = f.game().fed;
     game.feed(u"character.updated"_s, {{"id", "c-1"},
                                        {"player_id", "p-1"},
                                        {"name", "ミナ"},
@@ -147,9 +146,9 @@ HomePage *forestBattlePage(Fixture &f, qint64 enemyCp, const QList<Strike> &stri
                               {{"location_id", kForest.toStdString()}, {"name", "オオカミの巣"}})}},
         subLocationScope(kDen, kForest)));
     feedInDen(game, "battle.state", battleJson("active", enemyCp, strikes));
-    auto *page = new HomePage(f.screen(), {});
+    HomePage *page = &f.game().open();
     page->state().setBattleClock(battleClockNow);
-    f.showPage(page);
+    page->state().requestRebuild();
     return page;
 }
 
@@ -161,7 +160,7 @@ QWidget *battleFlash(Fixture &f)
                       .damage = 18,
                       .message = "ミナの斬撃！草原スライムが 18疲弊した！",
                       .second = 20};
-    feedInDen(f.game(), "battle.action", actionJson(fire));
+    feedInDen(f.game().fed, "battle.action", actionJson(fire));
     page->state().battleFlashController()->setValue(kFlashShotValue);
     return page;
 }
@@ -172,7 +171,8 @@ QWidget *deathFlash(Fixture &f)
     HomePage *page = forestBattlePage(f, kSlimeMaxCp - kOpening.damage, {kOpening});
     EventScope scope = subLocationScope(kDen, kForest);
     scope.type = u"sublocation"_s;
-    f.game().feedFrame(eventFrame(u"battle.participant_defeated"_s, {{"player_id", "p-1"}}, scope));
+    f.game().fed.feedFrame(
+        eventFrame(u"battle.participant_defeated"_s, {{"player_id", "p-1"}}, scope));
     page->state().deathFlashController()->setValue(kDeathFlashShotValue);
     return page;
 }
@@ -197,7 +197,7 @@ void atMomentAfter(Fixture &f, HomePage *page, qint64 ms, std::function<void(Fed
         if (!shown) {
             return;
         }
-        script(f.game());
+        script(f.game().fed);
         runClock(f, ms);
         f.holdTime();
         if (then) {
@@ -300,7 +300,7 @@ QWidget *battleDefeat(Fixture &f)
 
 }  // namespace
 
-void registerBattlePresentationScreens(Gallery &gallery)
+void registerBattleScreens(Gallery &gallery)
 {
     gallery.add(u"battle-flash"_s, u"fire"_s, battleFlash);
     gallery.add(u"death-flash"_s, u"pulse"_s, deathFlash);

@@ -1,9 +1,8 @@
+#include "features/home/kit/scene_window.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
-#include "features/home/presentation/resource_entry_dialog.h"
-#include "features/home/presentation/scene_window.h"
+#include "features/home/world/resource_entry_dialog.h"
 #include "gallery/gallery.h"
-#include "gallery/screens.h"
 #include "support/fed_game_client.h"
 #include "support/game_session_harness.h"
 
@@ -124,7 +123,7 @@ void enter(FedClient &game, const QString &id, const QString &activity, const Js
 // as the scene lays them out.
 QWidget *battleScreen(Fixture &f, const char *type, const Json &payload)
 {
-    FedClient &game = f.game();
+    FedClient &game = f.game().fed;
     enterHarbor(game);
     enter(game, kWolf, u"battle"_s, Json::object());
     game.feedFrame(eventFrame(u"battle.state"_s,
@@ -137,8 +136,7 @@ QWidget *battleScreen(Fixture &f, const char *type, const Json &payload)
     if (type != nullptr) {
         game.feedFrame(eventFrame(QString::fromUtf8(type), payload, subLocationScope(kWolf)));
     }
-    auto *page = new HomePage(f.screen(), {});
-    f.showPage(page);
+    HomePage *page = &f.game().open();
     HomePageState &state = page->state();
     state.setBattleClock(
         [] { return QDateTime(QDate(2025, 1, 2), QTime(3, 1, 32), QTimeZone::utc()); });
@@ -164,14 +162,14 @@ QWidget *battleScreen(Fixture &f, const char *type, const Json &payload)
     windows.last()->setFixedHeight(kMessageBoxHeight + (over ? kReturnBand : 0));
     column->addWidget(windows.last());
     for (SceneWindow *window : std::as_const(windows)) {
-        window->refreshFrom(state);
+        window->refresh();
     }
     // Once the presentation has caught up (a last hit landed), as the scene's refresh would.
     QPointer<HomePage> shown(page);
     f.whenShown([shown, windows] {
         if (shown) {
             for (SceneWindow *window : windows) {
-                window->refreshFrom(shown->state());
+                window->refresh();
             }
         }
     });
@@ -191,15 +189,15 @@ QWidget *battleScreen(Fixture &f, const char *type, const Json &payload)
 QWidget *resourceDialog(Fixture &f, const Json &fields,
                         const std::function<void(FedClient &)> &then)
 {
-    FedClient &game = f.game();
+    FedClient &game = f.game().fed;
     enterHarbor(game);
-    auto *page = new HomePage(f.screen(), {});
-    f.showPage(page);
+    f.game().open();
     const QString id = fields.contains("chest") ? u"sl-chest"_s : u"sl-herb"_s;
     enter(game, id, u"resource"_s, fields);
     f.ticker().advance(20);
     if (then) {
         then(game);
+        f.game().flushFrame();
     }
     for (toolkit::Route *route : f.navigator().routes()) {
         if (auto *dialog = qobject_cast<ResourceEntryDialog *>(route->content())) {
@@ -241,7 +239,7 @@ void room(FedClient &game, const char *type, const Json &payload, const QString 
 
 }  // namespace
 
-void registerBattleWindowScreens(Gallery &gallery)
+void registerBattleWindowsScreens(Gallery &gallery)
 {
     gallery.add(u"battle-windows"_s, u"start"_s,
                 [](Fixture &f) { return battleScreen(f, nullptr, {}); });

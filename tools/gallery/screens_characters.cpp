@@ -2,7 +2,6 @@
 #include "app/character_select_page.h"
 #include "app/onboarding_drop_down.h"
 #include "gallery/gallery.h"
-#include "gallery/screens.h"
 #include "toolkit/button.h"
 #include "toolkit/text_field.h"
 
@@ -96,7 +95,7 @@ app::CharacterCreatePage *createPage(Fixture &f, app::CharacterCreateInputs inpu
 
 }  // namespace
 
-void registerCharacterScreens(Gallery &gallery)
+void registerCharactersScreens(Gallery &gallery)
 {
     gallery.add(u"character-create-page"_s, u"identity"_s,
                 [](Fixture &f) { return createPage(f, createInputs()); });

@@ -1,7 +1,6 @@
 #include "app/onboarding_theme.h"
-#include "core/assets/built_in_assets.h"
 #include "gallery/gallery.h"
-#include "gallery/screens.h"
+#include "services/assets/built_in_assets.h"
 #include "toolkit/button.h"
 #include "toolkit/nine_slice.h"
 #include "toolkit/scroll_view.h"
@@ -159,7 +158,7 @@ QWidget *framePanelShot()
 
 }  // namespace
 
-void registerControlScreens(Gallery &gallery)
+void registerControlsScreens(Gallery &gallery)
 {
     // Each family on the ground of its context: the application's on the page, the
     // onboarding ones on the onboarding panel.

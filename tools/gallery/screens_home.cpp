@@ -1,14 +1,13 @@
-#include "core/assets/asset_mappings.h"
-#include "features/home/presentation/client_toast.h"
-#include "features/home/presentation/common_controls.h"
-#include "features/home/presentation/dialog_kit.h"
-#include "features/home/presentation/display_helpers.h"
+#include "features/home/kit/client_toast.h"
+#include "features/home/kit/common_controls.h"
+#include "features/home/kit/dialog_kit.h"
+#include "features/home/kit/display_helpers.h"
+#include "features/home/kit/home_theme.h"
+#include "features/home/kit/image_buttons.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
-#include "features/home/presentation/home_theme.h"
-#include "features/home/presentation/image_buttons.h"
 #include "gallery/gallery.h"
-#include "gallery/screens.h"
+#include "services/assets/asset_mappings.h"
 #include "support/fed_game_client.h"
 #include "toolkit/device_pixels.h"
 #include "toolkit/text_label.h"
@@ -44,9 +43,7 @@ toolkit::TextStyle bodyStyle()
 // The game screen with an empty scene, on which the dialogs of the kit open.
 HomePage *homePage(Fixture &f)
 {
-    f.game();
-    auto *page = new HomePage(f.screen(), {});
-    f.showPage(page);
+    HomePage *page = &f.game().open();
     return page;
 }
 

@@ -1,13 +1,12 @@
 // The scene of the game screen: the town with the player's character, a shop's NPC, a
 // character without CP, and the location travel screen.
 
-#include "core/assets/asset_mappings.h"
 #include "features/game/data/json_read.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/scene_layout.h"
 #include "features/home/presentation/scene_widgets.h"
 #include "gallery/gallery.h"
-#include "gallery/screens.h"
+#include "services/assets/asset_mappings.h"
 #include "support/fed_game_client.h"
 
 using namespace Qt::StringLiterals;
@@ -41,15 +40,14 @@ void town(FedClient &game)
 
 HomePage *scenePage(Fixture &f)
 {
-    auto *page = new HomePage(f.screen(), {});
-    f.showPage(page);
+    HomePage *page = &f.game().open();
     return page;
 }
 
 // The town with the character able to act, a stat point to give and a friend request.
 QWidget *townScene(Fixture &f)
 {
-    FedClient &game = f.game();
+    FedClient &game = f.game().fed;
     game.feed(u"character.updated"_s, character(80, 1));
     town(game);
     game.feed(u"social.state"_s,
@@ -63,7 +61,7 @@ QWidget *townScene(Fixture &f)
 // The guide's shop: the NPC in place of the character.
 QWidget *npcScene(Fixture &f)
 {
-    FedClient &game = f.game();
+    FedClient &game = f.game().fed;
     game.feed(u"character.updated"_s, character(80, 0));
     town(game);
     const Json room = {
@@ -83,7 +81,7 @@ QWidget *npcScene(Fixture &f)
 // A character without CP in town: no menus, and the scene takes no input.
 QWidget *spentScene(Fixture &f)
 {
-    FedClient &game = f.game();
+    FedClient &game = f.game().fed;
     game.feed(u"character.updated"_s, character(0, 0));
     town(game);
     return scenePage(f);

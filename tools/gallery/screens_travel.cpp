@@ -1,9 +1,9 @@
-#include "core/assets/asset_mappings.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
-#include "features/home/presentation/location_map_dialog.h"
+#include "features/home/world/location_map_dialog.h"
+#include "features/home/world/travel_dialogs.h"
 #include "gallery/gallery.h"
-#include "gallery/screens.h"
+#include "services/assets/asset_mappings.h"
 #include "support/fed_game_client.h"
 #include "support/map_world.h"
 
@@ -27,7 +27,7 @@ HomePage *townPage(Fixture &f, bool withTargets)
 {
     // The target icons come from the catalog.
     AssetMappingCatalog::load().waitForFinished();
-    FedClient &game = f.game();
+    FedClient &game = f.game().fed;
     Json targets = Json::array();
     if (withTargets) {
         targets = {
@@ -61,15 +61,14 @@ HomePage *townPage(Fixture &f, bool withTargets)
                                      {"activity_type", "dialogue"}}}},
                                   subLocationScope(u"inn"_s, u"sande-town"_s)));
     }
-    auto *page = new HomePage(f.screen(), {});
-    f.showPage(page);
+    HomePage *page = &f.game().open();
     return page;
 }
 
 QWidget *subLocationSelector(Fixture &f, bool withTargets)
 {
     HomePage *page = townPage(f, withTargets);
-    page->state().showSubLocationSelector();
+    showSubLocationSelector(page->state());
     return f.navigator().findChild<QWidget *>(u"sub-location-selector"_s);
 }
 

@@ -1,6 +1,6 @@
 #include "features/game/application/game_api_client.h"
 
-#include "core/config/app_config.h"
+#include "features/game/application/app_config.h"
 #include "features/game/application/game_api_transport.h"
 
 using namespace Qt::StringLiterals;

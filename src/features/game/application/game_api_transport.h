@@ -1,8 +1,9 @@
 #pragma once
 
 // Internal to the session layer: how one request is sent, and how its answer is checked and
-// decoded. The REST client and the client version check (core/config/client_version.cpp)
-// send through it; nothing outside the session layer includes this header.
+// decoded. The REST client and the client version check
+// (features/game/application/client_version.cpp) send through it; nothing outside the session layer
+// includes this header.
 
 #include "core/timing/timer_source.h"
 #include "features/game/application/game_api_client.h"

@@ -2,7 +2,7 @@
 
 #include "features/game/application/game_client.h"
 
-#include "core/config/app_config.h"
+#include "features/game/application/app_config.h"
 #include "features/game/application/game_api_client.h"
 #include "features/game/application/game_client_texts.h"
 

@@ -21,21 +21,6 @@ const QString kNoChest = u"宝箱が出現していません"_s;
 const QString kChestOpened = u"宝箱は開錠済みです"_s;
 const QString kAlreadyOpeningChest = u"すでに宝箱を開錠中です"_s;
 
-// The artisan slot in which the tool of a collection skill is worn; "" (which no piece has)
-// for any other skill.
-QString artisanSlotForCollectionSkill(const QString &skillId)
-{
-    if (skillId == u"gathering")
-        return u"artisan_gathering_tool"_s;
-    if (skillId == u"mining")
-        return u"artisan_mining_tool"_s;
-    if (skillId == u"logging")
-        return u"artisan_logging_tool"_s;
-    if (skillId == u"fishing")
-        return u"artisan_fishing_tool"_s;
-    return {};
-}
-
 // The sub-location with `point` in place of the one it holds under `field`, when the point
 // has an id and is that one (true); otherwise it stays as it is.
 template <typename Point>
@@ -203,19 +188,8 @@ void GameClient::startCollection()
 
     const QString toolSkillId =
         point->requiredToolSkillId.isEmpty() ? point->skillId : point->requiredToolSkillId;
-    if (!toolSkillId.isEmpty()) {
-        const QString slot = artisanSlotForCollectionSkill(toolSkillId);
-        bool equipped = false;
-        for (const EquipmentModel &piece : m_character->artisanEquipment) {
-            if (piece.collectionSkillId == toolSkillId && !slot.isEmpty()
-                && piece.artisanSlot == slot) {
-                equipped = true;
-                break;
-            }
-        }
-        if (!equipped)
-            return showError(kCollectionToolMissing);
-    }
+    if (!toolSkillId.isEmpty() && !m_character->wornCollectionTool(toolSkillId))
+        return showError(kCollectionToolMissing);
     if (m_collecting)
         return showError(kAlreadyCollecting);
     if (!passesSendGuard())

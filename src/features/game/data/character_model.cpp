@@ -205,6 +205,20 @@ qint64 CharacterModel::effectiveCollectionPowerFor(const EquipmentModel &tool) c
                                          statRules::characterStatPowerBonus(intelligence)));
 }
 
+std::optional<EquipmentModel> CharacterModel::wornCollectionTool(
+    const QString &collectionSkillId) const
+{
+    const QString slot = artisanSlotForCollectionSkill(collectionSkillId);
+    if (slot.isEmpty())
+        return std::nullopt;
+    for (const EquipmentModel &piece : artisanEquipment) {
+        if (piece.collectionSkillId == collectionSkillId
+            && normalizeArtisanEquipmentSlot(piece.artisanSlot, piece.collectionSkillId) == slot)
+            return piece;
+    }
+    return std::nullopt;
+}
+
 QString characterNameForDisplay(const QString &name)
 {
     return text::leftCodePoints(name, kDisplayedNameLength);

@@ -116,6 +116,9 @@ struct CharacterModel
     // The collection power of this character with `tool`: the tool's durability-scaled
     // power plus the stat bonuses of dexterity and intelligence.
     qint64 effectiveCollectionPowerFor(const EquipmentModel &tool) const;
+    // The worn tool of a collection skill: the first artisan piece of that skill worn in the
+    // skill's tool slot (artisanSlotForCollectionSkill); none for an empty or unknown skill.
+    std::optional<EquipmentModel> wornCollectionTool(const QString &collectionSkillId) const;
 
 private:
     CharacterModel withBattleLogics(const BattleLogicModel &active,

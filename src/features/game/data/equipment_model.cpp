@@ -48,10 +48,8 @@ QString normalizeEquipmentCategory(const QString &category, const QString &slot)
     return {};
 }
 
-QString normalizeArtisanEquipmentSlot(const QString &artisanSlot, const QString &collectionSkillId)
+QString artisanSlotForCollectionSkill(const QString &collectionSkillId)
 {
-    if (!is(artisanSlot, equipmentSlot::kArtisanCollectionTool))
-        return artisanSlot;
     if (collectionSkillId == u"gathering"_s)
         return str(equipmentSlot::kArtisanGatheringTool);
     if (collectionSkillId == u"mining"_s)
@@ -60,7 +58,15 @@ QString normalizeArtisanEquipmentSlot(const QString &artisanSlot, const QString 
         return str(equipmentSlot::kArtisanLoggingTool);
     if (collectionSkillId == u"fishing"_s)
         return str(equipmentSlot::kArtisanFishingTool);
-    return artisanSlot;
+    return {};
+}
+
+QString normalizeArtisanEquipmentSlot(const QString &artisanSlot, const QString &collectionSkillId)
+{
+    if (!is(artisanSlot, equipmentSlot::kArtisanCollectionTool))
+        return artisanSlot;
+    const QString toolSlot = artisanSlotForCollectionSkill(collectionSkillId);
+    return toolSlot.isEmpty() ? artisanSlot : toolSlot;
 }
 
 bool isHandEquipmentSlot(const QString &slot)

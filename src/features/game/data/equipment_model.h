@@ -55,9 +55,14 @@ QString normalizeEquipmentSlot(const QString &slot);
 // accessory, "" for anything else ("hand" and the artisan slots included).
 QString normalizeEquipmentCategory(const QString &category, const QString &slot);
 
-// "artisan_collection_tool" becomes the tool slot of the collection skill ("gathering",
-// "mining", "logging", "fishing") and stays as it is for any other skill; every other slot
-// is returned unchanged.
+// The artisan slot in which the tool of a collection skill is worn: "artisan_gathering_tool",
+// "artisan_mining_tool", "artisan_logging_tool" or "artisan_fishing_tool" for "gathering",
+// "mining", "logging" and "fishing"; "" (which no piece has) for any other skill.
+QString artisanSlotForCollectionSkill(const QString &collectionSkillId);
+
+// "artisan_collection_tool" becomes the tool slot of the collection skill
+// (artisanSlotForCollectionSkill) and stays as it is for any other skill; every other slot is
+// returned unchanged.
 QString normalizeArtisanEquipmentSlot(const QString &artisanSlot, const QString &collectionSkillId);
 
 // "right_hand" or "left_hand" (older names read).

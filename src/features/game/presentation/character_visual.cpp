@@ -1,9 +1,9 @@
 #include "features/game/presentation/character_visual.h"
 #include "features/game/presentation/character_visual_p.h"
 
-#include "core/assets/asset_mappings.h"
 #include "core/text/text_utils.h"
 #include "features/game/data/character_model.h"
+#include "services/assets/asset_mappings.h"
 #include "toolkit/accessibility.h"
 #include "toolkit/device_pixels.h"
 #include "toolkit/text_label.h"

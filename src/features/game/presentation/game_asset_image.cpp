@@ -1,6 +1,6 @@
 #include "features/game/presentation/game_asset_image.h"
 
-#include "core/assets/asset_mappings.h"
+#include "services/assets/asset_mappings.h"
 
 #include <QLayoutItem>
 

@@ -5,7 +5,7 @@
 // client is drawn through it, except the two currency coins, which always use the built-in
 // asset.
 
-#include "core/assets/asset_mappings.h"
+#include "services/assets/asset_mappings.h"
 #include "toolkit/image_view.h"
 
 #include <QColor>

@@ -2,6 +2,7 @@
 
 #include "features/game/data/battle_models.h"
 #include "features/game/data/equipment_requirements.h"
+#include "features/home/kit/battle_display.h"
 
 #include <QCache>
 #include <QHash>
@@ -484,18 +485,6 @@ void drawPrimitive(QPainter &painter, const QTransform &device, const effect::Pr
 }
 
 }  // namespace
-
-QColor battleElementColor(const QString &element)
-{
-    static const QHash<QString, QColor> colors{
-        {u"fire"_s, QColor(0xFF, 0x70, 0x43)},
-        {u"water"_s, QColor(0x42, 0xA5, 0xF5)},
-        {u"earth"_s, QColor(0x8D, 0x6E, 0x63)},
-        {u"wind"_s, QColor(0x66, 0xBB, 0x6A)},
-        {u"none"_s, kWhite},
-    };
-    return colors.value(normalizeElement(element), kWhite);
-}
 
 std::optional<BattleActionVisual> battleActionVisualFor(const BattleActionModel &action)
 {

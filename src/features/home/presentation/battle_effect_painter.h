@@ -45,9 +45,6 @@ struct BattleActionVisual
     friend bool operator==(const BattleActionVisual &, const BattleActionVisual &) = default;
 };
 
-// The colour of an element after normalisation; an element outside the table is white.
-QColor battleElementColor(const QString &element);
-
 // The effect of an action: magic casts below 1 damage and hits from 1; a skill or any other
 // action hits when it does damage; otherwise none.
 std::optional<BattleActionVisual> battleActionVisualFor(const BattleActionModel &action);

@@ -4,7 +4,7 @@
 
 namespace home {
 
-HomePage::HomePage(const app::ScreenContext &context, HomePageParams params, QWidget *parent)
+HomePage::HomePage(const ScreenContext &context, HomePageParams params, QWidget *parent)
     : QWidget(parent), m_context(context), m_params(std::move(params))
 {
     setObjectName(QStringLiteral("home-page"));

@@ -7,11 +7,11 @@
 // damage are held back, the battle is presented as "active" whatever the server says, so
 // the windows, the music and the fanfare follow what the player has seen.
 
-#include "core/audio/battle_sound_effects.h"
 #include "features/game/presentation/haptics.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
-#include "features/home/presentation/home_theme.h"
+#include "features/home/presentation/page_theme.h"
+#include "services/audio/battle_sound_effects.h"
 #include "toolkit/cover.h"
 
 #include <QApplication>
@@ -114,23 +114,9 @@ public:
 protected:
     bool event(QEvent *event) override
     {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-            event->accept();
-            return true;
-        default:
-            return FlashOverlay::event(event);
-        }
+        return toolkit::absorbsInput(event,
+                                     toolkit::AbsorbedInput::pointer | toolkit::AbsorbedInput::keys)
+               || FlashOverlay::event(event);
     }
 
     void showEvent(QShowEvent *event) override
@@ -406,11 +392,16 @@ void HomePageState::syncBattleFlash()
         battleScreenShakeController()->forward(0.0);
     }
     if (std::optional<QColor> colour = battleFlashColorForAction(*action)) {
-        m_battleFlashColor = colour;
-        m_battleFlashController->forward(0.0);
-        requestRebuild();
-        layoutBody();
+        flashScreen(*colour);
     }
+}
+
+void HomePageState::flashScreen(const QColor &color)
+{
+    m_battleFlashColor = color;
+    m_battleFlashController->forward(0.0);
+    requestRebuild();
+    layoutBody();
 }
 
 void HomePageState::handleBattleFlashStatus(toolkit::Animator::Status status)

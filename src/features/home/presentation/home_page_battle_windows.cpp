@@ -1,17 +1,19 @@
-// The battle windows of the scene pane and the entry dialogs of chests and collection points;
-// the scene message state that offers a sub-location's entry dialog once per visit; the
-// chest trap's feedback.
+// What the battle windows read of the screen's presentation (the log's lines as presented, the
+// enemy CP held before a hit, the context row and the badges of the status panel), and the
+// chest trap's feedback. The windows themselves are in battle_windows.cpp.
 
-#include "core/audio/battle_sound_effects.h"
 #include "core/text/text_utils.h"
 #include "features/game/presentation/image_asset_icon.h"
-#include "features/home/presentation/common_controls.h"
-#include "features/home/presentation/dialog_kit.h"
+#include "features/home/kit/common_controls.h"
+#include "features/home/kit/dialog_kit.h"
+#include "features/home/kit/display_helpers.h"
+#include "features/home/kit/image_buttons.h"
+#include "features/home/kit/scene_window.h"
+#include "features/home/presentation/battle_windows.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
-#include "features/home/presentation/home_theme.h"
-#include "features/home/presentation/image_buttons.h"
-#include "features/home/presentation/scene_window.h"
+#include "features/home/presentation/page_theme.h"
+#include "services/audio/battle_sound_effects.h"
 #include "toolkit/text_label.h"
 
 #include <QHBoxLayout>
@@ -25,254 +27,10 @@ namespace home {
 
 namespace {
 
-namespace bw = theme::home::battleWindows;
-
-QColor onSurface()
-{
-    return theme::rgba(theme::kAppColors.onSurface);
-}
-
 std::optional<QString> playerIdOf(const GameClient &client)
 {
     return client.character() ? std::optional<QString>(client.character()->playerId) : std::nullopt;
 }
-
-void setHeightForWidthPolicy(QWidget *widget)
-{
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    widget->setSizePolicy(policy);
-}
-
-// ---------------------------------------------------------------------------------------------
-// The close action: "閉じる" at the bottom right of a 42 px row, once the battle is over.
-// ---------------------------------------------------------------------------------------------
-
-class BattleCloseAction final : public SceneWindow
-{
-public:
-    BattleCloseAction(GameClient &client, QWidget *parent) : SceneWindow(parent)
-    {
-        setObjectName(u"battle-close-action"_s);
-        QPointer<GameClient> session(&client);
-        m_button = new RichImageButton(
-            theme::home::kDialogCloseAsset.toString(), u"閉じる"_s,
-            [session] {
-                if (session) {
-                    session->dismissBattleResult();
-                }
-            },
-            u"battle-close-button"_s,
-            {.height = bw::kCloseButtonHeight, .iconSize = bw::kCloseIconSize}, this);
-        setFixedHeight(bw::kCloseRowHeight);
-    }
-
-    void refreshFrom(HomePageState &) override {}
-
-    RichImageButton *button() const { return m_button; }
-    QSize sizeHint() const override { return {m_button->sizeHint().width(), bw::kCloseRowHeight}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int) const override { return bw::kCloseRowHeight; }
-
-protected:
-    void resizeEvent(QResizeEvent *) override
-    {
-        const QSize size = m_button->sizeHint();
-        m_button->setGeometry(width() - size.width(), height() - bw::kCloseBottom - size.height(),
-                              size.width(), size.height());
-    }
-
-private:
-    RichImageButton *m_button;
-};
-
-// ---------------------------------------------------------------------------------------------
-// The status window: enemy, status badge, enemy CP meter, enemy effects.
-// ---------------------------------------------------------------------------------------------
-
-class BattleStatusWindow final : public SceneWindow
-{
-public:
-    explicit BattleStatusWindow(QWidget *parent) : SceneWindow(parent)
-    {
-        setObjectName(u"battle-status-window-slot"_s);
-        setHeightForWidthPolicy(this);
-        const toolkit::TextStyle body =
-            theme::textStyleAt(theme::TextRole::bodyMedium, bw::kStatusWindowTextSize, onSurface());
-
-        auto *column = new QWidget;
-        auto *layout = new QVBoxLayout(column);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-
-        auto *row = new QHBoxLayout;
-        row->setSpacing(0);
-        row->addWidget(new ImageAssetIcon(bw::kMonsterIconAsset.toString(), bw::kMonsterIconSize,
-                                          QColor(), u"battle-enemy-icon"_s));
-        row->addSpacing(bw::kMonsterIconGap);
-        m_enemyName = new toolkit::TextLabel;
-        m_enemyName->setStyle(
-            theme::textStyleAt(theme::TextRole::titleMedium, bw::kEnemyNameSize, onSurface()));
-        m_enemyName->setMaxLines(1);
-        m_enemyName->setObjectName(u"battle-enemy-name"_s);
-        row->addWidget(m_enemyName, 1);
-        m_status = new BattleBadge(QString(),
-                                   {.color = battleStatusColor(u"active"_s),
-                                    .textColor = battleStatusColor(u"active"_s),
-                                    .textSize = bw::kStatusTextSize,
-                                    .fillOpacity = bw::kStatusFillOpacity,
-                                    .borderOpacity = bw::kStatusBorderOpacity,
-                                    .radius = bw::kStatusRadius},
-                                   u"battle-status-badge"_s);
-        m_status->labelView()->setObjectName(u"battle-status-label"_s);
-        row->addWidget(m_status, 0, Qt::AlignVCenter);
-        layout->addLayout(row);
-
-        layout->addSpacing(bw::kMeterGap);
-        m_meter = new CompactStatusMeter(u"敵継戦能力 (CP)"_s, QString(), 0.0,
-                                         cpGaugeColorForValue(0), body, u"battle-enemy-cp-meter"_s);
-        layout->addWidget(m_meter);
-
-        m_effectsRow = new QWidget;
-        auto *effects = new QVBoxLayout(m_effectsRow);
-        effects->setContentsMargins(0, bw::kEffectsGap, 0, 0);
-        effects->setSpacing(0);
-        m_effects = new BattleEffectBadges({}, u"battle-enemy-effects"_s);
-        effects->addWidget(m_effects);
-        m_effectsRow->hide();
-        layout->addWidget(m_effectsRow);
-
-        m_surface = new FramedSurface(column, bw::kStatusWindowPadding, u"battle-status-window"_s);
-        auto *outer = new QVBoxLayout(this);
-        outer->setContentsMargins(0, 0, 0, 0);
-        outer->addWidget(m_surface);
-    }
-
-    void refreshFrom(HomePageState &state) override
-    {
-        const GameClient &client = state.client();
-        if (!m_shown.takeChanged(client, {GameDomain::battle})
-            && m_shownPresentation == state.presentationRevision()) {
-            return;
-        }
-        m_shownPresentation = state.presentationRevision();
-        if (!client.battle()) {
-            return;
-        }
-        const BattleModel &battle = *client.battle();
-        const QString status = state.battlePresentationStatus(battle);
-        m_enemyName->setText(battle.enemyName);
-        const QColor statusColor = battleStatusColor(status);
-        m_status->setLabel(battleStatusLabel(status), statusColor, statusColor);
-        const qint64 cp = state.shownEnemyCp(battle);
-        const qreal fraction = battleEnemyCpFraction(cp, battle.enemyMaxCp);
-        m_meter->setValue(QString::number(cp) + u'/' + QString::number(battle.enemyMaxCp), fraction,
-                          cpGaugeColorForValue(cp));
-        const QList<BattleEffectModel> effects = HomePageState::battleEnemyEffects(battle);
-        m_effects->setEffects(effects);
-        m_effectsRow->setVisible(!effects.isEmpty());
-        updateGeometry();
-    }
-
-private:
-    FramedSurface *m_surface;
-    toolkit::TextLabel *m_enemyName;
-    BattleBadge *m_status;
-    CompactStatusMeter *m_meter;
-    QWidget *m_effectsRow;
-    BattleEffectBadges *m_effects;
-    ShownRevisions m_shown;
-    quint64 m_shownPresentation = 0;
-};
-
-// ---------------------------------------------------------------------------------------------
-// The message window: the log as sentences, the reward line and the way back.
-// ---------------------------------------------------------------------------------------------
-
-class BattleMessageWindow final : public SceneWindow
-{
-public:
-    BattleMessageWindow(toolkit::Ticker &ticker, QWidget *parent) : SceneWindow(parent)
-    {
-        setObjectName(u"battle-message-window-slot"_s);
-        m_window = new MessageWindow(ticker, fields({}, {}));
-        auto *outer = new QVBoxLayout(this);
-        outer->setContentsMargins(0, 0, 0, 0);
-        outer->addWidget(m_window);
-    }
-
-    void refreshFrom(HomePageState &state) override
-    {
-        GameClient &client = state.client();
-        if (!m_shown.takeChanged(client, {GameDomain::battle, GameDomain::character,
-                                          GameDomain::inventory, GameDomain::world})
-            && m_shownPresentation == state.presentationRevision()) {
-            return;
-        }
-        m_shownPresentation = state.presentationRevision();
-        if (!client.battle()) {
-            return;
-        }
-        const BattleModel &battle = *client.battle();
-        const BattleMessageLines lines = state.battleMessageLines();
-        const BattleNameColors known = state.battleKnownNameColors();
-        QList<QList<BattleLogSpan>> spans;
-        for (qsizetype i = 0; i < lines.lines.size(); ++i) {
-            const std::optional<BattleActionModel> &action = lines.actions.at(i);
-            spans << battleLogLineSpans(lines.lines.at(i), lines.colors.at(i),
-                                        action ? state.battleLogNameColors(*action) : known);
-        }
-        QList<QWidget *> actions;
-        const bool over = state.battlePresentationStatus(battle) != u"active";
-        if (over && client.subLocation()) {
-            if (!m_return) {
-                QPointer<GameClient> session(&client);
-                m_return = new RichImageButton(
-                    bw::kReturnAsset.toString(), u"親Locationへ戻る"_s,
-                    [session] {
-                        if (session) {
-                            session->leaveSubLocation();
-                        }
-                    },
-                    QString(),
-                    {.height = bw::kReturnButtonHeight, .iconSize = bw::kReturnIconSize});
-            }
-            actions << m_return;
-        } else {
-            m_return = nullptr;  // the window lets go of an action it no longer shows
-        }
-        m_spans = spans;
-        m_window->setFields(fields(lines.lines, actions));
-    }
-
-    MessageWindow *window() const { return m_window; }
-
-private:
-    MessageWindowFields fields(const QStringList &lines, const QList<QWidget *> &actions)
-    {
-        return {.speaker = std::nullopt,
-                .lines = lines,
-                .actions = actions,
-                .nextLineIndicator = false,
-                .listKey = u"battle-message-scroll"_s,
-                .lineBuilder = [this](const QString &line, int index) -> QWidget * {
-                    if (index >= m_spans.size()) {
-                        return nullptr;
-                    }
-                    auto *view = new BattleLogLine(m_spans.at(index), onSurface(),
-                                                   u"battle-log-entry-"_s + QString::number(index));
-                    Q_UNUSED(line);
-                    return view;
-                },
-                .key = u"battle-message-window"_s};
-    }
-
-    MessageWindow *m_window;
-    QList<QList<BattleLogSpan>> m_spans;
-    QPointer<RichImageButton> m_return;
-    ShownRevisions m_shown;
-    quint64 m_shownPresentation = 0;
-};
 
 }  // namespace
 
@@ -282,17 +40,17 @@ private:
 
 SceneWindow *HomePageState::buildBattleCloseAction(QWidget *parent)
 {
-    return new BattleCloseAction(*m_client, parent);
+    return makeBattleCloseAction(*m_client, parent);
 }
 
 SceneWindow *HomePageState::buildBattleStatusWindow(QWidget *parent)
 {
-    return new BattleStatusWindow(parent);
+    return makeBattleStatusWindow(*this, parent);
 }
 
 SceneWindow *HomePageState::buildBattleMessageWindow(QWidget *parent)
 {
-    return new BattleMessageWindow(m_ticker, parent);
+    return makeBattleMessageWindow(*this, parent);
 }
 
 BattleMessageLines HomePageState::battleMessageLines() const
@@ -337,7 +95,7 @@ QString HomePageState::battleRewardItemName(const BattleRewardItemModel &item) c
             return name;
         }
     }
-    return shopItemName(item.itemId);
+    return home::shopItemName(item.itemId);
 }
 
 qint64 HomePageState::shownEnemyCp(const BattleModel &battle) const
@@ -409,269 +167,6 @@ std::optional<BattleParticipantModel> HomePageState::currentBattleParticipant() 
         }
     }
     return std::nullopt;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The scene message state
-// ---------------------------------------------------------------------------------------------
-
-void HomePageState::syncSceneMessageState()
-{
-    const std::optional<SubLocationModel> &subLocation = m_client->subLocation();
-    // The NPC's quest dialogue phase joins the key with the character and quest dialogs; until
-    // then that part stays empty, so the key moves with the sub-location and the dialogue.
-    const QString phase;
-    const QString key = (subLocation ? subLocation->id : QString()) + u'|' + phase + u'|'
-                        + QString::number(m_client->questDialogueCounter());
-    if (key == m_sceneMessageKey) {
-        return;
-    }
-    m_sceneMessageKey = key;
-    m_npcDialogueMemory.clear();
-    m_handledQuestOfferIds.clear();
-    m_resourceEntrySubLocationId.reset();
-    scheduleResourceEntryDialog();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Resource points
-// ---------------------------------------------------------------------------------------------
-
-void HomePageState::scheduleResourceEntryDialog()
-{
-    if (m_client == nullptr || m_disposed) {
-        return;
-    }
-    const std::optional<CharacterModel> &character = m_client->character();
-    const std::optional<SubLocationModel> &subLocation = m_client->subLocation();
-    if ((character && character->cp < 1) || !subLocation
-        || (!subLocation->collection && !subLocation->chest) || m_resourceEntryDialogOpen
-        || m_resourceEntrySubLocationId == subLocation->id) {
-        return;
-    }
-    const QString id = subLocation->id;
-    m_resourceEntrySubLocationId = id;
-    m_resourceEntryDialogOpen = true;
-    m_ticker.addPostFrameCallback(this, [this, id] {
-        auto closed = [this] {
-            m_resourceEntryDialogOpen = false;
-            if (m_mounted && m_client != nullptr) {
-                scheduleResourceEntryDialog();
-            }
-        };
-        const std::optional<SubLocationModel> &now =
-            m_client != nullptr ? m_client->subLocation() : std::nullopt;
-        if (!m_mounted || !now || now->id != id) {
-            closed();
-            return;
-        }
-        if (now->collection) {
-            showCollectionEntryDialog(id, *now->collection, closed);
-        } else if (now->chest) {
-            showChestEntryDialog(id, *now->chest, closed);
-        } else {
-            closed();
-        }
-    });
-}
-
-qint64 HomePageState::unlockingSkillLevelFor(const ChestPointModel &chest) const
-{
-    qint64 level = 0;
-    if (m_client->character()) {
-        for (const UnlockingSkillModel &skill : m_client->character()->unlockingSkills) {
-            if (skill.id == chest.unlockingSkillId) {
-                level = std::max(level, skill.level);
-            }
-        }
-    }
-    return level;
-}
-
-qint64 HomePageState::collectionSkillLevelFor(const CollectionPointModel &point) const
-{
-    qint64 level = 0;
-    if (m_client->character()) {
-        for (const CollectionSkillModel &skill : m_client->character()->collectionSkills) {
-            if (skill.id == point.skillId) {
-                level = std::max(level, skill.level);
-            }
-        }
-    }
-    return level;
-}
-
-std::optional<EquipmentModel> HomePageState::collectionToolFor(
-    const CollectionPointModel &point) const
-{
-    const QString tool = collectionToolSkillIdFor(point);
-    if (tool.isEmpty() || !m_client->character()) {
-        return std::nullopt;
-    }
-    const QString slot = collectionToolSlotFor(tool);
-    for (const EquipmentModel &piece : m_client->character()->artisanEquipment) {
-        if (piece.collectionSkillId == tool
-            && normalizeArtisanEquipmentSlot(piece.artisanSlot, piece.collectionSkillId) == slot) {
-            return piece;
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<ResourceEntryFields> HomePageState::chestEntryFieldsFor(
-    const QString &subLocationId, const ChestPointModel &opened) const
-{
-    const std::optional<SubLocationModel> &subLocation = m_client->subLocation();
-    if (!subLocation || subLocation->id != subLocationId) {
-        return std::nullopt;
-    }
-    const ChestPointModel chest = subLocation->chest.value_or(opened);
-    ResourceEntryFields fields = chestEntryFields(
-        chest, unlockingSkillLevelFor(chest), m_client->chestOpening(), m_client->chestResult());
-    QPointer<GameClient> session(m_client);
-    fields.onExecute = [session, subLocationId] {
-        if (session && session->subLocation() && session->subLocation()->id == subLocationId) {
-            session->openChest();
-        }
-    };
-    return fields;
-}
-
-std::optional<ResourceEntryFields> HomePageState::collectionEntryFieldsFor(
-    const QString &subLocationId, const CollectionPointModel &opened) const
-{
-    const std::optional<SubLocationModel> &subLocation = m_client->subLocation();
-    if (!subLocation || subLocation->id != subLocationId) {
-        return std::nullopt;
-    }
-    const CollectionPointModel point = subLocation->collection.value_or(opened);
-    const std::optional<EquipmentModel> tool = collectionToolFor(point);
-    const bool equipped = collectionToolSkillIdFor(point).isEmpty() || tool.has_value();
-    std::optional<qint64> power;
-    if (tool && m_client->character()) {
-        power = m_client->character()->effectiveCollectionPowerFor(*tool);
-    }
-    ResourceEntryFields fields =
-        collectionEntryFields(point, collectionSkillLevelFor(point), equipped, power,
-                              m_client->collecting(), m_client->collectionResult());
-    QPointer<GameClient> session(m_client);
-    fields.onExecute = [session, subLocationId] {
-        if (session && session->subLocation() && session->subLocation()->id == subLocationId) {
-            session->startCollection();
-        }
-    };
-    return fields;
-}
-
-void HomePageState::showChestEntryDialog(const QString &subLocationId, const ChestPointModel &chest,
-                                         std::function<void()> closed)
-{
-    showResourceEntryDialog(
-        subLocationId,
-        [this, subLocationId, chest] { return chestEntryFieldsFor(subLocationId, chest); },
-        std::move(closed));
-}
-
-void HomePageState::showCollectionEntryDialog(const QString &subLocationId,
-                                              const CollectionPointModel &point,
-                                              std::function<void()> closed)
-{
-    showResourceEntryDialog(
-        subLocationId,
-        [this, subLocationId, point] { return collectionEntryFieldsFor(subLocationId, point); },
-        std::move(closed));
-}
-
-void HomePageState::showResourceEntryDialog(
-    const QString &subLocationId, std::function<std::optional<ResourceEntryFields>()> source,
-    std::function<void()> closed)
-{
-    toolkit::Navigator *navigator = m_page.context().navigator;
-    if (!m_mounted || navigator == nullptr) {
-        closed();
-        return;
-    }
-    auto dialogRef = std::make_shared<QPointer<QWidget>>();
-    // The dialog is a route of its own and may outlive the page: every step that needs the
-    // page checks that it is still there.
-    QPointer<HomePageState> self(this);
-    auto withLeave = [self, source = std::move(source), dialogRef, subLocationId] {
-        if (!self || !self->m_mounted) {
-            return std::optional<ResourceEntryFields>();
-        }
-        std::optional<ResourceEntryFields> fields = source();
-        if (fields) {
-            fields->onLeave = [self, dialogRef, subLocationId] {
-                if (self) {
-                    self->closeResourceEntryDialog(*dialogRef, subLocationId);
-                } else if (*dialogRef) {
-                    removeGameDialogRoute(*dialogRef);
-                }
-            };
-        }
-        return fields;
-    };
-    // Once the player is elsewhere the dialog closes itself after the next frame; nothing is
-    // left in that case.
-    auto gone = [dialogRef] {
-        toolkit::Navigator *on = *dialogRef ? toolkit::Navigator::of(*dialogRef) : nullptr;
-        if (on == nullptr) {
-            return;
-        }
-        on->ticker().addPostFrameCallback(*dialogRef, [dialogRef] {
-            if (*dialogRef) {
-                removeGameDialogRoute(*dialogRef);
-            }
-        });
-    };
-    auto *dialog = new ResourceEntryDialog(withLeave, gone);
-    *dialogRef = dialog;
-    connect(m_client, &GameClient::changed, dialog, &ResourceEntryDialog::refresh);
-    showGameDialog(*navigator, dialog, this,
-                   [closed = std::move(closed)](const QVariant &) { closed(); });
-}
-
-void HomePageState::closeResourceEntryDialog(QWidget *dialog, const QString &subLocationId)
-{
-    QPointer<toolkit::Route> route = dialog != nullptr ? toolkit::Route::of(dialog) : nullptr;
-    // A second press while the dialog already closes does nothing more.
-    if (!route || !route->isActive()) {
-        return;
-    }
-    toolkit::Navigator *navigator = route->navigator();
-    if (navigator != nullptr && navigator->topRoute() == route) {
-        navigator->pop();
-    } else if (navigator != nullptr) {
-        navigator->removeRoute(route);
-    }
-    m_ticker.addPostFrameCallback(this, [this, route, subLocationId] {
-        leaveAfterResourceDialogDismissed(route, subLocationId);
-    });
-}
-
-void HomePageState::leaveAfterResourceDialogDismissed(QPointer<toolkit::Route> route,
-                                                      const QString &subLocationId)
-{
-    if (!m_mounted) {
-        return;
-    }
-    const std::optional<toolkit::Animator::Status> status =
-        route ? route->animationStatus() : std::nullopt;
-    if (!status || *status == toolkit::Animator::Status::Dismissed) {
-        leaveResourceSubLocation(subLocationId);
-        return;
-    }
-    m_ticker.addPostFrameCallback(this, [this, route, subLocationId] {
-        leaveAfterResourceDialogDismissed(route, subLocationId);
-    });
-}
-
-void HomePageState::leaveResourceSubLocation(const QString &subLocationId)
-{
-    if (m_client != nullptr && m_client->subLocation()
-        && m_client->subLocation()->id == subLocationId) {
-        m_client->leaveSubLocation();
-    }
 }
 
 void HomePageState::syncChestTrapFeedback()

@@ -1,9 +1,9 @@
 // The scene content: the background, the scene pane with its layers, the action bar and the
 // quick actions, and the location travel screen.
 
-#include "core/assets/asset_mappings.h"
+#include "features/home/kit/scene_window.h"
 #include "features/home/presentation/home_page_state.h"
-#include "features/home/presentation/scene_window.h"
+#include "services/assets/asset_mappings.h"
 
 #include <QWidget>
 
@@ -19,6 +19,11 @@ bool HomePageState::isStoreScene() const
 bool HomePageState::isTavernRecoveryScene() const
 {
     return isStoreScene() && m_client->shop() && m_client->shop()->kind == shopKind::kTavern;
+}
+
+bool HomePageState::isBazaarScene() const
+{
+    return m_client->subLocation() && m_client->subLocation()->activityType == u"market";
 }
 
 bool HomePageState::isNpcScene() const
@@ -89,35 +94,46 @@ QString HomePageState::locationBackgroundPath() const
 
 SceneMenuActions HomePageState::sceneMenuActions()
 {
+    const OpenerTable &t = m_openers;
     return SceneMenuActions{
-        .locationMove = [this] { showLocationSelector(); },
-        .subLocationMove = [this] { showSubLocationSelector(); },
-        .inventory = [this] { showInventoryDialog(); },
-        .skills = [this] { showSkillsDialog(); },
-        .battleLogic = [this] { showBattleLogicEditor(); },
-        .craft = [this] { showCraftDialog(); },
-        .quest = [this] { showQuestDialog(); },
-        .statusDetails = [this] { showStatusDetails(); },
-        .goldPurchase = [this] { showGoldPurchaseDialog(); },
-        .social = [this] { showSocialDialog(); },
-        .reputation = [this] { showReputationDialog(); },
-        .settings = [this] { showSettings(); },
-        .friendRequests = [this] { showFriendRequestDialog(); },
+        .locationMove = [&t] { t.showLocationSelector(); },
+        .subLocationMove = [&t] { t.showSubLocationSelector(); },
+        .inventory = [&t] { t.showInventoryDialog(); },
+        .skills = [&t] { t.showSkillsDialog(); },
+        .battleLogic = [&t] { t.showBattleLogicEditor(); },
+        .craft = [&t] { t.showCraftDialog(); },
+        .quest = [&t] { t.showQuestDialog(); },
+        .statusDetails = [&t] { t.showStatusDetails(); },
+        .goldPurchase = [&t] { t.showGoldPurchaseDialog(); },
+        .social = [&t] { t.showSocialDialog(); },
+        .reputation = [&t] { t.showReputationDialog(); },
+        .settings = [&t] { t.showSettings(); },
+        .friendRequests = [&t] { t.showFriendRequestDialog(); },
     };
 }
+
+namespace {
+
+// A group's window for a slot of the scene, or none when no group fills it.
+SceneWindow *buildGroupWindow(const SceneWindowBuilder &builder, QWidget *parent)
+{
+    return builder ? builder(parent) : nullptr;
+}
+
+}  // namespace
 
 QWidget *HomePageState::buildSceneContent(QWidget *parent)
 {
     m_scenePane = new ScenePane(sceneMenuActions());
     m_sceneView = new SceneContent(m_scenePane, parent);
     m_scenePane->setWindows(SceneWindows{
-        .statusPanel = buildStatusPanel(m_scenePane),
-        .npcMessageWindow = buildNpcMessageWindow(m_scenePane),
+        .statusPanel = buildGroupWindow(m_openers.buildStatusPanel, m_scenePane),
+        .npcMessageWindow = buildGroupWindow(m_openers.buildNpcMessageWindow, m_scenePane),
         .battleCloseAction = buildBattleCloseAction(m_scenePane),
         .battleStatusWindow = buildBattleStatusWindow(m_scenePane),
         .battleMessageWindow = buildBattleMessageWindow(m_scenePane),
     });
-    m_chatPane = buildChatPane(m_sceneView);
+    m_chatPane = buildGroupWindow(m_openers.buildChatPane, m_sceneView);
     m_sceneView->setChatPane(m_chatPane);
     // The effect and the monster's shake move with their animations, between refreshes.
     connect(m_battleActionEffectController, &toolkit::Animator::valueChanged, m_scenePane,
@@ -164,7 +180,7 @@ void HomePageState::refreshSceneContent()
          {windows.statusPanel, windows.npcMessageWindow, windows.battleCloseAction,
           windows.battleStatusWindow, windows.battleMessageWindow, m_chatPane}) {
         if (window != nullptr) {
-            window->refreshFrom(*this);
+            window->refresh();
         }
     }
     // A window that grew or shrank is stacked again.

@@ -4,7 +4,7 @@
 #include "features/home/presentation/home_page_state.h"
 
 #include "features/home/presentation/home_page.h"
-#include "features/home/presentation/home_theme.h"
+#include "features/home/presentation/page_theme.h"
 #include "toolkit/navigator.h"
 
 #include <QPainter>
@@ -45,7 +45,7 @@ private:
 }  // namespace
 
 HomePageState::HomePageState(HomePage &page)
-    : QObject(&page),
+    : DialogContext(&page),
       m_page(page),
       m_ticker(*page.context().ticker),
       m_messageRefreshTimer(m_ticker),
@@ -55,9 +55,7 @@ HomePageState::HomePageState(HomePage &page)
               toolkit::Navigator *navigator = toolkit::Navigator::of(&m_page);
               return navigator != nullptr ? navigator->overlay() : nullptr;
           },
-          [this] { return m_mounted; }),
-      m_chatInputController(std::make_unique<TextController>()),
-      m_bazaarSearchQueryController(std::make_unique<TextController>())
+          [this] { return m_mounted; })
 {
 }
 
@@ -68,7 +66,7 @@ HomePageState::~HomePageState()
 
 void HomePageState::initState()
 {
-    const app::ScreenContext &context = m_page.context();
+    const ScreenContext &context = m_page.context();
     // 1. The client: the one given, or one of the page's own that is never started.
     m_ownsClient = context.gameClient == nullptr;
     if (m_ownsClient) {
@@ -116,7 +114,10 @@ void HomePageState::initState()
             &HomePageState::handleDeathFlashStatus);
     // 10. Nothing that happened before the screen opened is presented.
     seedPresentationMarkers();
-    // 11. Listen to the client.
+    // 11. The groups' entries of the opener table, and the listener's steps; listen to the
+    // client.
+    fillOpenerTable();
+    m_listenerSteps = listenerSteps();
     connect(m_client, &GameClient::changed, this, &HomePageState::onClientChanged);
     m_refresh = std::make_unique<toolkit::RefreshScheduler>(m_ticker, this, [this] { refresh(); });
     buildBody();
@@ -130,7 +131,7 @@ void HomePageState::initState()
     // 14. After the first frame, the start-up announcement check.
     m_ticker.addPostFrameCallback(this, [this] {
         if (m_mounted) {
-            maybeShowStartupAnnouncementToast();
+            m_openers.maybeShowStartupAnnouncementToast();
         }
     });
     // The first refresh runs now, before any change of the session.
@@ -149,9 +150,9 @@ void HomePageState::seedPresentationMarkers()
     m_lastEffectBattleActionCounter = client.battleActionCounter();
     m_lastEffectBattleCompletedCounter = client.battleCompletedCounter();
     m_lastEffectBattleActionKey = actionKey;
-    m_lastNonCombatAbilityCounter = client.abilityUsedCounter();
+    m_memory.lastNonCombatAbilityCounter = client.abilityUsedCounter();
     m_lastChestTrapCounter = client.chestTrapCounter();
-    m_lastBazaarProceedsCounter = client.bazaarProceedsCounter();
+    m_memory.bazaarProceeds.lastCounter = client.bazaarProceedsCounter();
     // The message counter is not seeded: a message the client holds now is shown by the
     // first notification.
 }
@@ -166,9 +167,9 @@ HomePageState::Markers HomePageState::markers() const
         .lastEffectBattleActionCounter = m_lastEffectBattleActionCounter,
         .lastEffectBattleCompletedCounter = m_lastEffectBattleCompletedCounter,
         .lastEffectBattleActionKey = m_lastEffectBattleActionKey,
-        .lastNonCombatAbilityCounter = m_lastNonCombatAbilityCounter,
+        .lastNonCombatAbilityCounter = m_memory.lastNonCombatAbilityCounter,
         .lastChestTrapCounter = m_lastChestTrapCounter,
-        .lastBazaarProceedsCounter = m_lastBazaarProceedsCounter,
+        .lastBazaarProceedsCounter = m_memory.bazaarProceeds.lastCounter,
     };
 }
 
@@ -178,7 +179,7 @@ void HomePageState::startMessageRefreshTimer()
         if (!m_mounted) {
             return;
         }
-        refreshMessageNotifications();
+        m_openers.refreshMessageNotifications();
         startMessageRefreshTimer();
     });
 }
@@ -212,8 +213,8 @@ void HomePageState::dispose()
     // 1. Stop listening.
     disconnect(m_client, &GameClient::changed, this, nullptr);
     // 2. The text controllers of the chat input and the bazaar search.
-    m_chatInputController.reset();
-    m_bazaarSearchQueryController.reset();
+    m_memory.chatInput = {};
+    m_memory.bazaarSearch = {};
     // 3. The travel and refresh timers.
     m_locationTravelTimer.reset();
     m_messageRefreshTimer.cancel();
@@ -244,6 +245,35 @@ void HomePageState::dispose()
         m_ownedClient->dispose();
         m_ownedClient.reset();
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The dialogs' context
+// ---------------------------------------------------------------------------------------------
+
+toolkit::Navigator &HomePageState::navigator() const
+{
+    return *m_page.context().navigator;
+}
+
+platform::PlatformRegistry *HomePageState::platform() const
+{
+    return m_page.context().platform;
+}
+
+const HomePageParams &HomePageState::params() const
+{
+    return m_page.params();
+}
+
+void HomePageState::showClientToast(const QString &message, GameMessageSeverity severity)
+{
+    m_clientToast.show(message, severity);
+}
+
+void HomePageState::clearClientToast()
+{
+    m_clientToast.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

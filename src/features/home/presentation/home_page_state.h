@@ -1,33 +1,32 @@
 #pragma once
 
-// The state behind the game screen (internal to the home page and its companion files). One
-// class whose members are declared here, all of them, and whose definitions are split by
-// concern:
+// The state behind the game screen (internal to the home page and its companion files). It
+// is the dialogs' context (DialogContext): the dialog groups see the screen through that
+// narrow view only. Its members are declared here and defined in source files by concern:
 //
 //   home_page_state.cpp    construction, start-up, teardown, the page body and its refresh
-//   home_page_sync.cpp     the change listener and its steps in their fixed order, the scene
-//                          transition, the battle keys and scene predicates it reads
+//   home_page_sync.cpp     the change listener's steps in their fixed order, the scene
+//                          transition, the scene message state, the battle keys and scene
+//                          predicates
+//   home_page_groups.cpp   the opener table: what each dialog group lends the screen
 //   home_page_scene.cpp    the scene content, the scene pane, the action bar, the quick actions
 //                          and the location travel screen
-//   home_page_travel.cpp   the location and sub-location selectors and the travel sequence
+//   home_page_travel.cpp   the location travel
 //   home_page_battle.cpp   the battle presentation: action effect, hit life cycle, flashes,
 //                          shakes, sounds, the battle clock and the death flash
 //   home_page_battle_windows.cpp
-//                          the battle windows and the chest and collection entry dialogs
-//   home_page_hooks.cpp    the hooks of the dialog subsystems (character and quest, market and
-//                          social, account and support), empty until those subsystems land
-//   home_page_shared.cpp   the toast and the shared readers of the session (display list,
-//                          bazaar scene, shop names)
+//                          the battle windows and the chest trap's feedback
 //
-// The dialog subsystems add their methods and fields to this class in their own sources.
+// The dialog groups live in folders of their own under features/home and are reached through
+// the opener table (home_page_groups.cpp); they add nothing to this class.
 
 #include "features/game/application/game_client.h"
+#include "features/home/kit/battle_display.h"
+#include "features/home/kit/client_toast.h"
+#include "features/home/kit/dialog_context.h"
+#include "features/home/kit/session_revisions.h"
 #include "features/home/presentation/battle_effect_painter.h"
-#include "features/home/presentation/battle_windows.h"
-#include "features/home/presentation/client_toast.h"
-#include "features/home/presentation/resource_entry_dialog.h"
 #include "features/home/presentation/scene_widgets.h"
-#include "features/home/presentation/session_revisions.h"
 #include "toolkit/animator.h"
 #include "toolkit/navigator.h"
 #include "toolkit/refresh_scheduler.h"
@@ -35,9 +34,9 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QStringList>
 #include <QStringView>
 
@@ -54,13 +53,7 @@ namespace home {
 class HomePage;
 class SceneWindow;
 
-// The text being typed in a field whose widget may be made and dropped by rebuilds.
-struct TextController
-{
-    QString text;
-};
-
-class HomePageState : public QObject
+class HomePageState : public DialogContext
 {
     Q_OBJECT
 
@@ -81,8 +74,41 @@ public:
         m_stepObserver = std::move(observer);
     }
 
-    GameClient &client() const { return *m_client; }
     bool ownsClient() const { return m_ownsClient; }
+
+    // ---- The dialogs' context (DialogContext) -----------------------------------------------
+    GameClient &client() const override { return *m_client; }
+    toolkit::Navigator &navigator() const override;
+    toolkit::Ticker &ticker() const override { return m_ticker; }
+    BackgroundMusicController *music() const override { return m_backgroundMusicController; }
+    BattleSoundEffectsController *soundEffects() const override
+    {
+        return m_battleSoundEffectsController;
+    }
+    platform::PlatformRegistry *platform() const override;
+    const HomePageParams &params() const override;
+    OpenerTable &openers() override { return m_openers; }
+    ScreenMemory &memory() override { return m_memory; }
+    // Mounted, with its session still there (the root may discard it before the page goes).
+    bool isShown() const override { return m_mounted && m_client != nullptr; }
+    void showClientToast(const QString &message, GameMessageSeverity severity) override;
+    bool isBattleScene() const override;
+    bool isStoreScene() const override;
+    bool isTavernRecoveryScene() const override;
+    bool isBazaarScene() const override;
+    bool isNpcScene() const override;
+    QString battlePresentationStatus(const BattleModel &battle) const override;
+    quint64 presentationRevision() const override { return m_presentationRevision; }
+    toolkit::Animator *connectionRotationController() const override
+    {
+        return m_connectionRotationController;
+    }
+    void flashScreen(const QColor &color) override;
+    // Closes `dialog` and runs the travel: the travel screen for 10 s, then the location change
+    // (through `transitionTargetId` when a target leads there). Nothing while a travel runs.
+    void startLocationTravel(
+        QWidget *dialog, const LocationModel &location,
+        const std::optional<QString> &transitionTargetId = std::nullopt) override;
 
     // ---- Scene transition -------------------------------------------------------------------
     // Location id | sub-location id | battle id | battle presentation status.
@@ -93,30 +119,21 @@ public:
     QString lastSceneTransitionKey() const { return m_lastSceneTransitionKey; }
 
     // ---- Battle keys and scene predicates ---------------------------------------------------
-    static std::optional<QString> battleActionKey(const std::optional<BattleActionModel> &action);
+    static std::optional<QString> battleActionKey(const std::optional<BattleActionModel> &action)
+    {
+        return home::battleActionKey(action);
+    }
     std::optional<QString> battleVictorySoundKey(const std::optional<BattleModel> &battle) const;
-    QString battlePresentationStatus(const BattleModel &battle) const;
     bool isBattleEnemyHitPending(const BattleModel &battle) const;
     bool hasPendingBattleDamageLogs(const BattleModel &battle) const;
-    bool isBattleScene() const;
     bool isBattleDisplayScene() const;
 
     // ---- The toast --------------------------------------------------------------------------
-    void showClientToast(const QString &message, GameMessageSeverity severity);
     void clearClientToast();
     ClientToast &clientToast() { return m_clientToast; }
 
-    // ---- Shared readers of the session ------------------------------------------------------
-    QList<InventoryItemModel> inventoryItemsForDisplay() const;
-    bool isBazaarScene() const;
-    QString shopItemName(const QString &itemId) const;
-
     // ---- What the tests and the gallery read ------------------------------------------------
     toolkit::Animator *sceneTransitionController() const { return m_sceneTransitionController; }
-    toolkit::Animator *connectionRotationController() const
-    {
-        return m_connectionRotationController;
-    }
     qint64 lastShownMessageCounter() const { return m_lastShownMessageCounter; }
     const std::optional<QString> &deferredMessage() const { return m_deferredMessage; }
     std::optional<GameMessageSeverity> deferredMessageSeverity() const
@@ -151,7 +168,6 @@ public:
     // a flash ends, the battle clock ticks). It raises this revision and asks for a refresh;
     // the scene's parts compare it as they compare the client's domain revisions.
     void requestRebuild();
-    quint64 presentationRevision() const { return m_presentationRevision; }
 
     // ---- Read by the scene pane (defined in home_page_battle.cpp) ---------------------------
     const std::optional<BattleActionVisual> &battleActionVisual() const
@@ -168,11 +184,6 @@ public:
     toolkit::Animator *battleMonsterShakeAnimator() const { return m_battleMonsterShakeController; }
 
     // ---- Scene pane (home_page_scene.cpp) ---------------------------------------------------
-    // The scene predicates: a shop's sub-location; a tavern's; a sub-location with an NPC
-    // outside a battle scene.
-    bool isStoreScene() const;
-    bool isTavernRecoveryScene() const;
-    bool isNpcScene() const;
     // What decides the scene pane's layers now, and what the pane is given to show.
     SceneFacts sceneFacts() const;
     ScenePaneInputs scenePaneInputs() const;
@@ -181,38 +192,8 @@ public:
     SceneContent *sceneView() const { return m_sceneView; }
     ScenePane *scenePane() const { return m_scenePane; }
     LocationTravelOverlay *locationTravelView() const { return m_travelView; }
-    // The openers and builders of the neighbouring dialog subsystems that the scene calls;
-    // empty until those subsystems land (home_page_hooks.cpp). A builder that gives no window
-    // leaves its slot empty.
-    void showInventoryDialog();
-    void showSkillsDialog();
-    void showBattleLogicEditor();
-    void showCraftDialog();
-    void showQuestDialog();
-    void showStatusDetails();
-    void showGoldPurchaseDialog();
-    void showSocialDialog();
-    void showReputationDialog();
-    void showSettings();
-    void showFriendRequestDialog();
-    SceneWindow *buildStatusPanel(QWidget *parent);
-    SceneWindow *buildNpcMessageWindow(QWidget *parent);
-    SceneWindow *buildChatPane(QWidget *parent);
 
-    // ---- Selectors and travel (home_page_travel.cpp) ----------------------------------------
-    // The action bar's "移動する": the region map, or the dungeon map on a dungeon floor; it
-    // follows every change of the client until it closes.
-    void showLocationSelector();
-    // The action bar's "訪問する": the current location's targets as they stood when it opened.
-    void showSubLocationSelector();
-    // Closes `dialog` and runs the travel: the travel screen for 10 s, then the location change
-    // (through `transitionTargetId` when a target leads there). Nothing while a travel runs.
-    void startLocationTravel(QWidget *dialog, const LocationModel &location,
-                             const std::optional<QString> &transitionTargetId = std::nullopt);
-    // The first location of the client's list with that id; none for an empty id.
-    std::optional<LocationModel> locationByID(const QString &id) const;
-    // Connected and no room change pending.
-    bool isTravelEnabled() const;
+    // ---- Travel (home_page_travel.cpp) ------------------------------------------------------
     const std::optional<LocationModel> &locationTravelTarget() const
     {
         return m_locationTravelTarget;
@@ -223,7 +204,7 @@ public:
         return m_locationTravelTargetId;
     }
 
-    // ---- Battle windows and resource entry (home_page_battle_windows.cpp) -------------------
+    // ---- Battle windows (home_page_battle_windows.cpp) --------------------------------------
     // The scene pane hosts these while a battle exists; each refreshes itself in place.
     SceneWindow *buildBattleCloseAction(QWidget *parent);
     SceneWindow *buildBattleStatusWindow(QWidget *parent);
@@ -255,25 +236,7 @@ public:
     std::optional<BattleParticipantModel> currentBattleParticipant() const;
     // The clock the elapsed battle time is read from (tests set a fixed one).
     void setBattleClock(std::function<QDateTime()> clock) { m_battleClock = std::move(clock); }
-
-    // Resource points: the entry dialog of the current sub-location's chest or collection
-    // point, opened after the next frame once per visit.
-    void scheduleResourceEntryDialog();
-    qint64 unlockingSkillLevelFor(const ChestPointModel &chest) const;
-    qint64 collectionSkillLevelFor(const CollectionPointModel &point) const;
-    std::optional<EquipmentModel> collectionToolFor(const CollectionPointModel &point) const;
-    // The dialog's fields while the player is in `subLocationId`; none once they left.
-    std::optional<ResourceEntryFields> chestEntryFieldsFor(const QString &subLocationId,
-                                                           const ChestPointModel &opened) const;
-    std::optional<ResourceEntryFields> collectionEntryFieldsFor(
-        const QString &subLocationId, const CollectionPointModel &opened) const;
-    const std::optional<QString> &resourceEntrySubLocationId() const
-    {
-        return m_resourceEntrySubLocationId;
-    }
-    bool isResourceEntryDialogOpen() const { return m_resourceEntryDialogOpen; }
     bool isChestTrapShakeActive() const { return m_chestTrapShakeActive; }
-    const QString &sceneMessageKey() const { return m_sceneMessageKey; }
 
     // ---- Battle presentation (home_page_battle.cpp) -----------------------------------------
     // Damage of `action` to the player's character: its single target, or its entry among
@@ -302,12 +265,26 @@ public:
 private:
     friend class HomePage;
 
-    // Runs one step of the listener, reporting it first.
-    void runStep(QStringView name, void (HomePageState::*step)());
+    // One step of the change listener: its name (reported to the step observer) and its run.
+    struct ListenerStep
+    {
+        QStringView name;
+        std::function<void()> run;
+    };
+    // The steps of every notification, in their fixed order; the groups' steps run through
+    // the opener table in their places.
+    QList<ListenerStep> listenerSteps();
+    // The groups' entries of the opener table (home_page_groups.cpp).
+    void fillOpenerTable();
+
     void seedPresentationMarkers();
     void trackConnection();
     void handleMessage();
     void startMessageRefreshTimer();
+    // The scene message key (sub-location | the NPC's quest dialogue phase | the dialogue
+    // counter): when it moves, the dialogue memory starts afresh and the sub-location's
+    // resource entry dialog may be offered again.
+    void syncSceneMessageState();
 
     // The body: bottom to top, the scene, the scene fade, the travel overlay, the battle
     // flash and the death flash; translated by the screen shake.
@@ -348,30 +325,7 @@ private:
     // due a whole number of seconds after the start, so late ticks do not add up.
     qint64 m_battleDurationStartMs = 0;
     qint64 m_battleDurationTicks = 0;
-    // ---- Resource points (home_page_battle_windows.cpp) -------------------------------------
     void syncChestTrapFeedback();
-    // Open the dialog; `closed` runs once it has closed.
-    void showChestEntryDialog(const QString &subLocationId, const ChestPointModel &chest,
-                              std::function<void()> closed);
-    void showCollectionEntryDialog(const QString &subLocationId, const CollectionPointModel &point,
-                                   std::function<void()> closed);
-    void showResourceEntryDialog(const QString &subLocationId,
-                                 std::function<std::optional<ResourceEntryFields>()> source,
-                                 std::function<void()> closed);
-    // Closes the dialog, then, once its closing has ended, leaves the sub-location.
-    void closeResourceEntryDialog(QWidget *dialog, const QString &subLocationId);
-    void leaveAfterResourceDialogDismissed(QPointer<toolkit::Route> route,
-                                           const QString &subLocationId);
-    void leaveResourceSubLocation(const QString &subLocationId);
-    // ---- Character and quest dialogs --------------------------------------------------------
-    void syncSceneMessageState();
-    void maybeReturnToQuestBoardAfterAccept();
-    void syncNonCombatAbilityFeedback();
-    // ---- Market and social dialogs ----------------------------------------------------------
-    void scheduleBazaarProceedsDialog();
-    // ---- Account and support dialogs --------------------------------------------------------
-    void refreshMessageNotifications();
-    void maybeShowStartupAnnouncementToast();
     // ---- The scene's parts (home_page_scene.cpp) --------------------------------------------
     QWidget *buildSceneContent(QWidget *parent);
     QWidget *buildLocationTravelOverlay(QWidget *parent);
@@ -379,13 +333,10 @@ private:
     SceneMenuActions sceneMenuActions();
     void refreshLocationTravelView();
 
-    // ---- Fields of the selectors and travel (home_page_travel.cpp) --------------------------
+    // ---- The travel (home_page_travel.cpp) --------------------------------------------------
     // The end of the travel screen: the location change and the held message.
     void finishLocationTravel();
 
-    // ---- Fields of the battle windows and resource entry ------------------------------------
-    // The last scene message key (sub-location | quest dialogue phase | dialogue counter).
-    QString m_sceneMessageKey;
     std::function<QDateTime()> m_battleClock;
 
     // ---- Fields of the scene pane -----------------------------------------------------------
@@ -399,8 +350,13 @@ private:
     HomePage &m_page;
     toolkit::Ticker &m_ticker;
     std::function<void(QStringView)> m_stepObserver;
+    QList<ListenerStep> m_listenerSteps;
     bool m_mounted = false;
     bool m_disposed = false;
+
+    // What the screen keeps for its dialogs.
+    OpenerTable m_openers;
+    ScreenMemory m_memory;
 
     // Client and lent services.
     // Guarded: the root state may discard its session before a deferred delete of the page.
@@ -468,21 +424,6 @@ private:
     int m_deathFlashCycles = 0;
     bool m_chestTrapShakeActive = false;
     qint64 m_lastChestTrapCounter = 0;
-
-    // Made here for the dialog subsystems.
-    std::unique_ptr<TextController> m_chatInputController;
-    std::unique_ptr<TextController> m_bazaarSearchQueryController;
-    QSet<QString> m_npcDialogueMemory;
-    QSet<QString> m_handledQuestOfferIds;
-    qint64 m_lastNonCombatAbilityCounter = 0;
-    bool m_supportRefreshInFlight = false;
-    bool m_startupAnnouncementChecked = false;
-    QList<BazaarProceedsModel> m_bazaarProceedsQueue;
-    bool m_bazaarProceedsDialogOpen = false;
-    bool m_bazaarProceedsDialogScheduled = false;
-    qint64 m_lastBazaarProceedsCounter = 0;
-    std::optional<QString> m_resourceEntrySubLocationId;
-    bool m_resourceEntryDialogOpen = false;
 
     quint64 m_presentationRevision = 0;
 

@@ -1,19 +1,38 @@
 // The reaction of the game screen to every change of the session: the steps in their fixed
-// order, connection tracking, the message toast, and the scene transition with the keys and
-// predicates it reads.
+// order, connection tracking, the message toast, the scene message state, and the scene
+// transition with the keys and predicates it reads.
 
 #include "features/home/presentation/home_page_state.h"
 
 #include "features/home/presentation/home_page.h"
+#include "features/home/world/resource_entry_dialog.h"
 
 namespace home {
 
-void HomePageState::runStep(QStringView name, void (HomePageState::*step)())
+QList<HomePageState::ListenerStep> HomePageState::listenerSteps()
 {
-    if (m_stepObserver) {
-        m_stepObserver(name);
-    }
-    (this->*step)();
+    const auto own = [this](void (HomePageState::*step)()) {
+        return [this, step] { (this->*step)(); };
+    };
+    const auto group = [](const Opener<> &step) { return [&step] { step(); }; };
+    return {
+        {u"syncBattleActionEffect", own(&HomePageState::syncBattleActionEffect)},
+        {u"syncBattleMusicPresentation", own(&HomePageState::syncBattleMusicPresentation)},
+        {u"syncBattleDurationTimer", own(&HomePageState::syncBattleDurationTimer)},
+        {u"syncSceneTransition", own(&HomePageState::syncSceneTransition)},
+        {u"syncSceneMessageState", own(&HomePageState::syncSceneMessageState)},
+        {u"scheduleBazaarProceedsDialog", group(m_openers.scheduleBazaarProceedsDialog)},
+        {u"maybeReturnToQuestBoardAfterAccept",
+         group(m_openers.maybeReturnToQuestBoardAfterAccept)},
+        {u"syncBattleFlash", own(&HomePageState::syncBattleFlash)},
+        {u"syncBattleSoundEffects", own(&HomePageState::syncBattleSoundEffects)},
+        {u"syncChestTrapFeedback", own(&HomePageState::syncChestTrapFeedback)},
+        {u"syncNonCombatAbilityFeedback", group(m_openers.syncNonCombatAbilityFeedback)},
+        {u"syncDeathFlash", own(&HomePageState::syncDeathFlash)},
+        {u"trackConnection", own(&HomePageState::trackConnection)},
+        {u"handleMessage", own(&HomePageState::handleMessage)},
+        {u"maybeShowStartupAnnouncementToast", group(m_openers.maybeShowStartupAnnouncementToast)},
+    };
 }
 
 void HomePageState::onClientChanged()
@@ -21,23 +40,12 @@ void HomePageState::onClientChanged()
     if (m_disposed) {
         return;
     }
-    runStep(u"syncBattleActionEffect", &HomePageState::syncBattleActionEffect);
-    runStep(u"syncBattleMusicPresentation", &HomePageState::syncBattleMusicPresentation);
-    runStep(u"syncBattleDurationTimer", &HomePageState::syncBattleDurationTimer);
-    runStep(u"syncSceneTransition", &HomePageState::syncSceneTransition);
-    runStep(u"syncSceneMessageState", &HomePageState::syncSceneMessageState);
-    runStep(u"scheduleBazaarProceedsDialog", &HomePageState::scheduleBazaarProceedsDialog);
-    runStep(u"maybeReturnToQuestBoardAfterAccept",
-            &HomePageState::maybeReturnToQuestBoardAfterAccept);
-    runStep(u"syncBattleFlash", &HomePageState::syncBattleFlash);
-    runStep(u"syncBattleSoundEffects", &HomePageState::syncBattleSoundEffects);
-    runStep(u"syncChestTrapFeedback", &HomePageState::syncChestTrapFeedback);
-    runStep(u"syncNonCombatAbilityFeedback", &HomePageState::syncNonCombatAbilityFeedback);
-    runStep(u"syncDeathFlash", &HomePageState::syncDeathFlash);
-    runStep(u"trackConnection", &HomePageState::trackConnection);
-    runStep(u"handleMessage", &HomePageState::handleMessage);
-    runStep(u"maybeShowStartupAnnouncementToast",
-            &HomePageState::maybeShowStartupAnnouncementToast);
+    for (const ListenerStep &step : std::as_const(m_listenerSteps)) {
+        if (m_stepObserver) {
+            m_stepObserver(step.name);
+        }
+        step.run();
+    }
     if (m_mounted) {
         if (m_stepObserver) {
             m_stepObserver(u"requestRebuild");
@@ -55,7 +63,7 @@ void HomePageState::trackConnection()
     if (!m_wasConnected) {
         m_wasConnected = true;
         // Reports and inquiries are reloaded on every connection and reconnection.
-        refreshMessageNotifications();
+        m_openers.refreshMessageNotifications();
     }
 }
 
@@ -85,6 +93,29 @@ void HomePageState::handleMessage()
         return;
     }
     showClientToast(*message, severity);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The scene message state
+// ---------------------------------------------------------------------------------------------
+
+void HomePageState::syncSceneMessageState()
+{
+    const std::optional<SubLocationModel> &subLocation = m_client->subLocation();
+    // The NPC's quest dialogue phase joins the key with the quest dialogs; until then that part
+    // stays empty, so the key moves with the sub-location and the dialogue.
+    const QString phase;
+    const QString key = (subLocation ? subLocation->id : QString()) + u'|' + phase + u'|'
+                        + QString::number(m_client->questDialogueCounter());
+    DialogueMemory &dialogue = m_memory.dialogue;
+    if (key == dialogue.phaseKey) {
+        return;
+    }
+    dialogue.phaseKey = key;
+    dialogue.lineIndex = 0;
+    dialogue.handledOfferIds.clear();
+    m_memory.resourceEntrySubLocationId.reset();
+    scheduleResourceEntryDialog(*this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -141,25 +172,6 @@ bool HomePageState::isSameBattleTransition(const QString &previous, const QStrin
 // ---------------------------------------------------------------------------------------------
 // Battle keys and scene predicates
 // ---------------------------------------------------------------------------------------------
-
-std::optional<QString> HomePageState::battleActionKey(
-    const std::optional<BattleActionModel> &action)
-{
-    if (!action) {
-        return std::nullopt;
-    }
-    const qint64 micros = action->occurredAt.toMSecsSinceEpoch() * 1000;
-    return QStringList{action->battleId,
-                       action->actorType,
-                       action->actorId,
-                       action->actionId,
-                       action->targetType,
-                       action->targetId,
-                       QString::number(action->damage),
-                       action->element,
-                       QString::number(micros)}
-        .join(u'|');
-}
 
 std::optional<QString> HomePageState::battleVictorySoundKey(
     const std::optional<BattleModel> &battle) const

@@ -1,9 +1,9 @@
 #include "features/home/presentation/scene_layout.h"
 
-#include "core/assets/asset_mappings.h"
 #include "core/text/text_utils.h"
 #include "features/home/presentation/battle_effect_painter.h"
-#include "features/home/presentation/home_theme.h"
+#include "features/home/presentation/page_theme.h"
+#include "services/assets/asset_mappings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
 #include "features/home/presentation/scene_widgets.h"
 
-#include "core/assets/asset_mappings.h"
-#include "features/home/presentation/common_controls.h"
-#include "features/home/presentation/dialog_kit.h"
-#include "features/home/presentation/home_theme.h"
-#include "features/home/presentation/image_buttons.h"
-#include "features/home/presentation/scene_window.h"
-#include "toolkit/cover.h"
+#include "features/home/kit/common_controls.h"
+#include "features/home/kit/dialog_kit.h"
+#include "features/home/kit/image_buttons.h"
+#include "features/home/kit/scene_window.h"
+#include "features/home/presentation/page_theme.h"
+#include "services/assets/asset_mappings.h"
 #include "toolkit/device_pixels.h"
+#include "toolkit/input_absorber.h"
 #include "toolkit/text_label.h"
 #include "toolkit/theme.h"
 
@@ -50,37 +50,6 @@ QRectF scaled(const QRectF &rect, qreal ratio)
 {
     return QRectF(rect.topLeft() * ratio, rect.size() * ratio);
 }
-
-// Takes every press, wheel turn and touch over the pane, so that none reaches its layers.
-class InputAbsorber final : public QWidget
-{
-public:
-    explicit InputAbsorber(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("scene-input-absorber"));
-        toolkit::setCoversBeneath(this);
-    }
-
-protected:
-    bool event(QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::ContextMenu:
-            event->accept();
-            return true;
-        default:
-            return QWidget::event(event);
-        }
-    }
-};
 
 // The travel picture: black, with the picture contained and centred over it.
 class TravelPicture final : public QWidget
@@ -449,9 +418,10 @@ ScenePane::ScenePane(const SceneMenuActions &actions, QWidget *parent)
                                            .iconSize = s::kRequestIconSize,
                                            .hoverEnlarge = true},
                                           this)),
-      m_absorber(new InputAbsorber(this))
+      m_absorber(new toolkit::InputAbsorber(toolkit::AbsorbedInput::pointer, this))
 {
     setObjectName(QStringLiteral("battle-scene-pane"));
+    m_absorber->setObjectName(QStringLiteral("scene-input-absorber"));
     stack();
     relayout();
 }
@@ -788,7 +758,7 @@ void ScenePane::paintEvent(QPaintEvent *)
 // ---------------------------------------------------------------------------------------------
 
 LocationTravelOverlay::LocationTravelOverlay(QWidget *parent)
-    : QWidget(parent),
+    : toolkit::InputAbsorber(toolkit::AbsorbedInput::pointer, parent),
       m_dialog(new FramedSurface(nullptr,
                                  QMargins(t::kPadding, t::kPadding, t::kPadding, t::kPadding),
                                  QStringLiteral("location-travel-dialog"), this)),
@@ -797,7 +767,6 @@ LocationTravelOverlay::LocationTravelOverlay(QWidget *parent)
 {
     setObjectName(QStringLiteral("location-travel-overlay"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    toolkit::setCoversBeneath(this);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -846,26 +815,6 @@ void LocationTravelOverlay::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (m_onShown) {
         m_onShown();
-    }
-}
-
-bool LocationTravelOverlay::event(QEvent *event)
-{
-    // The travel screen takes every press: nothing under it can be used while travelling.
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::ContextMenu:
-        event->accept();
-        return true;
-    default:
-        return QWidget::event(event);
     }
 }
 

@@ -8,9 +8,10 @@
 // computes their inputs (scene_layout.h) and sets them on each refresh; setters that get
 // what they already show do nothing.
 
-#include "core/assets/asset_mappings.h"
 #include "features/home/presentation/battle_effect_painter.h"
 #include "features/home/presentation/scene_layout.h"
+#include "services/assets/asset_mappings.h"
+#include "toolkit/input_absorber.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -263,7 +264,8 @@ private:
 // Black over the whole screen, taking every press; centred in it a framed surface ("location-
 // travel-dialog") with the travel picture in a 3:2 box ("location-travel-image", black
 // without a picture) and the label ("location-traveling-label").
-class LocationTravelOverlay : public QWidget
+// Takes every press: nothing under it can be used while travelling.
+class LocationTravelOverlay : public toolkit::InputAbsorber
 {
     Q_OBJECT
 
@@ -280,7 +282,6 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

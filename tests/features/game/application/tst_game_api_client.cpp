@@ -1,4 +1,4 @@
-#include "core/config/app_config.h"
+#include "features/game/application/app_config.h"
 #include "features/game/application/game_api_client.h"
 
 #include "support/fake_rest_server.h"

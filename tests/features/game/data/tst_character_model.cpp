@@ -357,6 +357,49 @@ private Q_SLOTS:
         QVERIFY(c.battleLogics.isEmpty());
     }
 
+    void wornCollectionTool_data()
+    {
+        QTest::addColumn<QString>("artisan");
+        QTest::addColumn<QString>("skill");
+        QTest::addColumn<QString>("tool");
+        const QString rod =
+            u"{\"id\":\"rod\",\"name\":\"竿\",\"collection_skill_id\":\"fishing\","_s;
+        QTest::newRow("in its slot")
+            << rod + u"\"artisan_slot\":\"artisan_fishing_tool\"}"_s << u"fishing"_s << u"rod"_s;
+        QTest::newRow("sent as the collection tool slot")
+            << rod + u"\"artisan_slot\":\"artisan_collection_tool\"}"_s << u"fishing"_s << u"rod"_s;
+        QTest::newRow("in another skill's slot")
+            << rod + u"\"artisan_slot\":\"artisan_gathering_tool\"}"_s << u"fishing"_s << QString();
+        QTest::newRow("another skill's tool")
+            << rod + u"\"artisan_slot\":\"artisan_fishing_tool\"}"_s << u"mining"_s << QString();
+        QTest::newRow("a skill without a tool slot")
+            << u"{\"id\":\"pan\",\"name\":\"鍋\",\"collection_skill_id\":\"cooking\","
+               "\"artisan_slot\":\"artisan_collection_tool\"}"_s
+            << u"cooking"_s << QString();
+        QTest::newRow("no skill") << rod + u"\"artisan_slot\":\"artisan_fishing_tool\"}"_s
+                                  << QString() << QString();
+        QTest::newRow("the first of two")
+            << rod + u"\"artisan_slot\":\"artisan_fishing_tool\"},"
+                     "{\"id\":\"net\",\"name\":\"網\",\"collection_skill_id\":\"fishing\","
+                     "\"artisan_slot\":\"artisan_fishing_tool\"}"_s
+            << u"fishing"_s << u"rod"_s;
+    }
+
+    void wornCollectionTool()
+    {
+        QFETCH(QString, artisan);
+        QFETCH(QString, skill);
+        QFETCH(QString, tool);
+        const CharacterModel c = character(u"\"artisan_equipment\":["_s + artisan + u"]"_s);
+        const std::optional<EquipmentModel> worn = c.wornCollectionTool(skill);
+        QCOMPARE(worn ? worn->id : QString(), tool);
+        if (!skill.isEmpty() && skill != u"cooking") {
+            QCOMPARE(artisanSlotForCollectionSkill(skill), u"artisan_"_s + skill + u"_tool"_s);
+        } else {
+            QCOMPARE(artisanSlotForCollectionSkill(skill), QString());
+        }
+    }
+
     void validCharacterNames_data()
     {
         QTest::addColumn<QString>("name");

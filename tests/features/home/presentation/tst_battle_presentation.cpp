@@ -2,16 +2,17 @@
 // presentation status, the hit life cycle, the one-shot effects per action, the flash colour
 // rules, the sounds, the death flash and the battle clock.
 
-#include "core/assets/asset_mappings.h"
-#include "core/assets/built_in_assets.h"
-#include "core/audio/battle_sound_effects.h"
 #include "features/game/presentation/haptics.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/presentation/scene_widgets.h"
+#include "services/assets/asset_mappings.h"
+#include "services/assets/built_in_assets.h"
+#include "services/audio/battle_sound_effects.h"
 #include "support/fake_platform.h"
 #include "support/game_client_probe.h"
 #include "support/game_events.h"
+#include "support/game_screen_fixture.h"
 #include "support/game_session_harness.h"
 #include "support/manual_ticker.h"
 #include "support/stepped_timer_source.h"
@@ -126,25 +127,25 @@ Json battleJson(const QString &status = u"active"_s, qint64 enemyCp = 60,
             {"action_log", actions}};
 }
 
-struct Fixture
+// What the screen plays and pulses, made before the screen and gone after it.
+struct Effects
 {
-    ManualTicker ticker;
-    toolkit::Navigator navigator{ticker};
-    GameClient client{[] {}};
     SteppedTimerSource soundTimers;
     QStringList sounds;
     BattleSoundEffectsController soundEffects{std::make_unique<RecordingEffectsPlayer>(&sounds),
                                               soundTimers};
     FakeHaptics haptics;
+};
+
+struct Fixture : Effects, GameScreenFixture
+{
     // What the battle music step reported, newest last.
     QList<std::optional<QString>> presented;
-    QPointer<HomePage> page;
 
     Fixture()
     {
-        navigator.resize(1280, 720);
-        navigator.show();
         setHapticsService(&haptics);
+        screen.soundEffects = &soundEffects;
     }
     ~Fixture()
     {
@@ -154,27 +155,13 @@ struct Fixture
 
     HomePage &open()
     {
-        app::ScreenContext context;
-        context.ticker = &ticker;
-        context.navigator = &navigator;
-        context.gameClient = &client;
-        context.soundEffects = &soundEffects;
         HomePageParams params;
         params.battlePresentationChanged = [this](const std::optional<QString> &battleId) {
             presented << battleId;
         };
-        page = new HomePage(context, std::move(params));
-        navigator.push(toolkit::Route::page(page));
-        ticker.advance(20);
-        return *page;
+        return GameScreenFixture::open(std::move(params));
     }
 
-    HomePageState &state() { return page->state(); }
-
-    void feed(const QString &type, const Json &payload, EventScope scope = {})
-    {
-        GameClientProbe::deliverFrame(client, eventFrame(type, payload, scope));
-    }
     // Harbor, the wolf's battle room and an active battle.
     void enterBattle(const QString &activity = u"battle"_s)
     {
@@ -203,7 +190,7 @@ struct Fixture
 
     QString status()
     {
-        return client.battle() ? state().battlePresentationStatus(*client.battle()) : u"-"_s;
+        return client().battle() ? state().battlePresentationStatus(*client().battle()) : u"-"_s;
     }
     bool monsterShaking() { return state().battleMonsterShakeAnimator()->isAnimating(); }
     bool effectShown() { return state().battleActionVisual().has_value(); }
@@ -413,7 +400,7 @@ private Q_SLOTS:
         f.act(monsterHitsPlayer(5, 2));
         f.complete(u"victory"_s, 0, {hit(60, 3)});
         f.open();
-        f.client.showError(u"通知"_s);  // any notification
+        f.client().showError(u"通知"_s);  // any notification
         f.ticker.advance(1000);
         QVERIFY(f.sounds.isEmpty());
         QCOMPARE(f.haptics.pulses, 0);
@@ -440,7 +427,7 @@ private Q_SLOTS:
         // Delivered again, and once more inside the battle's log.
         f.act(attack);
         f.battle(u"active"_s, 53, {attack});
-        QCOMPARE(f.client.battleActionCounter(), 2);
+        QCOMPARE(f.client().battleActionCounter(), 2);
         QCOMPARE(f.sounds, QStringList{kAttackSound});
         QCOMPARE(f.haptics.pulses, 1);
         QCOMPARE(f.state().battleHitSequence(), 1);
@@ -560,7 +547,7 @@ private Q_SLOTS:
         f.enterBattle();
         f.open();
         f.act(action);
-        const BattleActionModel model = *f.client.lastBattleAction();
+        const BattleActionModel model = *f.client().lastBattleAction();
         QCOMPARE(f.state().isBattleDamageTakenByPlayer(model), damageTaken);
         QCOMPARE(f.state().battleFlashColorForAction(model), colour);
         QCOMPARE(f.state().battleFlashColor(), colour);
@@ -584,8 +571,7 @@ private Q_SLOTS:
         ManualTicker ticker;
         toolkit::Navigator navigator(ticker);
         GameClient client([] {});
-        app::ScreenContext context{
-            .ticker = &ticker, .navigator = &navigator, .gameClient = &client};
+        ScreenContext context{.ticker = &ticker, .navigator = &navigator, .gameClient = &client};
         HomePage page(context, {});
         const BattleActionModel bite = BattleActionModel::fromJson(monsterHitsPlayer(5, 1).json());
         QVERIFY(!page.state().isBattleDamageTakenByPlayer(bite));
@@ -662,17 +648,17 @@ private Q_SLOTS:
         f.feed(u"battle.participant_defeated"_s, {{"player_id", "p-1"}}, scope);
         QCOMPARE(flash->value(), value);
         QCOMPARE(f.state().deathFlashCycles(), 1);
-        QSignalSpy changes(&f.client, &GameClient::changed);
+        QSignalSpy changes(&f.client(), &GameClient::changed);
         f.ticker.advance(640, 10);  // 1040 ms in all
         QVERIFY(f.state().isDeathFlashActive());
         QCOMPARE(changes.count(), 0);
-        QVERIFY(f.client.pendingDefeat());
+        QVERIFY(f.client().pendingDefeat());
         f.ticker.advance(100, 10);
         QVERIFY(!f.state().isDeathFlashActive());
         QCOMPARE(f.state().deathFlashCycles(), 3);
         QCOMPARE(changes.count(), 1);  // the defeat, applied once
-        QVERIFY(!f.client.pendingDefeat());
-        QVERIFY(!f.client.subLocation());
+        QVERIFY(!f.client().pendingDefeat());
+        QVERIFY(!f.client().subLocation());
         f.ticker.advance(1000);
         QVERIFY(!f.state().isDeathFlashActive());
         QCOMPARE(changes.count(), 1);
@@ -722,7 +708,7 @@ private Q_SLOTS:
         Fixture f;
         f.enterBattle(u"resource"_s);
         f.open();
-        QVERIFY(f.client.battle());
+        QVERIFY(f.client().battle());
         QVERIFY(!f.state().isBattleScene());
         QCOMPARE(f.presented.constLast(), std::nullopt);
         f.act(hit(9, 1));

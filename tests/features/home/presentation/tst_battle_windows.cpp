@@ -2,18 +2,20 @@
 // read as markup), held lines, the defeat sentence and the reward line, the enemy CP shown
 // while a hit is pending, status and effect badges, the battle context row and its clock.
 
-#include "core/assets/built_in_assets.h"
-#include "features/home/presentation/battle_windows.h"
-#include "features/home/presentation/common_controls.h"
+#include "features/home/kit/battle_display.h"
+#include "features/home/kit/common_controls.h"
+#include "features/home/kit/image_buttons.h"
+#include "features/home/kit/scene_window.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
-#include "features/home/presentation/image_buttons.h"
-#include "features/home/presentation/scene_window.h"
+#include "services/assets/built_in_assets.h"
 #include "support/fed_game_client.h"
+#include "support/game_screen_fixture.h"
 #include "support/game_session_harness.h"
 #include "support/manual_ticker.h"
 #include "toolkit/navigator.h"
 #include "toolkit/text_label.h"
+#include "toolkit/theme.h"
 
 #include <QApplication>
 #include <QTest>
@@ -134,37 +136,18 @@ Json characterJson()
             {"battle_logic", {{"logic_id", "l-1"}, {"name", "基本ロジック"}}}};
 }
 
-struct Fixture
+struct Fixture : GameScreenFixture
 {
-    ManualTicker ticker;
-    toolkit::Navigator navigator{ticker};
-    FedClient fed;
-    QPointer<HomePage> page;
     QWidget host;
 
     Fixture()
     {
-        navigator.resize(1280, 720);
-        navigator.show();
-        fed.feed(u"location.state"_s,
-                 {{"location", GameSessionHarness::locationJson(u"harbor"_s)}});
+        feedLocation();
         fed.feed(u"character.updated"_s, characterJson());
-        fed.feedFrame(eventFrame(u"sublocation.state"_s,
-                                 {{"sub_location", GameSessionHarness::subLocationJson(kWolf)}},
-                                 subLocationScope(kWolf, u"harbor"_s)));
+        enterSubLocation(kWolf);
     }
 
-    HomePageState &open()
-    {
-        app::ScreenContext context;
-        context.ticker = &ticker;
-        context.navigator = &navigator;
-        context.gameClient = &fed.client;
-        page = new HomePage(context, {});
-        navigator.push(toolkit::Route::page(page));
-        ticker.advance(20);
-        return page->state();
-    }
+    HomePageState &open() { return GameScreenFixture::open().state(); }
 
     void feedBattle(const char *type, const Json &payload)
     {
@@ -178,7 +161,7 @@ struct Fixture
         host.resize(800, 300);
         SceneWindow *w = build(&host);
         w->resize(800, w->heightForWidth(800));
-        w->refreshFrom(page->state());
+        w->refresh();
         return w;
     }
 };
@@ -649,8 +632,8 @@ private Q_SLOTS:
         f.feedBattle("battle.completed",
                      {{"battle", battleJson("victory", 5)}, {"reward", rewardOnly}});
         f.ticker.advance(20);
-        status->refreshFrom(state);
-        message->refreshFrom(state);
+        status->refresh();
+        message->refresh();
         QCOMPARE(badgeLabel(), u"戦闘中"_s);
         QVERIFY(!logTexts(message).contains(u"灰色オオカミを倒した"_s));
         QCOMPARE(returnButtons(), 0);
@@ -658,15 +641,15 @@ private Q_SLOTS:
         Json won = battleJson("victory", 0);
         won["action_log"] = {actionJson(12), actionJson(5, "ミナの斬撃！灰色オオカミを倒した")};
         f.feedBattle("battle.completed", {{"battle", won}, {"reward", rewardOnly}});
-        status->refreshFrom(state);
-        message->refreshFrom(state);
+        status->refresh();
+        message->refresh();
         // The final hit has not been shown yet: its line, the reward and the way back wait.
         QCOMPARE(badgeLabel(), u"戦闘中"_s);
         QCOMPARE(logTexts(message), QStringList{u"ミナの攻撃！灰色オオカミに命中"_s});
         QCOMPARE(returnButtons(), 0);
         f.ticker.advance(1000);
-        status->refreshFrom(state);
-        message->refreshFrom(state);
+        status->refresh();
+        message->refresh();
         QCOMPARE(badgeLabel(), u"勝利"_s);
         QCOMPARE(meter()->valueText(), u"0/60"_s);
         QCOMPARE(logTexts(message), (QStringList{u"ミナの攻撃！灰色オオカミに命中"_s,
@@ -683,8 +666,8 @@ private Q_SLOTS:
 
         // A defeat ends without a reward.
         f.feedBattle("battle.state", battleJson("defeat", 30));
-        status->refreshFrom(state);
-        message->refreshFrom(state);
+        status->refresh();
+        message->refresh();
         QCOMPARE(badgeLabel(), u"敗北"_s);
         QCOMPARE(logTexts(message).last(), u"今回の戦闘報酬はない"_s);
     }
@@ -699,7 +682,7 @@ private Q_SLOTS:
         SceneWindow *message =
             f.window([&](QWidget *p) { return state.buildBattleMessageWindow(p); });
         auto meter = [&] {
-            status->refreshFrom(state);
+            status->refresh();
             return status->findChild<CompactStatusMeter *>(u"battle-enemy-cp-meter"_s)->valueText();
         };
         Json hit = actionJson(12, "ミナの斬撃！灰色オオカミが 12疲弊した！");
@@ -711,11 +694,11 @@ private Q_SLOTS:
         // The client holds 28 already; the window shows 40 until the hit lands.
         QCOMPARE(f.fed.client.battle()->enemyCp, 28);
         QCOMPARE(meter(), u"40/60"_s);
-        message->refreshFrom(state);
+        message->refresh();
         QVERIFY(!logTexts(message).contains(u"ミナの斬撃！灰色オオカミが 12疲弊した！"_s));
         f.ticker.advance(1000);
         QCOMPARE(meter(), u"28/60"_s);
-        message->refreshFrom(state);
+        message->refresh();
         QCOMPARE(logTexts(message).last(), u"ミナの斬撃！灰色オオカミが 12疲弊した！"_s);
     }
 

@@ -1,10 +1,12 @@
 // The game screen's life cycle: the steps of every change notification in their fixed order,
 // the markers seeded at start-up, the message toast, the scene fade, and teardown.
 
-#include "core/assets/built_in_assets.h"
+#include "features/home/kit/dialog_kit.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
+#include "services/assets/built_in_assets.h"
 #include "support/fed_game_client.h"
+#include "support/game_screen_fixture.h"
 #include "support/game_session_harness.h"
 #include "support/manual_ticker.h"
 #include "toolkit/navigator.h"
@@ -34,54 +36,15 @@ Json battleJson(const char *status = "active", qint64 enemyCp = 60)
             {"status", status},      {"action_log", {action(3)}}};
 }
 
-struct Fixture
+struct Fixture : GameScreenFixture
 {
-    ManualTicker ticker;
-    toolkit::Navigator navigator{ticker};
-    FedClient fed;
-    QPointer<HomePage> page;
-
-    explicit Fixture(bool lendClient = true)
-    {
-        navigator.resize(1280, 720);
-        navigator.show();
-        if (!lendClient) {
-            return;
-        }
-    }
-
-    HomePage &open(bool lendClient = true)
-    {
-        app::ScreenContext context;
-        context.ticker = &ticker;
-        context.navigator = &navigator;
-        context.gameClient = lendClient ? &fed.client : nullptr;
-        page = new HomePage(context, {});
-        navigator.push(toolkit::Route::page(page));
-        ticker.advance(20);
-        return *page;
-    }
-
-    HomePageState &state() { return page->state(); }
-
-    void enterHarbor()
-    {
-        fed.feed(QStringLiteral("location.state"),
-                 {{"location", GameSessionHarness::locationJson(QStringLiteral("harbor"))}});
-    }
+    HomePage &open(bool lendClient = true) { return GameScreenFixture::open({}, lendClient); }
+    void enterHarbor() { feedLocation(); }
     void enter(const QString &subLocation, const QString &activity = QStringLiteral("resource"))
     {
-        fed.feedFrame(eventFrame(
-            QStringLiteral("sublocation.state"),
-            {{"sub_location", GameSessionHarness::subLocationJson(subLocation, activity)}},
-            subLocationScope(subLocation, QStringLiteral("harbor"))));
+        enterSubLocation(subLocation, activity);
     }
-    void leave(const QString &subLocation)
-    {
-        EventScope scope = subLocationScope(subLocation, QStringLiteral("harbor"));
-        scope.type = QStringLiteral("sublocation");
-        fed.feedFrame(eventFrame(QStringLiteral("room.left"), Json::object(), scope));
-    }
+    void leave(const QString &subLocation) { leaveSubLocation(subLocation); }
 
     // The toast on the screen, "-" for none.
     QString toast()
@@ -293,13 +256,68 @@ private Q_SLOTS:
         QVERIFY(shown.takeChanged(fed.client, {GameDomain::chat}));
     }
 
+    void theGroupsStepsRunInTheirPlaces()
+    {
+        GameScreenFixture f;
+        f.open();
+        OpenerTable &openers = f.state().openers();
+        QStringList ran;
+        f.state().setStepObserver([&ran](QStringView step) { ran << step.toString(); });
+        for (auto [slot, name] :
+             {std::pair{&openers.scheduleBazaarProceedsDialog, "bazaar proceeds"},
+              std::pair{&openers.maybeReturnToQuestBoardAfterAccept, "quest board"},
+              std::pair{&openers.syncNonCombatAbilityFeedback, "ability feedback"},
+              std::pair{&openers.maybeShowStartupAnnouncementToast, "announcement toast"}}) {
+            slot->set([&ran, name] { ran << u"= "_s + QString::fromUtf8(name); });
+        }
+        f.client().showError(u"所持金が不足しています"_s);
+        QCOMPARE(ran.mid(5, 3),
+                 (QStringList{u"scheduleBazaarProceedsDialog"_s, u"= bazaar proceeds"_s,
+                              u"maybeReturnToQuestBoardAfterAccept"_s}));
+        QVERIFY(ran.indexOf(u"= ability feedback"_s)
+                == ran.indexOf(u"syncNonCombatAbilityFeedback"_s) + 1);
+        QVERIFY(ran.indexOf(u"= announcement toast"_s) > ran.indexOf(u"handleMessage"_s));
+        QCOMPARE(ran.last(), u"requestRebuild"_s);
+    }
+
+    void theOpenerTableReachesADialogOfAnotherGroup()
+    {
+        GameScreenFixture f;
+        f.feedLocation();
+        f.open();
+        DialogContext &context = f.dialogs();
+        // An entry no group has filled does nothing.
+        QVERIFY(!context.openers().showShopDialog.isSet());
+        context.openers().showShopDialog();
+        QCOMPARE(f.topContent(), f.page.data());
+
+        // The page's own entries are filled: the map of the world group.
+        context.openers().showLocationSelector();
+        QPointer<QWidget> map = f.topContent();
+        QCOMPARE(map->objectName(), u"location-selector"_s);
+
+        // A group fills its entry; a dialog of another group calls it through its context.
+        context.openers().showShopDialog.set([&context] {
+            auto *shop = new FramedDialog(new DialogHeading(u"ショップ"_s, QString()), new QWidget);
+            shop->setObjectName(u"shop-dialog"_s);
+            context.showDialog(shop);
+        });
+        context.openers().showShopDialog();
+        QCOMPARE(f.topContent()->objectName(), u"shop-dialog"_s);
+        // It opened above the map, which stays open beneath it.
+        QVERIFY(map && toolkit::Route::of(map)->isActive());
+        QCOMPARE(f.navigator.routes().size(), 3);
+        removeGameDialogRoute(f.topContent());
+        QCOMPARE(f.topContent(), map.data());
+    }
+
     void reconnectionsAreTracked()
     {
         GameSessionHarness h;
         QVERIFY(h.setUp());
         ManualTicker ticker;
         toolkit::Navigator navigator(ticker);
-        app::ScreenContext context{
+        ScreenContext context{
             .ticker = &ticker, .navigator = &navigator, .gameClient = h.client.get()};
         HomePage page(context, {});
         QVERIFY(!page.state().wasConnected());

@@ -2,14 +2,16 @@
 // the maps that the action bar opens, and the 10 s travel on a stepped clock with the
 // messages held meanwhile.
 
-#include "core/assets/asset_mappings.h"
-#include "core/assets/built_in_assets.h"
-#include "features/home/presentation/client_toast.h"
-#include "features/home/presentation/dialog_kit.h"
+#include "features/home/kit/client_toast.h"
+#include "features/home/kit/dialog_kit.h"
+#include "features/home/kit/home_theme.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
-#include "features/home/presentation/home_theme.h"
-#include "features/home/presentation/location_map_dialog.h"
+#include "features/home/world/location_map_dialog.h"
+#include "features/home/world/travel_dialogs.h"
+#include "services/assets/asset_mappings.h"
+#include "services/assets/built_in_assets.h"
+#include "support/game_screen_fixture.h"
 #include "support/game_session_harness.h"
 #include "support/manual_ticker.h"
 #include "support/wait_until.h"
@@ -89,19 +91,14 @@ Json standardTargets()
             target("t-inn", "npc", "dialogue", {{"sub_location_id", "inn"}})};
 }
 
-struct Fixture
+// A session over the fake servers, made before the screen and gone after it.
+struct Session
 {
     GameSessionHarness h;
-    ManualTicker ticker;
-    toolkit::Navigator navigator{ticker};
-    QPointer<HomePage> page;
+};
 
-    Fixture()
-    {
-        navigator.resize(1280, 720);
-        navigator.show();
-    }
-
+struct Fixture : Session, GameScreenFixture
+{
     // Connects a session in `locations` (standing at `start`) and opens the game screen on it.
     bool open(const Json &locations = world(standardTargets()), const QString &start = u"harbor"_s)
     {
@@ -112,17 +109,10 @@ struct Fixture
         if (!h.setUp(std::move(options), locations) || !h.connect()) {
             return false;
         }
-        app::ScreenContext context;
-        context.ticker = &ticker;
-        context.navigator = &navigator;
-        context.gameClient = h.client.get();
-        page = new HomePage(context, {});
-        navigator.push(toolkit::Route::page(page));
-        ticker.advance(20);
+        screen.gameClient = h.client.get();
+        GameScreenFixture::open();
         return h.client->location().has_value();
     }
-
-    HomePageState &state() { return page->state(); }
 
     bool enterInn()
     {
@@ -132,11 +122,14 @@ struct Fixture
             subLocationScope(u"inn"_s, u"harbor"_s));
     }
 
+    // The connection drops; the open dialogs refresh after the frame.
     bool loseConnection()
     {
         h.server.dropConnections();
-        return waitUntil(
-            [&] { return h.client->connectionStatus() != ConnectionStatus::connected; });
+        const bool lost =
+            waitUntil([&] { return h.client->connectionStatus() != ConnectionStatus::connected; });
+        ticker.flushFrame();
+        return lost;
     }
 
     template <typename T = QWidget>
@@ -148,14 +141,14 @@ struct Fixture
 
     FramedDialog *openSubLocationSelector()
     {
-        state().showSubLocationSelector();
+        showSubLocationSelector(state());
         ticker.advance(200);
         return find<FramedDialog>(u"sub-location-selector"_s);
     }
 
     LocationMapDialog *openRegionMap()
     {
-        state().showLocationSelector();
+        showLocationSelector(state());
         ticker.advance(200);
         return find<LocationMapDialog>(u"location-map-dialog"_s);
     }
@@ -174,8 +167,9 @@ struct Fixture
         if (card == nullptr) {
             return false;
         }
+        // A bare card (not interactive, no end mark) is no button: its tile tells.
         const QVariant flag = card->property("buttonEnabled");
-        return flag.isValid() ? flag.toBool() : card->isEnabled();
+        return flag.isValid() ? flag.toBool() : tileOf(key)->isEnabled();
     }
 
     ListTile *tileOf(const QString &key)
@@ -384,7 +378,7 @@ private Q_SLOTS:
                              {"dungeon_floor_number", 1},
                              {"neighbor_location_ids", {"b2"}}}}}};
         QVERIFY(f.open(locations, u"b2"_s));
-        f.state().showLocationSelector();
+        showLocationSelector(f.state());
         f.ticker.advance(200);
         QVERIFY(!f.find(u"location-map-dialog"_s));
         auto *dungeon = f.find<DungeonMapDialog>(u"dungeon-map-dialog"_s);
@@ -409,7 +403,7 @@ private Q_SLOTS:
 
         // A second travel while one runs does nothing: its dialog stays, the clock goes on.
         QPointer<LocationMapDialog> map = f.openRegionMap();
-        f.state().startLocationTravel(map, *f.state().locationByID(u"field"_s));
+        f.state().startLocationTravel(map, *locationByID(f.state().client(), u"field"_s));
         QVERIFY(f.isOpen(map));
         QCOMPARE(f.state().locationTravelTarget()->id, u"cave"_s);
         removeGameDialogRoute(map);

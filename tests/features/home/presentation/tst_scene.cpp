@@ -3,19 +3,20 @@
 // fallbacks, the enemy's display clamps, the split between scene and chat and the travel
 // screen.
 
-#include "core/assets/asset_image_cache.h"
-#include "core/assets/asset_mappings.h"
-#include "core/assets/asset_mappings_p.h"
-#include "core/assets/built_in_assets.h"
-#include "features/home/presentation/common_controls.h"
-#include "features/home/presentation/dialog_kit.h"
+#include "features/home/kit/common_controls.h"
+#include "features/home/kit/dialog_kit.h"
+#include "features/home/kit/image_buttons.h"
+#include "features/home/kit/scene_window.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
-#include "features/home/presentation/image_buttons.h"
 #include "features/home/presentation/scene_layout.h"
 #include "features/home/presentation/scene_widgets.h"
-#include "features/home/presentation/scene_window.h"
+#include "services/assets/asset_image_cache.h"
+#include "services/assets/asset_mappings.h"
+#include "services/assets/asset_mappings_p.h"
+#include "services/assets/built_in_assets.h"
 #include "support/fed_game_client.h"
+#include "support/game_screen_fixture.h"
 #include "support/game_session_harness.h"
 #include "support/manual_ticker.h"
 #include "toolkit/navigator.h"
@@ -103,41 +104,23 @@ class FixedWindow final : public SceneWindow
 {
 public:
     explicit FixedWindow(int height) : m_height(height) {}
-    void refreshFrom(HomePageState &) override {}
+    void refresh() override {}
     QSize sizeHint() const override { return QSize(200, m_height); }
 
 private:
     int m_height;
 };
 
-struct Fixture
+struct Fixture : GameScreenFixture
 {
-    ManualTicker ticker;
-    toolkit::Navigator navigator{ticker};
-    FedClient fed;
-    QPointer<HomePage> page;
-
-    Fixture()
-    {
-        navigator.resize(1280, 720);
-        navigator.show();
-    }
-
     HomePage &open()
     {
-        app::ScreenContext context;
-        context.ticker = &ticker;
-        context.navigator = &navigator;
-        context.gameClient = &fed.client;
-        page = new HomePage(context, {});
-        navigator.push(toolkit::Route::page(page));
-        settle();
+        GameScreenFixture::open();
         return *page;
     }
 
     void settle() { ticker.advance(20); }
 
-    HomePageState &state() { return page->state(); }
     ScenePane &pane() { return *state().scenePane(); }
 
     void character(qint64 cp, qint64 statPoints = 0)

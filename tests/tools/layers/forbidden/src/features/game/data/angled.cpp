@@ -1,0 +1,2 @@
+#include <QString>
+#include <features/game/application/game_client.h>

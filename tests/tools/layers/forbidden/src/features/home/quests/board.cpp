@@ -1,0 +1,2 @@
+#include "features/home/kit/dialog_context.h"
+#include "features/home/world/travel_dialogs.h"
