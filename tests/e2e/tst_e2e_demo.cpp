@@ -50,6 +50,9 @@ const QString kStartLocationId = u"sande-town"_s;
 const QString kDestinationId = u"south-mai-plains"_s;
 const QString kDestinationName = u"南マイ平原"_s;
 const QString kMonsterTargetName = u"草原スライム"_s;
+const QString kTownName = u"サンデの町"_s;
+const QString kCloseButton = u"閉じる"_s;
+const QString kLeaveCard = u"現在の訪問先を出る"_s;
 
 // The accessible names of the controls the player uses.
 const QString kTitleLogin = u"ログイン"_s;
@@ -404,6 +407,41 @@ private Q_SLOTS:
         QTest::qWait(2 * kSettleMs);
         shoot(u"victory"_s);
         m_reached = u"battle"_s;
+    }
+
+    // Out of the battle and back to the town: the paths after this one start in the town, at
+    // the location (no sub-location) with no dialog open, and leave it so.
+    void backToTown()
+    {
+        QString earlier;
+        QVERIFY2(reached(u"battle"_s, &earlier), qPrintable(earlier));
+        QVERIFY2(m_driver->press(kCloseButton), qPrintable(failure(u"no close of the reward"_s)));
+        QVERIFY2(
+            QTest::qWaitFor([&] { return m_driver->enabledPressable(kVisitAction); }, kStageMs),
+            qPrintable(failure(u"no visit action after the battle"_s)));
+        QVERIFY(m_driver->press(kVisitAction));
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(kLeaveCard); }, kStageMs),
+                 qPrintable(failure(u"no card leaving the battle's sub-location"_s)));
+        QVERIFY(m_driver->press(kLeaveCard));
+        QVERIFY2(QTest::qWaitFor([&] { return !client()->subLocation().has_value(); }, kStageMs),
+                 "still in the battle's sub-location");
+        QVERIFY2(
+            QTest::qWaitFor([&] { return m_driver->enabledPressable(kTravelAction); }, kStageMs),
+            qPrintable(failure(u"no travel action outside the battle"_s)));
+        QVERIFY(m_driver->press(kTravelAction));
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(kTownName); }, kStageMs),
+                 qPrintable(failure(u"no enabled map marker of the town"_s)));
+        QVERIFY(m_driver->press(kTownName));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return client()->location() && client()->location()->id == kStartLocationId
+                                && !client()->roomChangePending();
+                     },
+                     kTravelMs),
+                 qPrintable(u"still at "_s + client()->location()->id));
+        QTest::qWait(kSettleMs);
+        shoot(u"back-in-town"_s);
+        m_reached = u"town"_s;
     }
 
     void cleanupTestCase()
