@@ -201,6 +201,18 @@ FramedDialog::FramedDialog(DialogHeading *heading, QWidget *content,
     setDialogActions(actions);
 }
 
+void FramedDialog::setHeading(DialogHeading *heading)
+{
+    if (m_heading != nullptr && m_heading != heading) {
+        m_heading->hide();
+    }
+    m_heading = heading;
+    setHeadingWidget(heading);
+    if (heading != nullptr) {
+        setAccessibleName(heading->titleText());
+    }
+}
+
 void FramedDialog::setDialogActions(const QList<QWidget *> &actions)
 {
     SortedDialogActions sorted = sortDialogActions(actions, m_options.closable);
@@ -232,42 +244,40 @@ void FramedDialog::paintFrame(QPainter &painter, const QRectF &box)
     paintFramedSurface(painter, box.adjusted(-0.5, -0.5, 0.5, 0.5));
 }
 
-namespace {
-
-// The scrolled list of a selection dialog: as high as the list is for the width it is given,
-// up to its maximum height, so that a list in two columns asks for the height of its rows.
-class SelectionContent final : public QWidget
+ScrolledContent::ScrolledContent(QWidget *content, QWidget *parent)
+    : QWidget(parent), m_scroll(new toolkit::ScrollView(Qt::Vertical, this)), m_content(content)
 {
-public:
-    SelectionContent(toolkit::ScrollView *scroll, QWidget *list) : m_scroll(scroll), m_list(list)
-    {
-        scroll->setParent(this);
-        scroll->setContent(list);
-    }
+    m_scroll->setContent(content);
+}
 
-    bool hasHeightForWidth() const override { return m_list->hasHeightForWidth(); }
-    int heightForWidth(int width) const override
-    {
-        return std::min(maximumHeight(), m_list->heightForWidth(std::min(width, maximumWidth())));
-    }
-    QSize sizeHint() const override
-    {
-        const int width = std::min(maximumWidth(), m_list->sizeHint().width());
-        return QSize(width, hasHeightForWidth()
-                                ? heightForWidth(width)
-                                : std::min(maximumHeight(), m_list->sizeHint().height()));
-    }
-    QSize minimumSizeHint() const override { return QSize(0, 0); }
+bool ScrolledContent::hasHeightForWidth() const
+{
+    return true;
+}
 
-protected:
-    void resizeEvent(QResizeEvent *) override { m_scroll->setGeometry(rect()); }
+int ScrolledContent::heightForWidth(int width) const
+{
+    const int wanted = m_content->hasHeightForWidth()
+                           ? m_content->heightForWidth(std::min(width, maximumWidth()))
+                           : m_content->sizeHint().height();
+    return std::min(maximumHeight(), wanted);
+}
 
-private:
-    toolkit::ScrollView *m_scroll;
-    QWidget *m_list;
-};
+QSize ScrolledContent::sizeHint() const
+{
+    const int width = std::min(maximumWidth(), m_content->sizeHint().width());
+    return QSize(width, heightForWidth(width));
+}
 
-}  // namespace
+QSize ScrolledContent::minimumSizeHint() const
+{
+    return QSize(0, 0);
+}
+
+void ScrolledContent::resizeEvent(QResizeEvent *)
+{
+    m_scroll->setGeometry(rect());
+}
 
 SelectionDialog::SelectionDialog(const QString &title, const QString &headingIconAssetPath,
                                  const QList<QWidget *> &cards, std::optional<int> dialogMaxWidth,
@@ -286,7 +296,6 @@ SelectionDialog::SelectionDialog(const QString &title, const QString &headingIco
             .scroll = false},
         parent)
 {
-    auto *scroll = new toolkit::ScrollView(Qt::Vertical);
     if (twoColumn) {
         m_twoColumns = new TwoColumnList(cards, true);
         m_list = m_twoColumns;
@@ -294,7 +303,7 @@ SelectionDialog::SelectionDialog(const QString &title, const QString &headingIco
         m_column = new CardColumn(cards);
         m_list = m_column;
     }
-    auto *limit = new SelectionContent(scroll, m_list);
+    auto *limit = new ScrolledContent(m_list);
     limit->setMaximumWidth(twoColumn ? d::kSelectionTwoColumnWidth
                                      : d::kSelectionSingleColumnWidth);
     limit->setMaximumHeight(int(theme::canvas::kHeight * d::kSelectionHeightFactor));

@@ -28,8 +28,9 @@ class QHBoxLayout;
 class QPainter;
 
 namespace toolkit {
+class ScrollView;
 class TextLabel;
-}
+}  // namespace toolkit
 
 namespace home {
 
@@ -181,6 +182,9 @@ public:
 
     // Replaces the actions (a dialog that rebuilds on a change of state).
     void setDialogActions(const QList<QWidget *> &actions);
+    // Replaces the heading (a dialog whose heading follows the state); the old one is
+    // deleted.
+    void setHeading(DialogHeading *heading);
 
 protected:
     void paintFrame(QPainter &painter, const QRectF &box) override;
@@ -285,6 +289,32 @@ private:
     toolkit::KeyedRows<QWidget> m_rows{this};
     QList<QWidget *> m_cards;
     bool m_keepSingle;
+};
+
+// A content in a vertical scroll view that asks for the content's own height for the width
+// it is given (a list in two columns: the height of its rows), up to its maximum height. A
+// dialog whose height limit is lower squeezes it, and it scrolls.
+class ScrolledContent : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ScrolledContent(QWidget *content, QWidget *parent = nullptr);
+
+    toolkit::ScrollView *scrollView() const { return m_scroll; }
+    QWidget *content() const { return m_content; }
+
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    toolkit::ScrollView *m_scroll;
+    QWidget *m_content;
 };
 
 // A chooser of option cards: the cards in one column (500 wide at most) or two (960), at most

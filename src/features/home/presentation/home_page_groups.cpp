@@ -4,6 +4,8 @@
 // their own; a group fills its entries in its section and nowhere else, and includes its
 // headers above.
 
+#include "features/home/items/inventory_dialog.h"
+#include "features/home/items/repair_dialog.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/world/travel_dialogs.h"
 
@@ -23,6 +25,8 @@ void HomePageState::fillOpenerTable()
     // ---- Quests (features/home/quests) --------------------------------------------------------
 
     // ---- Items (features/home/items) ----------------------------------------------------------
+    table.showInventoryDialog.set([&context] { showInventoryDialog(context); });
+    table.showRepairDialog.set([&context] { showRepairDialog(context); });
 
     // ---- Crafting (features/home/crafting) ----------------------------------------------------
 
