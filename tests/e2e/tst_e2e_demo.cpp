@@ -444,6 +444,53 @@ private Q_SLOTS:
         m_reached = u"town"_s;
     }
 
+    // The inventory from the action bar: the sword equipped from its item dialog, seen in the
+    // right hand on the combat tab, and taken off again through the hand's selection.
+    void equipAWeaponFromTheInventory()
+    {
+        QString earlier;
+        QVERIFY2(reached(u"town"_s, &earlier), qPrintable(earlier));
+        const QString sword = u"鉄の長剣"_s;
+        const QString swordId = u"inv-iron-sword"_s;
+        const auto wears = [this, &swordId] {
+            const std::optional<CharacterModel> &character = client()->character();
+            return character
+                   && std::any_of(character->equipment.cbegin(), character->equipment.cend(),
+                                  [&swordId](const EquipmentModel &piece) {
+                                      return piece.instanceId == swordId;
+                                  });
+        };
+        QVERIFY2(!wears(), "the sword is worn before the path starts");
+        QVERIFY2(m_driver->press(u"所持品"_s), qPrintable(failure(u"no inventory action"_s)));
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(sword); }, kStageMs),
+                 qPrintable(failure(u"no card of the sword in the inventory"_s)));
+        shoot(u"inventory"_s);
+        QVERIFY(m_driver->press(sword));
+        QVERIFY2(m_driver->press(u"装備する"_s), qPrintable(failure(u"no equip action"_s)));
+        QVERIFY2(QTest::qWaitFor(wears, kStageMs), "the sword was not equipped");
+
+        QVERIFY2(m_driver->press(u"戦闘装備"_s), qPrintable(failure(u"no combat tab"_s)));
+        QVERIFY2(
+            QTest::qWaitFor([&] { return m_driver->shows(u"右手："_s + sword, m_driver->root()); },
+                            kStageMs),
+            qPrintable(failure(u"the right hand does not show the sword"_s)));
+        shoot(u"inventory-combat-equipment"_s);
+
+        QVERIFY2(m_driver->press(u"装備を変更する（右手）"_s),
+                 qPrintable(failure(u"no change of the right hand"_s)));
+        QVERIFY2(m_driver->press(u"装備を外す"_s), qPrintable(failure(u"no unequip card"_s)));
+        QVERIFY2(QTest::qWaitFor([&] { return !wears(); }, kStageMs),
+                 "the sword was not taken off");
+        QVERIFY2(
+            QTest::qWaitFor([&] { return !m_driver->shows(u"右手："_s + sword, m_driver->root()); },
+                            kStageMs),
+            qPrintable(failure(u"the right hand still shows the sword"_s)));
+        QVERIFY(m_driver->press(kCloseButton));
+        QVERIFY2(QTest::qWaitFor([&] { return !m_driver->pressable(u"戦闘装備"_s); }, kStageMs),
+                 "the inventory did not close");
+        m_reached = u"town"_s;
+    }
+
     void cleanupTestCase()
     {
         if (m_window) {

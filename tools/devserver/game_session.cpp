@@ -114,6 +114,7 @@ void GameSession::authenticate(const Json &payload)
     }
     m_authenticated = true;
     m_character = *character;
+    m_inventory = m_server.world().data().value("inventory", Json::object());
     const Json room = m_character.value("current_room", Json::object());
     QString locationId = textOf(room, "location_id");
     if (m_server.world().location(locationId) == nullptr)
@@ -206,6 +207,7 @@ void GameSession::leaveSubLocation()
 
 void GameSession::runSteps(Json steps, Json command, qsizetype from, QString commandType)
 {
+    const auto resolve = [this, &command](const QString &name) { return lookup(name, command); };
     for (qsizetype i = from; i < qsizetype(steps.size()); ++i) {
         const Json &step = steps[i];
         if (const auto delay = step.find("delay_ms"); delay != step.end()) {
@@ -217,9 +219,6 @@ void GameSession::runSteps(Json steps, Json command, qsizetype from, QString com
             return;
         }
         if (const auto event = step.find("event"); event != step.end()) {
-            const auto resolve = [this, &command](const QString &name) {
-                return lookup(name, command);
-            };
             sendEvent(QString::fromStdString(event->get<std::string>()),
                       resolveReferences(step.value("payload", Json::object()), resolve),
                       step.value("scope", Json()));
@@ -234,14 +233,27 @@ void GameSession::runSteps(Json steps, Json command, qsizetype from, QString com
         } else if (const auto refuse = step.find("refuse_connections_ms"); refuse != step.end()) {
             m_server.refuseConnectionsFor(std::chrono::milliseconds(refuse->get<qint64>()));
         } else if (const auto patch = step.find("character_patch"); patch != step.end()) {
-            m_character.merge_patch(*patch);
+            m_character.merge_patch(resolveReferences(*patch, resolve));
+        } else if (const auto patch = step.find("inventory_item_patch"); patch != step.end()) {
+            patchInventoryItem(resolveReferences(*patch, resolve));
         } else if (const auto keep = step.find("keep"); keep != step.end()) {
-            const auto resolve = [this, &command](const QString &name) {
-                return lookup(name, command);
-            };
             const Json kept = resolveReferences(*keep, resolve);
             for (const auto &[name, value] : kept.items())
                 m_kept[name] = value;
+        }
+    }
+}
+
+void GameSession::patchInventoryItem(const Json &patch)
+{
+    const QString instanceId = textOf(patch, "instance_id");
+    const auto items = m_inventory.find("items");
+    if (items == m_inventory.end() || !items->is_array())
+        return;
+    for (Json &item : *items) {
+        if (textOf(item, "instance_id") == instanceId) {
+            item.merge_patch(patch);
+            return;
         }
     }
 }
@@ -273,7 +285,9 @@ std::optional<Json> GameSession::lookup(const QString &name, const Json &command
         const Json *entry = world.subLocationEntry(m_subLocationId);
         return entry ? entry->value("sub_location", Json()) : Json();
     }
-    for (const char *key : {"inventory", "quest_state", "social_state", "craft_state"}) {
+    if (name == u"inventory"_s)
+        return m_inventory;
+    for (const char *key : {"quest_state", "social_state", "craft_state"}) {
         if (name == QLatin1StringView(key))
             return world.data().value(key, Json::object());
     }

@@ -42,6 +42,8 @@ private:
     void sendEvent(const QString &type, Json payload, const Json &scope);
     void sendError(const QString &code, const QString &message);
     std::optional<Json> lookup(const QString &name, const Json &command) const;
+    // Merges `patch` into the inventory item with its "instance_id"; nothing when none has it.
+    void patchInventoryItem(const Json &patch);
     Json scopeFor(const Json &scope) const;
 
     void enterLocation(const QString &locationId);
@@ -52,6 +54,9 @@ private:
     DevServer &m_server;
     bool m_authenticated = false;
     Json m_character;
+    // The connection's inventory: the world's at authentication, then as the scenario's
+    // "inventory_item_patch" steps change its items ("$inventory").
+    Json m_inventory;
     // The values of the scenario's "keep" steps on this connection.
     Json m_kept = Json::object();
     QString m_locationId;

@@ -70,6 +70,10 @@ QString stepProblem(const Json &step)
         return it->is_object() ? QString() : u"\"refuse\" must be an object"_s;
     if (const auto it = step.find("character_patch"); it != step.end())
         return it->is_object() ? QString() : u"\"character_patch\" must be an object"_s;
+    if (const auto it = step.find("inventory_item_patch"); it != step.end())
+        return it->is_object() && it->contains("instance_id")
+                   ? QString()
+                   : u"\"inventory_item_patch\" must be an object with an \"instance_id\""_s;
     if (const auto it = step.find("keep"); it != step.end())
         return it->is_object() ? QString() : u"\"keep\" must be an object"_s;
     return u"unknown step "_s + QString::fromStdString(step.dump());

@@ -25,7 +25,11 @@
 //   {"refuse": {"code", "message"}}   an "error" event: the server refuses the command
 //   {"drop": true}                    close the connection
 //   {"refuse_connections_ms": n}      refuse new game connections for a while
-//   {"character_patch": {...}}        merge into the connection's character (JSON merge patch)
+//   {"character_patch": {...}}        merge into the connection's character (JSON merge patch,
+//                                     references resolved first)
+//   {"inventory_item_patch": {...}}   merge into the connection's inventory item with the
+//                                     patch's "instance_id" (JSON merge patch, references
+//                                     resolved first)
 //   {"keep": {"name": value, ...}}    keep values (references resolved now) for later steps of
 //                                     the connection: "$kept.name" (a battle's start time, the
 //                                     time of an action that later states repeat)

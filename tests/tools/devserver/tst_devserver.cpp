@@ -464,6 +464,56 @@ private Q_SLOTS:
         QVERIFY((*second)["payload"]["none"].is_null());
     }
 
+    // A piece put on and taken off: the connection's inventory item and character change, and
+    // what was worn before comes back from the kept value.
+    void inventoryItemAndCharacterPatches()
+    {
+        const Json scenario = Json::parse(R"({
+            "commands": {
+              "equipment.equip": [{"steps": [
+                {"keep": {"before": "$character.equipment"}},
+                {"character_patch": {"equipment": [{"instance_id": "$command.item_instance_id"}]}},
+                {"inventory_item_patch": {"instance_id": "$command.item_instance_id",
+                                          "equipped_slot": "right_hand"}},
+                {"inventory_item_patch": {"instance_id": "nowhere", "equipped_slot": "head"}},
+                {"event": "equipped", "payload": {"character": "$character",
+                                                  "inventory": "$inventory"}}]}],
+              "equipment.unequip": [{"steps": [
+                {"character_patch": {"equipment": "$kept.before"}},
+                {"event": "unequipped", "payload": "$character"}]}]}
+        })");
+        const auto server = startServer(m_tls, scenario);
+        GameConnection game(server->url(), m_tls);
+        QVERIFY(game.waitOpen());
+        game.send({{"type", "session.authenticate"},
+                   {"payload",
+                    {{"token", demoToken(*server).toStdString()}, {"client_version", "1.0.0"}}}});
+        QVERIFY(game.event(u"location.state"_s));
+        game.send(
+            {{"type", "equipment.equip"}, {"payload", {{"item_instance_id", "inv-iron-sword"}}}});
+        const auto equipped = game.event(u"equipped"_s);
+        QVERIFY(equipped);
+        const Json &payload = (*equipped)["payload"];
+        QVERIFY2(payload["character"]["equipment"]
+                     == Json::parse(R"([{"instance_id": "inv-iron-sword"}])"),
+                 payload["character"]["equipment"].dump().c_str());
+        QStringList worn;
+        for (const Json &item : payload["inventory"]["items"]) {
+            if (!textOf(item, "equipped_slot").isEmpty()) {
+                worn << textOf(item, "instance_id") + u'@' + textOf(item, "equipped_slot");
+            }
+        }
+        QCOMPARE(worn, QStringList{u"inv-iron-sword@right_hand"_s});
+
+        game.send(
+            {{"type", "equipment.unequip"}, {"payload", {{"item_instance_id", "inv-iron-sword"}}}});
+        const auto unequipped = game.event(u"unequipped"_s);
+        QVERIFY(unequipped);
+        // The demo character's own sword is worn again.
+        QCOMPARE(textOf((*unequipped)["payload"]["equipment"][0], "instance_id"),
+                 u"eq-aria-sword"_s);
+    }
+
     void scenarioFilesAreChecked_data()
     {
         QTest::addColumn<QByteArray>("document");
@@ -475,6 +525,9 @@ private Q_SLOTS:
             << QByteArray(R"({"on_connect": [{"delay_ms": -1}]})") << u"whole number"_s;
         QTest::newRow("keep not an object")
             << QByteArray(R"({"on_connect": [{"keep": 5}]})") << u"must be an object"_s;
+        QTest::newRow("inventory item patch without an id")
+            << QByteArray(R"({"on_connect": [{"inventory_item_patch": {"quantity": 1}}]})")
+            << u"instance_id"_s;
         QTest::newRow("rules not a list")
             << QByteArray(R"({"commands": {"x": {}}})") << u"must be a list"_s;
         QTest::newRow("missing include")
