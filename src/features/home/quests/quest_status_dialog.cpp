@@ -182,6 +182,9 @@ QuestProgressCard::QuestProgressCard(const QuestProgressModel &progress, QWidget
     bodyColumn->setContentsMargins(0, q::kProgressLineGap, 0, 0);
     bodyColumn->setSpacing(q::kProgressLineGap);
 
+    // As high as its content, whatever room the list has.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    m_header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(q::kProgressCardPadding);
     column->setSpacing(0);
