@@ -491,6 +491,83 @@ private Q_SLOTS:
         m_reached = u"town"_s;
     }
 
+    // The quest office of the town: the clerk's lines, the quest board, a quest accepted, the
+    // clerk's answer read to its end (the board comes back), and the quest in the quest status
+    // dialog. Back at the town's location level at the end.
+    void questBoardAcceptAndStatus()
+    {
+        const QString office = u"討伐依頼所"_s;
+        const QString clerk = u"依頼係ロータ"_s;
+        const QString questTitle = u"1. 草原スライムの討伐"_s;
+        QString earlier;
+        QVERIFY2(reached(u"town"_s, &earlier), qPrintable(earlier));
+        m_reached = u"quests (unfinished)"_s;
+        // The clerk's window shows one line at a time, in corner brackets.
+        const auto showsLine = [&](const QString &line) {
+            return QTest::qWaitFor(
+                [&] { return m_driver->shows(u"「"_s + line + u"」"_s, m_driver->root()); },
+                kStageMs);
+        };
+        QVERIFY2(m_driver->press(kVisitAction), qPrintable(failure(u"no visit action"_s)));
+        QVERIFY2(m_driver->press(office), qPrintable(failure(u"no card of the quest office"_s)));
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(clerk); }, kStageMs),
+                 qPrintable(failure(u"no message window of the clerk"_s)));
+        // Two lines of the clerk's own; the tap on the last one opens the board.
+        QVERIFY(m_driver->press(clerk));
+        QVERIFY2(showsLine(u"掲示板から依頼を選んでください。"_s),
+                 "the clerk's second line is not shown");
+        QVERIFY(m_driver->press(clerk));
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(questTitle); }, kStageMs),
+                 qPrintable(failure(u"no card of the quest on the board"_s)));
+        shoot(u"quest-board"_s);
+        QVERIFY(m_driver->press(questTitle));
+        QVERIFY2(m_driver->press(u"引き受ける"_s), qPrintable(failure(u"no accept button"_s)));
+        const auto accepted = [&] {
+            const std::optional<QuestStateModel> &state = client()->questState();
+            const std::optional<QuestProgressModel> progress =
+                state ? state->progressFor(u"q-slime-hunt"_s) : std::nullopt;
+            return progress && progress->status == u"accepted";
+        };
+        QVERIFY2(
+            QTest::qWaitFor(
+                [&] { return accepted() && client()->questDialogueLines().size() == 2; }, kStageMs),
+            "the acceptance and the clerk's answer did not arrive");
+        // The answer is read to its end; then the board is back.
+        QVERIFY(m_driver->press(clerk));
+        QVERIFY2(showsLine(u"終わったらここへ報告に来てくれ。"_s),
+                 "the answer's second line is not shown");
+        QVERIFY(m_driver->press(clerk));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return client()->questDialogueLines().isEmpty()
+                                && m_driver->shows(u"討伐依頼を選ぶ"_s, m_driver->root());
+                     },
+                     kStageMs),
+                 qPrintable(failure(u"the board did not come back"_s)));
+        QVERIFY(m_driver->press(kCloseButton));
+        QVERIFY2(
+            QTest::qWaitFor([&] { return m_driver->enabledPressable(u"クエスト"_s); }, kStageMs),
+            qPrintable(failure(u"no quest button after the board"_s)));
+        QVERIFY(m_driver->press(u"クエスト"_s));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return m_driver->shows(u"クエスト状況"_s, m_driver->root())
+                                && m_driver->shows(questTitle, m_driver->root());
+                     },
+                     kStageMs),
+                 "the accepted quest is not in the quest status dialog");
+        shoot(u"quest-status"_s);
+        QVERIFY(m_driver->press(kCloseButton));
+        QVERIFY2(
+            QTest::qWaitFor([&] { return m_driver->enabledPressable(kVisitAction); }, kStageMs),
+            qPrintable(failure(u"no visit action after the quest status"_s)));
+        QVERIFY(m_driver->press(kVisitAction));
+        QVERIFY2(m_driver->press(kLeaveCard), qPrintable(failure(u"no card leaving the office"_s)));
+        QVERIFY2(QTest::qWaitFor([&] { return !client()->subLocation().has_value(); }, kStageMs),
+                 "still in the quest office");
+        m_reached = u"town"_s;
+    }
+
     void cleanupTestCase()
     {
         if (m_window) {

@@ -115,6 +115,7 @@ void GameSession::authenticate(const Json &payload)
     m_authenticated = true;
     m_character = *character;
     m_inventory = m_server.world().data().value("inventory", Json::object());
+    m_questState = m_server.world().data().value("quest_state", Json::object());
     const Json room = m_character.value("current_room", Json::object());
     QString locationId = textOf(room, "location_id");
     if (m_server.world().location(locationId) == nullptr)
@@ -165,7 +166,68 @@ bool GameSession::runBuiltin(const QString &type, const Json &payload)
             leaveSubLocation();
         return true;
     }
-    return false;
+    return runQuestBuiltin(type, payload);
+}
+
+bool GameSession::runQuestBuiltin(const QString &type, const Json &payload)
+{
+    const std::string questId = textOf(payload, "quest_id").toStdString();
+    const auto progressOf = [this, &questId]() -> Json * {
+        Json &progress = m_questState["progress"];
+        if (!progress.is_array())
+            progress = Json::array();
+        for (Json &entry : progress) {
+            if (entry.value("quest_id", std::string()) == questId)
+                return &entry;
+        }
+        return nullptr;
+    };
+    if (type == u"quest.talk"_s)
+        return true;  // the talk itself changes nothing here
+    if (type == u"quest.accept"_s) {
+        Json &available = m_questState["available"];
+        Json &definitions = m_questState["definitions"];
+        if (!definitions.is_array())
+            definitions = Json::array();
+        Json accepted;
+        if (available.is_array()) {
+            for (auto it = available.begin(); it != available.end(); ++it) {
+                if (it->value("id", std::string()) == questId) {
+                    accepted = *it;
+                    available.erase(it);
+                    break;
+                }
+            }
+        }
+        if (accepted.is_null()) {
+            sendError(u"quest_not_available"_s, u"このクエストは受注できません"_s);
+            return true;
+        }
+        definitions.push_back(accepted);
+        Json *progress = progressOf();
+        const Json entry = {
+            {"quest_id", questId},
+            {"status", "accepted"},
+            {"objective_counts", Json::object()},
+            {"completed_objective_ids", Json::array()},
+            {"completion_count", progress ? progress->value("completion_count", 0) : 0}};
+        if (progress != nullptr)
+            *progress = entry;
+        else
+            m_questState["progress"].push_back(entry);
+    } else if (type == u"quest.complete"_s) {
+        Json *progress = progressOf();
+        if (progress == nullptr || progress->value("status", std::string()) != "accepted") {
+            sendError(u"quest_not_completable"_s, u"まだ解決できません"_s);
+            return true;
+        }
+        (*progress)["status"] = "completed";
+        (*progress)["completion_count"] = progress->value("completion_count", 0) + 1;
+    } else if (type != u"quest.decline"_s && type != u"quest.sync"_s) {
+        return false;
+    }
+    sendEvent(u"quest.state"_s, m_questState, Json::object());
+    return true;
 }
 
 void GameSession::enterLocation(const QString &locationId)
@@ -287,7 +349,9 @@ std::optional<Json> GameSession::lookup(const QString &name, const Json &command
     }
     if (name == u"inventory"_s)
         return m_inventory;
-    for (const char *key : {"quest_state", "social_state", "craft_state"}) {
+    if (name == u"quest_state"_s)
+        return m_questState;
+    for (const char *key : {"social_state", "craft_state"}) {
         if (name == QLatin1StringView(key))
             return world.data().value(key, Json::object());
     }

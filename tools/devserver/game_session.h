@@ -49,6 +49,8 @@ private:
     void enterLocation(const QString &locationId);
     bool enterSubLocation(const QString &subLocationId);
     void leaveSubLocation();
+    // The server's own answers to the quest commands, over the connection's quest state.
+    bool runQuestBuiltin(const QString &type, const Json &payload);
 
     QWebSocket *m_socket;
     DevServer &m_server;
@@ -59,6 +61,8 @@ private:
     Json m_inventory;
     // The values of the scenario's "keep" steps on this connection.
     Json m_kept = Json::object();
+    // The connection's quests: the world's at the start, changed by the quest commands.
+    Json m_questState = Json::object();
     QString m_locationId;
     QString m_subLocationId;
     QSet<int> m_usedRules;

@@ -7,6 +7,9 @@
 #include "features/home/items/inventory_dialog.h"
 #include "features/home/items/repair_dialog.h"
 #include "features/home/presentation/home_page_state.h"
+#include "features/home/quests/npc_message_window.h"
+#include "features/home/quests/quest_dialogs.h"
+#include "features/home/quests/quest_status_dialog.h"
 #include "features/home/world/travel_dialogs.h"
 
 namespace home {
@@ -23,6 +26,18 @@ void HomePageState::fillOpenerTable()
     // ---- Character (features/home/character) ------------------------------------------------
 
     // ---- Quests (features/home/quests) --------------------------------------------------------
+    table.showQuestDialog.set([&context] { showQuestDialog(context); });
+    table.showQuestBoardDialog.set([&context](const NPCModel &npc, const QString &subLocationId) {
+        showQuestBoardDialog(context, npc, subLocationId);
+    });
+    table.showQuestOfferDialog.set([&context](const QuestDefinitionModel &quest, bool accepted) {
+        showQuestOfferDialog(context, quest, accepted);
+    });
+    table.maybeReturnToQuestBoardAfterAccept.set(
+        [&context] { maybeReturnToQuestBoardAfterAccept(context); });
+    table.buildNpcMessageWindow = [&context](QWidget *parent) -> SceneWindow * {
+        return new NpcMessageWindow(context, parent);
+    };
 
     // ---- Items (features/home/items) ----------------------------------------------------------
     table.showInventoryDialog.set([&context] { showInventoryDialog(context); });

@@ -5,6 +5,7 @@
 #include "features/home/presentation/home_page_state.h"
 
 #include "features/home/presentation/home_page.h"
+#include "features/home/quests/npc_dialogue.h"
 #include "features/home/world/resource_entry_dialog.h"
 
 namespace home {
@@ -101,19 +102,11 @@ void HomePageState::handleMessage()
 
 void HomePageState::syncSceneMessageState()
 {
-    const std::optional<SubLocationModel> &subLocation = m_client->subLocation();
-    // The NPC's quest dialogue phase joins the key with the quest dialogs; until then that part
-    // stays empty, so the key moves with the sub-location and the dialogue.
-    const QString phase;
-    const QString key = (subLocation ? subLocation->id : QString()) + u'|' + phase + u'|'
-                        + QString::number(m_client->questDialogueCounter());
-    DialogueMemory &dialogue = m_memory.dialogue;
-    if (key == dialogue.phaseKey) {
+    // The key joins the sub-location, the NPC's quest dialogue phase and the dialogue counter;
+    // when it moves, the resource entry of the sub-location may be offered again.
+    if (!syncDialogueMemory(m_memory.dialogue, *m_client)) {
         return;
     }
-    dialogue.phaseKey = key;
-    dialogue.lineIndex = 0;
-    dialogue.handledOfferIds.clear();
     m_memory.resourceEntrySubLocationId.reset();
     scheduleResourceEntryDialog(*this);
 }
