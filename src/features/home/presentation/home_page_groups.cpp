@@ -4,6 +4,7 @@
 // their own; a group fills its entries in its section and nowhere else, and includes its
 // headers above.
 
+#include "features/home/battle_logic/battle_logic_list_dialog.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/world/travel_dialogs.h"
 
@@ -27,6 +28,7 @@ void HomePageState::fillOpenerTable()
     // ---- Crafting (features/home/crafting) ----------------------------------------------------
 
     // ---- Battle logic (features/home/battle_logic) -------------------------------------------
+    table.showBattleLogicEditor.set([&context] { battleLogic::showBattleLogicEditor(context); });
 
     // ---- Market (features/home/market) --------------------------------------------------------
 
