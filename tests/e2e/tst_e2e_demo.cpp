@@ -568,6 +568,61 @@ private Q_SLOTS:
         m_reached = u"town"_s;
     }
 
+    // The battle logic: the list from the action bar, a set opened in the rule editor, a rule
+    // added and saved, and the list showing the saved set.
+    void battleLogicSetIsEditedAndSaved()
+    {
+        QString earlier;
+        QVERIFY2(reached(u"town"_s, &earlier), qPrintable(earlier));
+        const QString setName = u"慎重"_s;
+        const QString setId = u"logic-aria-2"_s;
+        const auto storedSet = [&]() -> std::optional<BattleLogicModel> {
+            if (!client()->character())
+                return std::nullopt;
+            for (const BattleLogicModel &set : client()->character()->battleLogics) {
+                if (set.logicId == setId)
+                    return set;
+            }
+            return std::nullopt;
+        };
+        QVERIFY2(storedSet().has_value(), "the demo character has no second logic set");
+        const qsizetype rulesBefore = storedSet()->rules.size();
+
+        QVERIFY2(m_driver->press(u"ロジック"_s), qPrintable(failure(u"no logic action"_s)));
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(setName); }, kStageMs),
+                 qPrintable(failure(u"no card of the logic set"_s)));
+        shoot(u"battle-logic-list"_s);
+        QVERIFY(m_driver->press(setName));
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(u"ロジックを追加"_s); },
+                                 kStageMs),
+                 qPrintable(failure(u"no rule editor"_s)));
+        QVERIFY(m_driver->press(u"ロジックを追加"_s));
+        shoot(u"battle-logic-editor"_s);
+        QVERIFY(m_driver->press(u"保存"_s));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         const std::optional<BattleLogicModel> set = storedSet();
+                         return set && set->rules.size() == rulesBefore + 1;
+                     },
+                     kStageMs),
+                 "the saved set did not come back from the server");
+        const QString count = u"ロジック "_s + QString::number(rulesBefore + 1) + u"件"_s;
+        // The set's own card in the list shows the saved rules.
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         QWidget *card = canvasWidget(u"battle-logic-entry-"_s + setId);
+                         return card
+                                && m_driver->shows(count,
+                                                   QAccessible::queryAccessibleInterface(card));
+                     },
+                     kStageMs),
+                 qPrintable(u"the list does not show "_s + count));
+        shoot(u"battle-logic-saved"_s);
+        QVERIFY(m_driver->press(kCloseButton));
+        QVERIFY2(QTest::qWaitFor([&] { return !m_driver->pressable(setName); }, kStageMs),
+                 "the logic list is still open");
+    }
+
     void cleanupTestCase()
     {
         if (m_window) {

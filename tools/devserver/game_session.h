@@ -38,6 +38,8 @@ private:
     void authenticate(const Json &payload);
     // The server's own answer to a command; false when it has none.
     bool runBuiltin(const QString &type, const Json &payload);
+    // The answers to the battle-logic commands (game_session_logic.cpp).
+    bool runLogicBuiltin(const QString &type, const Json &payload);
     void runSteps(Json steps, Json command, qsizetype from, QString commandType);
     void sendEvent(const QString &type, Json payload, const Json &scope);
     void sendError(const QString &code, const QString &message);
@@ -67,6 +69,8 @@ private:
     QString m_subLocationId;
     QSet<int> m_usedRules;
     int m_eventCount = 0;
+    // Numbers the logic sets made on this connection.
+    int m_logicCounter = 0;
 };
 
 }  // namespace devserver

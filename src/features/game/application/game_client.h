@@ -536,7 +536,9 @@ public:
     void useNonCombatAbility(const AbilityModel &ability, const QString &targetPlayerId);
     void createBattleLogic();
     void duplicateBattleLogic(const QString &logicId);
-    void updateBattleLogic(const BattleLogicModel &logic);
+    // True when the set went to the server: false without a character, with CP 0 or less, or
+    // while the session cannot send (the editor then keeps the player's edits).
+    bool updateBattleLogic(const BattleLogicModel &logic);
     void selectBattleLogic(const QString &logicId);
     void deleteBattleLogic(const QString &logicId);
 

@@ -231,10 +231,10 @@ bool GameClient::mayAddBattleLogic()
     return false;
 }
 
-void GameClient::updateBattleLogic(const BattleLogicModel &logic)
+bool GameClient::updateBattleLogic(const BattleLogicModel &logic)
 {
     if (!m_character || !passesCpGuard() || !passesSendGuard())
-        return;
+        return false;
     // The server refuses the update when its set has moved past the version edited.
     const BattleLogicModel stored =
         findLogicSet(*m_character, logic.logicId).value_or(m_character->battleLogic);
@@ -248,6 +248,7 @@ void GameClient::updateBattleLogic(const BattleLogicModel &logic)
     payload["rules"] = std::move(rules);
     payload["fallback_action"] = logic.fallbackAction.toJson();
     send(u"logic.update"_s, std::move(payload));
+    return true;
 }
 
 void GameClient::selectBattleLogic(const QString &logicId)

@@ -6,6 +6,7 @@
 
 #include "features/home/items/inventory_dialog.h"
 #include "features/home/items/repair_dialog.h"
+#include "features/home/battle_logic/battle_logic_list_dialog.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/quests/npc_message_window.h"
 #include "features/home/quests/quest_dialogs.h"
@@ -46,6 +47,7 @@ void HomePageState::fillOpenerTable()
     // ---- Crafting (features/home/crafting) ----------------------------------------------------
 
     // ---- Battle logic (features/home/battle_logic) -------------------------------------------
+    table.showBattleLogicEditor.set([&context] { battleLogic::showBattleLogicEditor(context); });
 
     // ---- Market (features/home/market) --------------------------------------------------------
 

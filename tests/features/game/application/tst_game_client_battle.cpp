@@ -522,7 +522,7 @@ void tst_GameClientBattle::updateBattleLogic()
     // The version the player edited is the one stored for that set.
     const BattleLogicModel edited =
         logicSet(u"l-2"_s, 99).copyWith(fallback, u"守り"_s, {rule, rule});
-    h.client->updateBattleLogic(edited);
+    QVERIFY(h.client->updateBattleLogic(edited));
     auto sent = h.server.takeCommand(u"logic.update"_s);
     QVERIFY(sent);
     QStringList keys;
@@ -545,9 +545,19 @@ void tst_GameClientBattle::updateBattleLogic()
     QCOMPARE(logicIds(h.client->character()->battleLogics),
              (QStringList{u"l-1@11"_s, u"l-2@12"_s, u"l-3@13"_s}));
 
+    // Whether it went out is told to the caller: not with CP 0, nor while the session cannot
+    // send.
     GameSessionHarness dead;
     QVERIFY(connectAs(dead, withLogicSets(3, 0)));
-    QCOMPARE(dead.outcome([&] { dead.client->updateBattleLogic(edited); }), silent());
+    bool sentAtZero = true;
+    QCOMPARE(dead.outcome([&] { sentAtZero = dead.client->updateBattleLogic(edited); }), silent());
+    QVERIFY(!sentAtZero);
+    // In the background the session sends nothing; back in front, the fence shows that
+    // nothing was held back either.
+    h.client->setAppBackgrounded(true);
+    QVERIFY(!h.client->updateBattleLogic(edited));
+    h.client->setAppBackgrounded(false);
+    QCOMPARE(h.outcome([] {}), silent());
 }
 
 void tst_GameClientBattle::logicEvents_data()
