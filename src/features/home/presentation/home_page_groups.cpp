@@ -5,6 +5,8 @@
 // headers above.
 
 #include "features/home/presentation/home_page_state.h"
+#include "features/home/support/announcement_dialogs.h"
+#include "features/home/support/settings_dialog.h"
 #include "features/home/world/travel_dialogs.h"
 
 namespace home {
@@ -37,6 +39,11 @@ void HomePageState::fillOpenerTable()
     // ---- Chat and the NPC window (features/home/chat) -----------------------------------------
 
     // ---- Support (features/home/support) ------------------------------------------------------
+    table.showSettings.set([&context] { support::showSettings(context); });
+    table.refreshMessageNotifications.set(
+        [&context] { support::refreshMessageNotifications(context); });
+    table.maybeShowStartupAnnouncementToast.set(
+        [&context] { support::maybeShowStartupAnnouncementToast(context); });
 }
 
 }  // namespace home
