@@ -180,3 +180,10 @@ void GameScreenFixture::feedBank(const Json &payload)
 {
     feed(QStringLiteral("bank.state"), payload);
 }
+
+void GameScreenFixture::feedAnnouncements(const Json &announcements, const QString &locationId)
+{
+    Json location = GameSessionHarness::locationJson(locationId);
+    location["announcements"] = announcements;
+    feed(QStringLiteral("location.state"), {{"location", location}});
+}

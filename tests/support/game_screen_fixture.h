@@ -99,6 +99,9 @@ public:
     // bazaar.state and bank.state with their payloads.
     void feedBazaar(const Json &payload);
     void feedBank(const Json &payload);
+    // location.state of a location of the sample world carrying these announcements.
+    void feedAnnouncements(const Json &announcements,
+                           const QString &locationId = QStringLiteral("harbor"));
 
     // The sample character's JSON with `fields` added or replaced.
     static Json sampleCharacter(const Json &fields = Json::object());

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QStringConverter>
 #include <QStringDecoder>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -117,6 +118,41 @@ QString leftCodePoints(const QString &value, qsizetype count)
         ++units;
     }
     return value.left(units);
+}
+
+namespace {
+
+// The end of the first `count` grapheme clusters, in code units; `count` < 0: all of them.
+qsizetype graphemeEnd(QStringView value, qsizetype count, qsizetype *counted)
+{
+    *counted = 0;
+    if (value.isEmpty())
+        return 0;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, value.data(), value.size());
+    qsizetype end = 0;
+    while (count < 0 || *counted < count) {
+        const qsizetype next = clusters.toNextBoundary();
+        if (next < 0)
+            break;
+        end = next;
+        ++*counted;
+    }
+    return end;
+}
+
+}  // namespace
+
+qsizetype graphemeLength(QStringView value)
+{
+    qsizetype counted = 0;
+    graphemeEnd(value, -1, &counted);
+    return counted;
+}
+
+QString leftGraphemes(QStringView value, qsizetype count)
+{
+    qsizetype counted = 0;
+    return value.left(graphemeEnd(value, qMax<qsizetype>(count, 0), &counted)).toString();
 }
 
 std::optional<QString> decodeHttpBody(const QByteArray &body, const QByteArray &contentType)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -19,6 +20,13 @@ qsizetype codePointLength(const QString &value);
 
 // The first `count` code points of `value` (never splits a surrogate pair).
 QString leftCodePoints(const QString &value, qsizetype count);
+
+// The number of extended grapheme clusters (user-perceived characters): a base letter with its
+// combining marks, a surrogate pair, a flag or an emoji sequence joined by U+200D count once.
+qsizetype graphemeLength(QStringView value);
+
+// The first `count` grapheme clusters of `value` (never splits one).
+QString leftGraphemes(QStringView value, qsizetype count);
 
 // Orders two texts by their UTF-16 code units, as the server and the sort helpers do.
 inline int compareCodeUnits(const QString &a, const QString &b)

@@ -9,6 +9,29 @@ class TestTextUtils : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void graphemes_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("firstTwo");
+        QTest::newRow("empty") << QString() << 0 << QString();
+        QTest::newRow("kana") << u"あいう"_s << 3 << u"あい"_s;
+        QTest::newRow("combining mark") << u"e\u0301e\u0301x"_s << 3 << u"e\u0301e\u0301"_s;
+        QTest::newRow("surrogate pairs") << u"😀😀😀"_s << 3 << u"😀😀"_s;
+        QTest::newRow("flag") << u"🇯🇵a"_s << 2 << u"🇯🇵a"_s;
+        QTest::newRow("joined emoji") << u"👩\u200D💻!x"_s << 3 << u"👩\u200D💻!"_s;
+    }
+
+    void graphemes()
+    {
+        QFETCH(QString, input);
+        QFETCH(int, length);
+        QFETCH(QString, firstTwo);
+        QCOMPARE(text::graphemeLength(input), length);
+        QCOMPARE(text::leftGraphemes(input, 2), firstTwo);
+        QCOMPARE(text::leftGraphemes(input, -1), QString());
+    }
+
     void trim_data()
     {
         QTest::addColumn<QString>("input");

@@ -8,6 +8,7 @@
 
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QWebSocket>
 
 #include <algorithm>
@@ -401,11 +402,16 @@ void GameClient::refreshLocationsAfterReconnect()
         refreshLocations();
 }
 
-void GameClient::refreshLocations()
+void GameClient::refreshLocations(std::function<void()> finished)
 {
     if (m_disposed)
-        return;
-    m_api->fetchLocations(this, [this](const ApiResult<QList<LocationModel>> &result) {
+        return finishLater(std::move(finished));
+    m_api->fetchLocations(this, [this, finished = std::move(finished)](
+                                    const ApiResult<QList<LocationModel>> &result) {
+        const auto end = qScopeGuard([&finished] {
+            if (finished)
+                finished();
+        });
         if (m_disposed || !result.ok() || result.value().isEmpty())
             return;
         m_locations = result.value();

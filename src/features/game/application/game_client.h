@@ -65,6 +65,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -193,8 +194,9 @@ public:
     // the reconnection and time-out timers stop and nothing is sent; back in the foreground
     // the client reconnects when it has no socket.
     void setAppBackgrounded(bool backgrounded);
-    // Fetches the location list again; failures are silent.
-    void refreshLocations();
+    // Fetches the location list again; failures are silent. `finished` runs from the event
+    // loop once the fetch has ended, whatever its outcome (after the notification of a success).
+    void refreshLocations(std::function<void()> finished = {});
     // Stops everything: timers, socket, REST client, listeners. Final.
     void dispose();
 
@@ -708,8 +710,10 @@ public:
     bool hasUnreadSupportMessages() const;
 
     // Failures are shown as the last message (not by the quiet variants) and answer none.
-    void loadReports(bool quiet = false);
-    void loadContactInquiries(bool quiet = false);
+    // `finished` runs from the event loop once the load has ended, whatever its outcome (after
+    // the notification of a success).
+    void loadReports(bool quiet = false, std::function<void()> finished = {});
+    void loadContactInquiries(bool quiet = false, std::function<void()> finished = {});
     void createReport(const QDateTime &incidentAt, const QString &location, const QString &method,
                       const QString &offender, const QString &violation, QObject *context,
                       Answer<ReportModel> done);
@@ -723,7 +727,9 @@ public:
                      Answer<ReportModel> done);
     void replyContactInquiry(const QString &inquiryId, const QString &text, QObject *context,
                              Answer<ContactInquiryModel> done);
-    // The read marks are kept per player in the preferences store.
+    // The read marks are kept per player in the preferences store. An announcement without an
+    // id cannot be marked there: it counts as read for the life of this client once it has
+    // been marked, by its title and body, in memory only.
     void markAnnouncementsRead(const QList<AnnouncementModel> &announcements);
     void markReportMessagesRead(const ReportModel &report);
     void markContactInquiryMessagesRead(const ContactInquiryModel &inquiry);
@@ -748,7 +754,9 @@ private:
     struct SupportThreads;
 
     template <typename Thread>
-    void loadSupportThreads(bool quiet);
+    void loadSupportThreads(bool quiet, std::function<void()> finished);
+    // Runs `finished` (if any) from the event loop.
+    void finishLater(std::function<void()> finished);
     template <typename Thread, typename Request>
     void createSupportThread(Answer<Thread> answer, Request request);
     template <typename Thread>
@@ -773,6 +781,8 @@ private:
     QList<ContactInquiryModel> m_contactInquiries;
     platform::Preferences *m_preferences = nullptr;  // not owned; none: marks kept in memory
     NotificationReadState m_readState;
+    // The announcements without an id that were marked read (title and body), for this client.
+    QSet<QString> m_readAnnouncementsWithoutId;
     std::optional<QString> m_readStatePlayerId;
     // The store failed when the read state was loaded: the marks it holds were not seen, so
     // they are read again before the first write instead of being overwritten.

@@ -8,6 +8,8 @@
 #include "features/game/application/game_api_client.h"
 #include "platform/preferences.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +35,12 @@ QString latestAdminMessageId(const Thread &thread)
             return it->id;
     }
     return {};
+}
+
+// What tells an announcement without an id from another: its title and body.
+QString announcementWithoutIdKey(const AnnouncementModel &announcement)
+{
+    return announcement.title + u'\x1f' + announcement.body;
 }
 
 // The entries of an object member whose values are texts; anything else gives none.
@@ -90,9 +98,10 @@ bool GameClient::hasUnreadAnnouncements() const
     const QList<AnnouncementModel> &announcements = m_location->announcements;
     return std::any_of(announcements.cbegin(), announcements.cend(),
                        [this](const AnnouncementModel &announcement) {
-                           // One without an id can never be marked read.
                            return announcement.id.isEmpty()
-                                  || !m_readState.announcementIds.contains(announcement.id);
+                                      ? !m_readAnnouncementsWithoutId.contains(
+                                          announcementWithoutIdKey(announcement))
+                                      : !m_readState.announcementIds.contains(announcement.id);
                        });
 }
 
@@ -126,40 +135,51 @@ bool GameClient::hasUnreadSupportMessages() const
 // --- Lists and threads ---------------------------------------------------------------------
 
 template <typename Thread>
-void GameClient::loadSupportThreads(bool quiet)
+void GameClient::loadSupportThreads(bool quiet, std::function<void()> finished)
 {
     using Kind = SupportThreads<Thread>;
     if (m_disposed)
-        return;
+        return finishLater(std::move(finished));
     if (!m_session) {
         if (!quiet)
             showError(Kind::loginRequired());
-        return;
+        return finishLater(std::move(finished));
     }
     ensureNotificationReadStateLoaded();
-    (m_api.get()->*Kind::kFetchAll)(m_session->token, this,
-                                    [this, quiet](const ApiResult<QList<Thread>> &result) {
-                                        if (m_disposed)
-                                            return;
-                                        if (!result.ok()) {
-                                            if (!quiet)
-                                                showError(result.error().message);
-                                            return;
-                                        }
-                                        this->*Kind::kThreads = result.value();
-                                        touch(GameDomain::support);
-                                        notifyListeners();
-                                    });
+    (m_api.get()->*Kind::kFetchAll)(
+        m_session->token, this,
+        [this, quiet, finished = std::move(finished)](const ApiResult<QList<Thread>> &result) {
+            const auto end = qScopeGuard([&finished] {
+                if (finished)
+                    finished();
+            });
+            if (m_disposed)
+                return;
+            if (!result.ok()) {
+                if (!quiet)
+                    showError(result.error().message);
+                return;
+            }
+            this->*Kind::kThreads = result.value();
+            touch(GameDomain::support);
+            notifyListeners();
+        });
 }
 
-void GameClient::loadReports(bool quiet)
+void GameClient::finishLater(std::function<void()> finished)
 {
-    loadSupportThreads<ReportModel>(quiet);
+    if (finished)
+        QMetaObject::invokeMethod(this, std::move(finished), Qt::QueuedConnection);
 }
 
-void GameClient::loadContactInquiries(bool quiet)
+void GameClient::loadReports(bool quiet, std::function<void()> finished)
 {
-    loadSupportThreads<ContactInquiryModel>(quiet);
+    loadSupportThreads<ReportModel>(quiet, std::move(finished));
+}
+
+void GameClient::loadContactInquiries(bool quiet, std::function<void()> finished)
+{
+    loadSupportThreads<ContactInquiryModel>(quiet, std::move(finished));
 }
 
 template <typename Thread, typename Request>
@@ -294,14 +314,23 @@ void GameClient::markAnnouncementsRead(const QList<AnnouncementModel> &announcem
 {
     ensureNotificationReadStateLoaded();
     bool added = false;
+    bool addedWithoutId = false;
     for (const AnnouncementModel &announcement : announcements) {
-        if (!announcement.id.isEmpty())
+        if (!announcement.id.isEmpty()) {
             added = m_readState.announcementIds.insert(announcement.id) || added;
+            continue;
+        }
+        const QString key = announcementWithoutIdKey(announcement);
+        if (!m_readAnnouncementsWithoutId.contains(key)) {
+            m_readAnnouncementsWithoutId.insert(key);
+            addedWithoutId = true;
+        }
     }
-    if (!added)
+    if (!added && !addedWithoutId)
         return;
     touch(GameDomain::support);
-    persistNotificationReadState();
+    if (added)
+        persistNotificationReadState();
     notifyListeners();
 }
 

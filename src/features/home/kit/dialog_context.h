@@ -96,6 +96,11 @@ public:
     virtual void startLocationTravel(
         QWidget *dialog, const LocationModel &location,
         const std::optional<QString> &transitionTargetId = std::nullopt) = 0;
+    // A location travel is running (the travel screen is shown).
+    virtual bool isLocationTravelling() const = 0;
+    // Holds `message` for the end of the running travel, which shows it as the toast (the
+    // newest held message wins).
+    virtual void holdMessage(const QString &message, GameMessageSeverity severity) = 0;
 
     // ---- Helpers -----------------------------------------------------------------------------
     // The client's inventory followed by the worn pieces it lacks.

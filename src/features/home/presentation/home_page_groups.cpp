@@ -11,6 +11,8 @@
 #include "features/home/quests/npc_message_window.h"
 #include "features/home/quests/quest_dialogs.h"
 #include "features/home/quests/quest_status_dialog.h"
+#include "features/home/support/announcement_dialogs.h"
+#include "features/home/support/settings_dialog.h"
 #include "features/home/world/travel_dialogs.h"
 
 namespace home {
@@ -58,6 +60,11 @@ void HomePageState::fillOpenerTable()
     // ---- Chat and the NPC window (features/home/chat) -----------------------------------------
 
     // ---- Support (features/home/support) ------------------------------------------------------
+    table.showSettings.set([&context] { support::showSettings(context); });
+    table.refreshMessageNotifications.set(
+        [&context] { support::refreshMessageNotifications(context); });
+    table.maybeShowStartupAnnouncementToast.set(
+        [&context] { support::maybeShowStartupAnnouncementToast(context); });
 }
 
 }  // namespace home

@@ -140,7 +140,12 @@ public:
     {
         return m_deferredMessageSeverity;
     }
-    bool isLocationTravelling() const { return m_isLocationTravelling; }
+    bool isLocationTravelling() const override { return m_isLocationTravelling; }
+    void holdMessage(const QString &message, GameMessageSeverity severity) override
+    {
+        m_deferredMessage = message;
+        m_deferredMessageSeverity = severity;
+    }
     bool wasConnected() const { return m_wasConnected; }
     QWidget *sceneContent() const { return m_sceneContent; }
 

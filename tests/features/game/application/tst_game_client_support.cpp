@@ -121,7 +121,7 @@ private Q_SLOTS:
     void latestAdministratorMessage();
     void marksSurviveANewClient();
     void markingTwiceWritesOnce();
-    void announcementWithoutIdStaysUnread();
+    void announcementWithoutIdIsReadInMemory();
     void storedState_data();
     void storedState();
     void keyOfThePlayer_data();
@@ -243,14 +243,29 @@ void tst_GameClientSupport::markingTwiceWritesOnce()
     QCOMPARE(store.writes, 1);
 }
 
-void tst_GameClientSupport::announcementWithoutIdStaysUnread()
+void tst_GameClientSupport::announcementWithoutIdIsReadInMemory()
 {
     FakePreferences store;
-    GameSessionHarness h;
-    QVERIFY(connectWith(h, store, u"p-1"_s, locationsWithAnnouncements(true)));
-    h.client->markAnnouncementsRead(h.client->location()->announcements);
-    QVERIFY(h.client->hasUnreadAnnouncements());
-    QCOMPARE(stored(store), uR"({"announcements":["a-1"],"reports":{},"contact_inquiries":{}})"_s);
+    {
+        GameSessionHarness h;
+        QVERIFY(connectWith(h, store, u"p-1"_s, locationsWithAnnouncements(true)));
+        QList<AnnouncementModel> announcements = h.client->location()->announcements;
+        // Marking only the one with an id leaves the other unread.
+        h.client->markAnnouncementsRead({announcements.first()});
+        QVERIFY(h.client->hasUnreadAnnouncements());
+        const int changes = h.changeCount();
+        h.client->markAnnouncementsRead(announcements);
+        QCOMPARE(h.changeCount(), changes + 1);
+        QVERIFY(!h.client->hasUnreadAnnouncements());
+        // The stored format keeps ids only.
+        QCOMPARE(stored(store),
+                 uR"({"announcements":["a-1"],"reports":{},"contact_inquiries":{}})"_s);
+        QCOMPARE(store.writes, 1);
+    }
+    // Kept in memory only: a new client sees it unread again.
+    GameSessionHarness again;
+    QVERIFY(connectWith(again, store, u"p-1"_s, locationsWithAnnouncements(true)));
+    QVERIFY(again.client->hasUnreadAnnouncements());
 }
 
 void tst_GameClientSupport::storedState_data()
@@ -396,8 +411,10 @@ void tst_GameClientSupport::loadFailures()
     // A refusal is shown; the list stays.
     h.rest.script("GET", "/api/v1/reports", ScriptedAnswer::json(500, "{}"));
     qint64 counter = h.client->messageCounter();
-    h.client->loadReports();
-    QVERIFY(waitUntil([&] { return h.client->messageCounter() == counter + 1; }));
+    bool finished = false;
+    h.client->loadReports(false, [&finished] { finished = true; });
+    QVERIFY(waitUntil([&] { return finished; }));
+    QCOMPARE(h.client->messageCounter(), counter + 1);
     QCOMPARE(textOrNone(h.client->lastError()), u"サーバー応答エラー（500）"_s);
     QCOMPARE(h.client->reports().first().id, u"r-1"_s);
 
@@ -422,9 +439,13 @@ void tst_GameClientSupport::withoutSession()
 {
     GameClient client([] {});
     QSignalSpy changes(&client, &GameClient::changed);
-    client.loadReports(true);
-    client.loadContactInquiries(true);
+    int finished = 0;
+    client.loadReports(true, [&finished] { ++finished; });
+    client.loadContactInquiries(true, [&finished] { ++finished; });
     QCOMPARE(changes.count(), 0);
+    // Their end is told from the event loop, never inside the call.
+    QCOMPARE(finished, 0);
+    QVERIFY(waitUntil([&] { return finished == 2; }));
 
     client.loadReports();
     QCOMPARE(textOrNone(client.lastError()), kReportsLoginRequired);
