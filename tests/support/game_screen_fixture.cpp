@@ -180,3 +180,21 @@ void GameScreenFixture::feedBank(const Json &payload)
 {
     feed(QStringLiteral("bank.state"), payload);
 }
+
+void GameScreenFixture::enterShop(const QString &id, const Json &shop, const QString &activityType)
+{
+    Json sold = {{"location_id", "harbor"}};
+    sold.update(shop);
+    feed(QStringLiteral("sublocation.state"),
+         {{"sub_location", GameSessionHarness::subLocationJson(id, activityType)}, {"shop", sold}},
+         subLocationScope(id, QStringLiteral("harbor")));
+}
+
+void GameScreenFixture::feedBankHere(const Json &payload)
+{
+    const std::optional<SubLocationModel> &here = fed.client.subLocation();
+    Json state = {{"location_id", "harbor"}};
+    state.update(payload);
+    feed(QStringLiteral("bank.state"), state,
+         subLocationScope(here ? here->id : QString(), QStringLiteral("harbor")));
+}

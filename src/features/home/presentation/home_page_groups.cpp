@@ -4,6 +4,10 @@
 // their own; a group fills its entries in its section and nowhere else, and includes its
 // headers above.
 
+#include "features/home/economy/bank_dialogs.h"
+#include "features/home/economy/buyback_dialog.h"
+#include "features/home/economy/gold_purchase_dialog.h"
+#include "features/home/economy/shop_dialog.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/world/travel_dialogs.h"
 
@@ -28,7 +32,12 @@ void HomePageState::fillOpenerTable()
 
     // ---- Battle logic (features/home/battle_logic) -------------------------------------------
 
-    // ---- Market (features/home/market) --------------------------------------------------------
+    // ---- Market (features/home/economy) -------------------------------------------------------
+    table.showShopDialog.set([&context] { showShopDialog(context); });
+    table.showBuybackDialog.set([&context] { showBuybackDialog(context); });
+    table.showBankTransferDialog.set([&context] { showBankTransferDialog(context); });
+    table.showBankStorageDialog.set([&context] { showBankStorageDialog(context); });
+    table.showGoldPurchaseDialog.set([&context] { showGoldPurchaseDialog(context); });
 
     // ---- Trade and bazaar (features/home/trade) -----------------------------------------------
 
