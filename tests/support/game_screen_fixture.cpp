@@ -187,3 +187,21 @@ void GameScreenFixture::feedAnnouncements(const Json &announcements, const QStri
     location["announcements"] = announcements;
     feed(QStringLiteral("location.state"), {{"location", location}});
 }
+
+void GameScreenFixture::enterShop(const QString &id, const Json &shop, const QString &activityType)
+{
+    Json sold = {{"location_id", "harbor"}};
+    sold.update(shop);
+    feed(QStringLiteral("sublocation.state"),
+         {{"sub_location", GameSessionHarness::subLocationJson(id, activityType)}, {"shop", sold}},
+         subLocationScope(id, QStringLiteral("harbor")));
+}
+
+void GameScreenFixture::feedBankHere(const Json &payload)
+{
+    const std::optional<SubLocationModel> &here = fed.client.subLocation();
+    Json state = {{"location_id", "harbor"}};
+    state.update(payload);
+    feed(QStringLiteral("bank.state"), state,
+         subLocationScope(here ? here->id : QString(), QStringLiteral("harbor")));
+}

@@ -103,6 +103,13 @@ public:
     void feedAnnouncements(const Json &announcements,
                            const QString &locationId = QStringLiteral("harbor"));
 
+    // sublocation.state of a sub-location of "harbor" with the shop the server sends beside it
+    // (`shop` as the server sends it; its location is "harbor" unless it names one).
+    void enterShop(const QString &id, const Json &shop,
+                   const QString &activityType = QStringLiteral("shop"));
+    // bank.state scoped to the client's current sub-location, where the client takes it.
+    void feedBankHere(const Json &payload);
+
     // The sample character's JSON with `fields` added or replaced.
     static Json sampleCharacter(const Json &fields = Json::object());
     // An inventory entry as the server sends it; `fields` are added or replace.

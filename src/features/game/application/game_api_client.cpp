@@ -58,13 +58,15 @@ Request get(const QUrl &url, HeaderSet headers, const QString &token = {})
     return {Method::Get, url, headers, token, std::nullopt};
 }
 
-// The checkout page of a gold purchase. Only https will do: the page takes payment details,
-// and the client opens it in the user's browser.
+// The checkout page of a gold purchase. Only https to a named host without user-info will do:
+// the page takes payment details, and the client opens it in the user's browser, where
+// "https://pay.example@other.test/" would show one host and open another.
 GoldCheckoutSessionModel readCheckoutSession(const Json &object)
 {
     const QString address = reader::text(object, "checkout_url");
     const QUrl url(address, QUrl::TolerantMode);
-    if (!url.isValid() || !AppConfig::isSecureUri(url))
+    if (!url.isValid() || !AppConfig::isSecureUri(url) || url.host().isEmpty()
+        || !url.userInfo().isEmpty())
         throw GameApiException(u"決済ページのURLが不正です"_s);
     reader::numberAsReal(object, "gold_amount");
     return {url};

@@ -227,7 +227,7 @@ public:
                                   ApiCallback<ContactInquiryMessageModel> done);
 
     // Answers the hosted checkout page for buying `goldAmount` gold. Its address must be
-    // https; any other answer fails with "決済ページのURLが不正です".
+    // https with a host and no user-info; any other answer fails with "決済ページのURLが不正です".
     void createGoldCheckoutSession(qint64 goldAmount, const QString &token, QObject *context,
                                    ApiCallback<GoldCheckoutSessionModel> done);
 

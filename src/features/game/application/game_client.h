@@ -623,8 +623,9 @@ public:
     void purchaseShopItem(const ShopProductModel &product, const QString &currency);
     void sellShopItem(const ShopProductModel &product, const InventoryItemModel &item,
                       qint64 quantity);
-    void depositBankSilver(qint64 amount);
-    void withdrawBankSilver(qint64 amount);
+    // True when the transfer was sent; false when the client dropped it (silently).
+    bool depositBankSilver(qint64 amount);
+    bool withdrawBankSilver(qint64 amount);
     void openBankStorage();
     void depositBankItem(const InventoryItemModel &item, qint64 quantity);
     void withdrawBankItem(const InventoryItemModel &item, qint64 quantity);
@@ -638,7 +639,7 @@ public:
 private:
     // A bank state, and a bank shop at its location.
     bool atBankOfBankState() const;
-    void transferBankSilver(qint64 amount, const QString &type);
+    bool transferBankSilver(qint64 amount, const QString &type);
     void moveBankStorageItem(const InventoryItemModel &item, qint64 quantity, const QString &type,
                              bool refuseEquipped);
     void handleBankState(const GameEventModel &event);

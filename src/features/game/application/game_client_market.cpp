@@ -101,25 +101,26 @@ bool GameClient::atBankOfBankState() const
            && m_bankState->locationId == m_shop->locationId;
 }
 
-void GameClient::depositBankSilver(qint64 amount)
+bool GameClient::depositBankSilver(qint64 amount)
 {
-    transferBankSilver(amount, u"bank.deposit"_s);
+    return transferBankSilver(amount, u"bank.deposit"_s);
 }
 
-void GameClient::withdrawBankSilver(qint64 amount)
+bool GameClient::withdrawBankSilver(qint64 amount)
 {
-    transferBankSilver(amount, u"bank.withdraw"_s);
+    return transferBankSilver(amount, u"bank.withdraw"_s);
 }
 
-void GameClient::transferBankSilver(qint64 amount, const QString &type)
+bool GameClient::transferBankSilver(qint64 amount, const QString &type)
 {
     // The bank dialog limits the amounts it offers; the wallet and the balance are the
     // server's to check.
     if (!passesCpGuard() || amount < 1 || amount > kMaxBankTransferSilver || !atBankOfBankState()
         || !passesSendGuard()) {
-        return;
+        return false;
     }
     send(type, {{"amount", amount}});
+    return true;
 }
 
 void GameClient::openBankStorage()

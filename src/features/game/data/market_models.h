@@ -173,8 +173,9 @@ struct BankStateModel
     static BankStateModel fromJson(const Json &object);
 };
 
-// The answer to a premium-currency checkout request: the hosted checkout page, whose https
-// scheme the REST client has already checked. It has no JSON reader of its own.
+// The answer to a premium-currency checkout request: the hosted checkout page, whose address
+// the REST client has already checked (https, a host, no user-info). It has no JSON reader of
+// its own.
 struct GoldCheckoutSessionModel
 {
     QUrl checkoutUrl{};

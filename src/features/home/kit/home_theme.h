@@ -249,3 +249,14 @@ inline constexpr int kMaxLines = 2;
 }  // namespace toast
 
 }  // namespace theme::home
+
+// The digit-by-digit number editor (bank transfer, bazaar listing).
+namespace theme::home::digitEditor {
+inline constexpr int kButtonSize = 32;
+inline constexpr int kGlyphSize = 16;
+inline constexpr qreal kGlyphStroke = 2.5;
+inline constexpr qreal kDigitFontSize = 30;
+inline constexpr int kColumnWidth = 36;
+inline constexpr int kColumnGap = 4;
+inline constexpr int kRowGap = 2;
+}  // namespace theme::home::digitEditor

@@ -7,6 +7,10 @@
 #include "features/home/items/inventory_dialog.h"
 #include "features/home/items/repair_dialog.h"
 #include "features/home/battle_logic/battle_logic_list_dialog.h"
+#include "features/home/economy/bank_dialogs.h"
+#include "features/home/economy/buyback_dialog.h"
+#include "features/home/economy/gold_purchase_dialog.h"
+#include "features/home/economy/shop_dialog.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/quests/npc_message_window.h"
 #include "features/home/quests/quest_dialogs.h"
@@ -51,7 +55,12 @@ void HomePageState::fillOpenerTable()
     // ---- Battle logic (features/home/battle_logic) -------------------------------------------
     table.showBattleLogicEditor.set([&context] { battleLogic::showBattleLogicEditor(context); });
 
-    // ---- Market (features/home/market) --------------------------------------------------------
+    // ---- Market (features/home/economy) -------------------------------------------------------
+    table.showShopDialog.set([&context] { showShopDialog(context); });
+    table.showBuybackDialog.set([&context] { showBuybackDialog(context); });
+    table.showBankTransferDialog.set([&context] { showBankTransferDialog(context); });
+    table.showBankStorageDialog.set([&context] { showBankStorageDialog(context); });
+    table.showGoldPurchaseDialog.set([&context] { showGoldPurchaseDialog(context); });
 
     // ---- Trade and bazaar (features/home/trade) -----------------------------------------------
 

@@ -566,7 +566,7 @@ private Q_SLOTS:
         }
     }
 
-    // The checkout page must be an https address.
+    // The checkout page must be an https address with a host and without user-info.
     void checkoutAddress_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -596,6 +596,14 @@ private Q_SLOTS:
         QTest::newRow("unparsable")
             << QByteArray("{\"checkout_url\":\"https://[::1\"}") << api << invalid;
         QTest::newRow("empty") << QByteArray("{\"checkout_url\":\"\"}") << api << invalid;
+        QTest::newRow("user and password")
+            << QByteArray("{\"checkout_url\":\"https://pay:secret@pay.test/c\"}") << api << invalid;
+        QTest::newRow("user name")
+            << QByteArray("{\"checkout_url\":\"https://evil.test@pay.test/c\"}") << api << invalid;
+        QTest::newRow("no host") << QByteArray("{\"checkout_url\":\"https:///c\"}") << api
+                                 << invalid;
+        QTest::newRow("no authority")
+            << QByteArray("{\"checkout_url\":\"https:pay.test/c\"}") << api << invalid;
         QTest::newRow("missing") << QByteArray("{\"gold_amount\":500}") << api << invalid;
         QTest::newRow("not a text")
             << QByteArray("{\"checkout_url\":5}") << read << u"サーバー応答の内容が不正です"_s;

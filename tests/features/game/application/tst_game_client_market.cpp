@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -334,11 +336,12 @@ void tst_GameClientMarket::bankCommands()
     QVERIFY(shopKind == u"bank" ? connectAtBank(h, trader(cp), storageOpened)
                                 : connectAt(h, trader(cp), shopKind));
     const InventoryItemModel moved = ::item(item);
+    std::optional<bool> transferSent;
     QCOMPARE(h.outcome([&] {
         if (command == u"deposit")
-            h.client->depositBankSilver(amount);
+            transferSent = h.client->depositBankSilver(amount);
         else if (command == u"withdraw")
-            h.client->withdrawBankSilver(amount);
+            transferSent = h.client->withdrawBankSilver(amount);
         else if (command == u"open")
             h.client->openBankStorage();
         else if (command == u"store")
@@ -347,6 +350,9 @@ void tst_GameClientMarket::bankCommands()
             h.client->withdrawBankItem(moved, amount);
     }),
              outcome);
+    // A transfer tells whether it went out: the bank dialog keeps a dropped amount.
+    if (transferSent)
+        QCOMPARE(*transferSent, outcome != kSilent);
 }
 
 void tst_GameClientMarket::bankState_data()

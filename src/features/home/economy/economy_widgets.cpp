@@ -1,0 +1,120 @@
+#include "features/home/economy/economy_widgets.h"
+
+#include "features/home/economy/economy_rules.h"
+#include "features/home/economy/economy_theme.h"
+#include "features/home/kit/home_theme.h"
+#include "features/home/kit/image_buttons.h"
+#include "toolkit/text_label.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+using namespace Qt::StringLiterals;
+
+namespace home {
+
+namespace ec = theme::home::economy;
+
+namespace {
+
+QColor onSurface()
+{
+    return theme::rgba(theme::kAppColors.onSurface);
+}
+
+toolkit::TextLabel *styledText(const QString &text, const toolkit::TextStyle &style,
+                               const QString &key)
+{
+    auto *label = new toolkit::TextLabel(text);
+    label->setStyle(style);
+    if (!key.isEmpty()) {
+        label->setObjectName(key);
+    }
+    return label;
+}
+
+}  // namespace
+
+toolkit::TextLabel *economyText(const QString &text, qreal size, const QString &key)
+{
+    return styledText(text, theme::textStyleAt(theme::TextRole::bodySmall, size, onSurface()),
+                      key);
+}
+
+toolkit::TextLabel *economyTitle(const QString &text, const QString &key)
+{
+    return styledText(text, theme::textStyle(theme::TextRole::titleLarge, onSurface()), key);
+}
+
+toolkit::TextLabel *economySmallTitle(const QString &text, const QString &key)
+{
+    return styledText(text, theme::textStyle(theme::TextRole::titleSmall, onSurface()), key);
+}
+
+QWidget *economyHeadingTitle(const QString &title, toolkit::TextLabel *note)
+{
+    auto *box = new QWidget;
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(ec::shop::kHeaderGap);
+    auto *text = new toolkit::TextLabel(title);
+    text->setStyle(theme::textStyleAt(theme::TextRole::titleLarge,
+                                      theme::home::dialog::kHeadingFontSize, onSurface()));
+    row->addWidget(text);
+    row->addWidget(note, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    return box;
+}
+
+EconomyDivider::EconomyDivider(QWidget *parent) : QWidget(parent)
+{
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize EconomyDivider::sizeHint() const
+{
+    return {1, 1};
+}
+
+void EconomyDivider::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), theme::rgba(theme::kAppColors.outlineVariant));
+}
+
+QWidget *buildShopProductDetailRow(const QString &label, const QString &value, qreal size)
+{
+    namespace dt = ec::detail;
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, dt::kRowPadding, 0, dt::kRowPadding);
+    layout->setSpacing(0);
+    toolkit::TextLabel *labelText = economyText(label, size);
+    labelText->setFixedWidth(dt::kLabelWidth);
+    layout->addWidget(labelText, 0, Qt::AlignTop);
+    layout->addWidget(economyText(value, size), 1, Qt::AlignTop);
+    row->setAccessibleName(label + u" "_s + value);
+    return row;
+}
+
+QList<QWidget *> shopPurchaseActions(const std::optional<CharacterModel> &character,
+                                     const QString &keyPrefix,
+                                     const std::function<void(const QString &)> &onPurchase,
+                                     const ShopProductModel &product)
+{
+    const bool fixedKeys = keyPrefix == u"shop-product-detail-purchase"_s;
+    QList<QWidget *> buttons;
+    for (const QString &currency : shopPurchaseCurrencies(character, product)) {
+        const bool gold = currency == u"gold"_s;
+        const QString key = keyPrefix + u"-"_s + currency
+                            + (fixedKeys ? QString() : u"-"_s + product.itemId);
+        buttons << new RichImageButton(
+            gold ? ec::kGoldPurchaseAsset.toString() : ec::kItemsAsset.toString(),
+            gold ? u"G購入"_s : u"S購入"_s, [onPurchase, currency] { onPurchase(currency); },
+            key);
+    }
+    return buttons;
+}
+
+}  // namespace home

@@ -1,0 +1,58 @@
+#pragma once
+
+// The small views the shop, buyback and bank dialogs share: text lines in their styles, the
+// divider, the label-and-value row of product details (also for the bazaar's product details)
+// and the purchase buttons of a product.
+
+#include "features/game/data/character_model.h"
+#include "features/game/data/market_models.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace toolkit {
+class TextLabel;
+}
+
+namespace home {
+
+// Plain text in the small body style at `size`, wrapping.
+toolkit::TextLabel *economyText(const QString &text, qreal size, const QString &key = QString());
+// The title style (a shop's name, a product's name).
+toolkit::TextLabel *economyTitle(const QString &text, const QString &key = QString());
+// The small title style (a list's caption).
+toolkit::TextLabel *economySmallTitle(const QString &text, const QString &key = QString());
+
+// A dialog heading's title: the title in the heading's style and a note beside it (the money).
+QWidget *economyHeadingTitle(const QString &title, toolkit::TextLabel *note);
+
+// A thin horizontal rule across the width.
+class EconomyDivider : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit EconomyDivider(QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A label column 120 wide and the value filling the rest, both in the small body style at
+// `size`, 3 px above and below.
+QWidget *buildShopProductDetailRow(const QString &label, const QString &value, qreal size = 20);
+
+// The purchase buttons of a product that the character can afford: "S購入" then "G購入";
+// none without a character. Keys: prefix + "-silver-" / "-gold-" + item id, or the fixed keys
+// of the detail dialog's prefix "shop-product-detail-purchase".
+QList<QWidget *> shopPurchaseActions(const std::optional<CharacterModel> &character,
+                                     const QString &keyPrefix,
+                                     const std::function<void(const QString &)> &onPurchase,
+                                     const ShopProductModel &product);
+
+}  // namespace home
