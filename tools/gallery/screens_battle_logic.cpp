@@ -91,14 +91,18 @@ QWidget *list(Fixture &f, int sets)
     return f.navigator().findChild<QWidget *>(u"battle-logic-list"_s);
 }
 
-// The editor of the first set with the rule at `expanded` open.
+// The editor of the first set with its rule at `expanded` moved to the top and open.
 battleLogic::BattleLogicEditor *editor(Fixture &f, int expanded)
 {
     HomePage *page = logicPage(f, 2);
     battleLogic::showBattleLogicDetail(page->state(), u"l-1"_s);
     auto *dialog = f.navigator().findChild<battleLogic::BattleLogicEditor *>();
     if (dialog != nullptr && expanded >= 0) {
-        dialog->setRuleExpanded(expanded, true);
+        // The rule moves to the top, where its body is in view.
+        for (int i = expanded; i > 0; --i) {
+            dialog->moveRule(i, -1);
+        }
+        dialog->setRuleExpanded(0, true);
     }
     return dialog;
 }
@@ -148,13 +152,13 @@ void registerBattleLogicScreens(Gallery &gallery)
         {u"action-open", 0, u"battle-logic-rule-0-action"},
         {u"item-open", 0, u"battle-logic-rule-0-item"},
         {u"target-open", 0, u"battle-logic-rule-0-target"},
-        {u"effect-presence-open", 1, u"battle-logic-rule-1-condition-effect-presence"},
-        {u"effect-open", 1, u"battle-logic-rule-1-condition-effect"},
-        {u"magic-open", 1, u"battle-logic-rule-1-ability"},
-        {u"element-presence-open", 2, u"battle-logic-rule-2-condition-element-presence"},
-        {u"element-open", 2, u"battle-logic-rule-2-condition-element"},
-        {u"skill-open", 2, u"battle-logic-rule-2-ability"},
-        {u"condition-item-open", 3, u"battle-logic-rule-3-condition-item"},
+        {u"effect-presence-open", 1, u"battle-logic-rule-0-condition-effect-presence"},
+        {u"effect-open", 1, u"battle-logic-rule-0-condition-effect"},
+        {u"magic-open", 1, u"battle-logic-rule-0-ability"},
+        {u"element-presence-open", 2, u"battle-logic-rule-0-condition-element-presence"},
+        {u"element-open", 2, u"battle-logic-rule-0-condition-element"},
+        {u"skill-open", 2, u"battle-logic-rule-0-ability"},
+        {u"condition-item-open", 3, u"battle-logic-rule-0-condition-item"},
         {u"fallback-action-open", -1, u"battle-logic-fallback-action"},
         {u"fallback-target-open", -1, u"battle-logic-fallback-target"},
     };

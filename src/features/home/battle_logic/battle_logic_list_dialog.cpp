@@ -104,7 +104,7 @@ public:
         const BattleLogicModel set = shown.set;
         listTile()->setTitle(set.name);
         listTile()->setSubtitle(u"ロジック "_s + QString::number(set.rules.size()) + u"件"_s);
-        listTile()->setAccessibleName(set.name);
+        setAccessibleName(set.name);
         m_radio->setAccessibleName(set.name + u"を使用"_s);
         m_radio->setChecked(shown.active);
         m_radio->setEnabled(!shown.battle);

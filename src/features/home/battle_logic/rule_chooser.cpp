@@ -109,9 +109,9 @@ public:
         for (const ChoiceEntry &entry : choice.entries) {
             widest = std::max(widest, metrics.horizontalAdvance(entry.label));
         }
-        const int listWidth =
-            std::min(width(), std::max(anchor.width(), widest + 2 * ch::kSidePadding
-                                                           + int(theme::scroll::kThickness) + 8));
+        const int listWidth = std::min(
+            width(), std::max(anchor.width(), widest + 2 * ch::kSidePadding
+                                                  + 2 * int(theme::scroll::kThickness) + 16));
         const int x = std::clamp(anchor.left(), 0, width() - listWidth);
         m_list->setGeometry(x, y, listWidth, listHeight);
         scroll->setGeometry(1, 1, listWidth - 2, listHeight - 2);
