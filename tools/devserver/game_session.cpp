@@ -164,6 +164,8 @@ bool GameSession::runBuiltin(const QString &type, const Json &payload)
             leaveSubLocation();
         return true;
     }
+    if (runCharacterCommand(type, payload))
+        return true;
     return false;
 }
 

@@ -4,6 +4,9 @@
 // their own; a group fills its entries in its section and nowhere else, and includes its
 // headers above.
 
+#include "features/home/character/skills_dialog.h"
+#include "features/home/character/status_dialog.h"
+#include "features/home/character/status_panel.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/world/travel_dialogs.h"
 
@@ -19,6 +22,12 @@ void HomePageState::fillOpenerTable()
     table.showSubLocationSelector.set([&context] { showSubLocationSelector(context); });
 
     // ---- Character (features/home/character) ------------------------------------------------
+    table.showStatusDetails.set([&context] { showStatusDetails(context); });
+    table.showSkillsDialog.set([&context] { showSkillsDialog(context); });
+    table.syncNonCombatAbilityFeedback.set([&context] { syncNonCombatAbilityFeedback(context); });
+    table.buildStatusPanel = [&context](QWidget *parent) {
+        return buildStatusPanel(context, parent);
+    };
 
     // ---- Quests (features/home/quests) --------------------------------------------------------
 
