@@ -53,6 +53,8 @@ public:
 
     QSize sizeHint() const override { return m_size; }
     QSize minimumSizeHint() const override { return {m_size.width(), 0}; }
+    // Its height is its own, whatever the list inside would take for a width.
+    bool hasHeightForWidth() const override { return false; }
 
 private:
     QSize m_size;

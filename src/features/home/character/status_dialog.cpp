@@ -41,6 +41,7 @@ public:
 
     QSize sizeHint() const override { return {st::kContentWidth, st::kContentHeight}; }
     QSize minimumSizeHint() const override { return {st::kContentWidth, 0}; }
+    bool hasHeightForWidth() const override { return false; }
 };
 
 }  // namespace
@@ -184,8 +185,7 @@ void showStatusDetails(DialogContext &context)
     }
     const QPointer<DialogContext> screen(&context);
     context.client().loadCharacterOptions(
-        &context,
-        [screen, character](const std::optional<CharacterCreationOptionsModel> &options) {
+        &context, [screen, character](const std::optional<CharacterCreationOptionsModel> &options) {
             if (!screen || !screen->isShown()) {
                 return;
             }

@@ -13,11 +13,13 @@
 #include "features/home/kit/session_revisions.h"
 #include "toolkit/text_label.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -86,7 +88,7 @@ public:
     QSize sizeHint() const override
     {
         const int height = std::max(m_name->sizeHint().height(),
-                                    m_title->isVisible() ? m_title->sizeHint().height() : 0);
+                                    !m_title->isHidden() ? m_title->sizeHint().height() : 0);
         return {m_name->sizeHint().width(), height};
     }
 
@@ -99,9 +101,13 @@ private:
         const int w = width();
         const int h = height();
         int x = 0;
-        if (m_title->isVisible()) {
+        if (!m_title->isHidden()) {
             const int share = std::max(0, (w - pn::kTitleGap) / 2);
-            const int titleWidth = std::min(share, m_title->sizeHint().width());
+            const int natural =
+                int(std::ceil(
+                    QFontMetricsF(m_title->effectiveFont()).horizontalAdvance(m_title->text())))
+                + 1;
+            const int titleWidth = std::min(share, natural);
             m_title->setGeometry(0, 0, titleWidth, h);
             x = titleWidth + pn::kTitleGap;
         }
