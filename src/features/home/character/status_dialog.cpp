@@ -82,11 +82,10 @@ StatusDialog::StatusDialog(DialogContext &context,
     holder->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_tabHolder, 1);
     rebuildTab();
-    m_binding =
-        SessionBinding::bind(this, context,
-                             {GameDomain::character, GameDomain::quests, GameDomain::inventory,
-                              GameDomain::crafting, GameDomain::world},
-                             [this] { refresh(); });
+    SessionBinding::bind(this, context,
+                         {GameDomain::character, GameDomain::quests, GameDomain::inventory,
+                          GameDomain::crafting, GameDomain::world},
+                         [this] { refresh(); });
 }
 
 const std::optional<CharacterModel> &StatusDialog::shownCharacter() const

@@ -76,7 +76,6 @@ private:
     DialogTabBar *m_tabBar = nullptr;
     QWidget *m_tabHolder = nullptr;
     StatusTab *m_tab = nullptr;
-    SessionBinding *m_binding = nullptr;
 };
 
 }  // namespace character

@@ -596,7 +596,7 @@ QStringList idsOf(const auto &options)
 class ImageTab final : public StatusTab
 {
 public:
-    explicit ImageTab(StatusDialog &dialog) : m_dialog(&dialog)
+    explicit ImageTab(StatusDialog &dialog)
     {
         setObjectName(u"status-image-tab"_s);
         auto *content = new QWidget;
@@ -707,7 +707,6 @@ public:
     }
 
 private:
-    QPointer<StatusDialog> m_dialog;
     CharacterImageCarousel *m_images;
     QWidget *m_noImages;
     CharacterIconCarousel *m_icons;
