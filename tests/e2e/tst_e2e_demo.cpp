@@ -623,6 +623,61 @@ private Q_SLOTS:
                  "the logic list is still open");
     }
 
+    // The character's status and skills: one stat point allocated in the status dialog, then
+    // the healing spell used on oneself from the skills dialog. Starts and ends in the town
+    // with no dialog open.
+    void allocateAStatAndHealOneself()
+    {
+        QString earlier;
+        QVERIFY2(reached(u"town"_s, &earlier), qPrintable(earlier));
+        const CharacterModel before = *client()->character();
+        QVERIFY2(before.availableStatPoints >= 1, "the demo character has no stat point");
+        QVERIFY2(m_driver->press(u"状態"_s), qPrintable(failure(u"no status button"_s)));
+        const QString allocate = u"力の能力値を1点増やす"_s;
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(allocate); }, kStageMs),
+                 qPrintable(failure(u"no allocation button in the status dialog"_s)));
+        shoot(u"status-dialog"_s);
+        QVERIFY(m_driver->press(allocate));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return client()->character()->strength == before.strength + 1
+                                && client()->character()->availableStatPoints
+                                       == before.availableStatPoints - 1;
+                     },
+                     kStageMs),
+                 "the stat point was not allocated");
+        QVERIFY(m_driver->press(kCloseButton));
+
+        // The battle left the character below its maximum CP: the healing spell is usable.
+        QVERIFY2(client()->character()->cp < client()->character()->maxCp,
+                 "the character is at full CP");
+        const qint64 cpBefore = client()->character()->cp;
+        const qint64 usedBefore = client()->abilityUsedCounter();
+        QVERIFY2(m_driver->press(u"スキル"_s), qPrintable(failure(u"no skills button"_s)));
+        const QString use = u"使う ヒール"_s;
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(use); }, kStageMs),
+                 qPrintable(failure(u"no usable healing spell"_s)));
+        shoot(u"skills-dialog"_s);
+        QVERIFY(m_driver->press(use));
+        const QString self = kCharacterName + u"（自分）"_s;
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(self); }, kStageMs),
+                 qPrintable(failure(u"no own entry among the targets"_s)));
+        QVERIFY(m_driver->press(self));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return client()->abilityUsedCounter() == usedBefore + 1
+                                && client()->character()->cp > cpBefore;
+                     },
+                     kStageMs),
+                 "the healing spell was not used");
+        QTest::qWait(kSettleMs);
+        shoot(u"healed"_s);
+        QVERIFY(m_driver->press(kCloseButton));
+        QVERIFY2(
+            QTest::qWaitFor([&] { return m_driver->enabledPressable(kTravelAction); }, kStageMs),
+            qPrintable(failure(u"a dialog is still open after the skills"_s)));
+    }
+
     void cleanupTestCase()
     {
         if (m_window) {
@@ -650,6 +705,8 @@ int main(int argc, char *argv[])
     // instead of finding the player's bus or launching one of its own.
     qputenv("DBUS_SESSION_BUS_ADDRESS",
             "unix:path=" + home.filePath(u"no-session-bus"_s).toLocal8Bit());
+    }
+
     // Sound as the program plays it.
     if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");

@@ -166,6 +166,8 @@ bool GameSession::runBuiltin(const QString &type, const Json &payload)
             leaveSubLocation();
         return true;
     }
+    if (runCharacterCommand(type, payload))
+        return true;
     if (runLogicBuiltin(type, payload))
         return true;
     return runQuestBuiltin(type, payload);

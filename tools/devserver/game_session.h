@@ -40,6 +40,8 @@ private:
     bool runBuiltin(const QString &type, const Json &payload);
     // The answers to the battle-logic commands (game_session_logic.cpp).
     bool runLogicBuiltin(const QString &type, const Json &payload);
+    // The server's own answers to the character's commands (character_commands.cpp).
+    bool runCharacterCommand(const QString &type, const Json &payload);
     void runSteps(Json steps, Json command, qsizetype from, QString commandType);
     void sendEvent(const QString &type, Json payload, const Json &scope);
     void sendError(const QString &code, const QString &message);

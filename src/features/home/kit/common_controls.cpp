@@ -1,5 +1,7 @@
 #include "features/home/kit/common_controls.h"
 
+#include "core/text/text_utils.h"
+
 #include "features/game/presentation/character_visual.h"
 #include "features/game/presentation/image_asset_icon.h"
 #include "features/home/kit/dialog_kit.h"
@@ -567,18 +569,20 @@ CharacterProfileCard::CharacterProfileCard(CharacterProfileCardFields fields, QW
         m_field->setPalette(palette);
         m_field->setPlainText(m_fields.profile.comment);
         connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
+            // Counted in code points, as the session counts the comment it sends.
             const QString text = m_field->toPlainText();
-            if (text.size() > pc::kCommentMaxLength) {
-                m_field->setPlainText(text.left(pc::kCommentMaxLength));
+            const qsizetype length = text::codePointLength(text);
+            if (length > pc::kCommentMaxLength) {
+                m_field->setPlainText(text::leftCodePoints(text, pc::kCommentMaxLength));
                 m_field->moveCursor(QTextCursor::End);
                 return;
             }
-            m_counter->setText(QStringLiteral("%1/%2").arg(text.size()).arg(pc::kCommentMaxLength));
+            m_counter->setText(QStringLiteral("%1/%2").arg(length).arg(pc::kCommentMaxLength));
         });
         boxLayout->addWidget(m_field, 1);
         right->addWidget(box, 1);
         m_counter = new toolkit::TextLabel(QStringLiteral("%1/%2")
-                                               .arg(m_fields.profile.comment.size())
+                                               .arg(text::codePointLength(m_fields.profile.comment))
                                                .arg(pc::kCommentMaxLength));
         m_counter->setStyle(theme::textStyle(theme::TextRole::bodySmall,
                                              theme::rgba(theme::kAppColors.onSurfaceVariant)));

@@ -49,6 +49,8 @@ class QWidget;
 
 namespace home {
 
+class BattleContextInfo;
+
 class DialogContext : public QObject
 {
     Q_OBJECT
@@ -92,6 +94,13 @@ public:
     virtual toolkit::Animator *connectionRotationController() const = 0;
     // Flashes the screen in `color` (the battle flash).
     virtual void flashScreen(const QColor &color) = 0;
+    // The participant of the client's battle that is the player's character; none without a
+    // character, a battle or a match.
+    virtual std::optional<BattleParticipantModel> currentBattleParticipant() const = 0;
+    // The battle context row (logic set, elapsed and maximum time, participants) for `battle`
+    // as the screen presents it now: the elapsed time runs while the battle is shown active.
+    virtual void updateBattleContextInfo(BattleContextInfo *row, const BattleModel &battle,
+                                         const std::optional<QString> &logicSetName) const = 0;
     // Closes `dialog` and runs the location travel (the travel screen, then the change).
     virtual void startLocationTravel(
         QWidget *dialog, const LocationModel &location,

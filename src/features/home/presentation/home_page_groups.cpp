@@ -11,6 +11,9 @@
 #include "features/home/economy/buyback_dialog.h"
 #include "features/home/economy/gold_purchase_dialog.h"
 #include "features/home/economy/shop_dialog.h"
+#include "features/home/character/skills_dialog.h"
+#include "features/home/character/status_dialog.h"
+#include "features/home/character/status_panel.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/quests/npc_message_window.h"
 #include "features/home/quests/quest_dialogs.h"
@@ -31,6 +34,12 @@ void HomePageState::fillOpenerTable()
     table.showSubLocationSelector.set([&context] { showSubLocationSelector(context); });
 
     // ---- Character (features/home/character) ------------------------------------------------
+    table.showStatusDetails.set([&context] { showStatusDetails(context); });
+    table.showSkillsDialog.set([&context] { showSkillsDialog(context); });
+    table.syncNonCombatAbilityFeedback.set([&context] { syncNonCombatAbilityFeedback(context); });
+    table.buildStatusPanel = [&context](QWidget *parent) {
+        return buildStatusPanel(context, parent);
+    };
 
     // ---- Quests (features/home/quests) --------------------------------------------------------
     table.showQuestDialog.set([&context] { showQuestDialog(context); });

@@ -231,14 +231,14 @@ public:
                                               const std::optional<QString> &logicSetName,
                                               QWidget *parent = nullptr) const;
     void updateBattleContextInfo(BattleContextInfo *row, const BattleModel &battle,
-                                 const std::optional<QString> &logicSetName) const;
+                                 const std::optional<QString> &logicSetName) const override;
     BattleEffectBadges *buildBattleEffectBadges(const QList<BattleEffectModel> &effects,
                                                 const QString &key,
                                                 QWidget *parent = nullptr) const;
     // From the start to now while the battle runs on screen, else to its last action.
     qint64 elapsedBattleDuration(const BattleModel &battle, qint64 maxMs) const;
     static QString formatBattleDuration(qint64 ms) { return home::formatBattleDuration(ms); }
-    std::optional<BattleParticipantModel> currentBattleParticipant() const;
+    std::optional<BattleParticipantModel> currentBattleParticipant() const override;
     // The clock the elapsed battle time is read from (tests set a fixed one).
     void setBattleClock(std::function<QDateTime()> clock) { m_battleClock = std::move(clock); }
     bool isChestTrapShakeActive() const { return m_chestTrapShakeActive; }
