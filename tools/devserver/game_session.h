@@ -48,6 +48,16 @@ private:
     bool enterSubLocation(const QString &subLocationId);
     void leaveSubLocation();
 
+    // The bank: silver transfers, opening the storage and moving stacks, answered with the
+    // bank's state (and the character or inventory that changed). False for other commands.
+    bool runBankCommand(const QString &type, const Json &payload);
+    // Whether the current sub-location's shop is a bank.
+    bool atBank() const;
+    void sendBankState(const QString &message);
+    // Adds `item` to the connection's inventory: to the stack of its item id, else as a new
+    // stack.
+    void addToInventory(const Json &item);
+
     QWebSocket *m_socket;
     DevServer &m_server;
     bool m_authenticated = false;
@@ -58,6 +68,13 @@ private:
     QString m_subLocationId;
     QSet<int> m_usedRules;
     int m_eventCount = 0;
+    // The connection's own copy of the demo inventory ({"items", "capacity"}), which purchases
+    // and the bank change; "$inventory" in a scenario reads it.
+    Json m_inventory = Json::object();
+    // The bank of this connection: one balance and one storage for every bank of the world.
+    qint64 m_bankSilver = 0;
+    bool m_storageOpened = false;
+    Json m_storageItems = Json::array();
 };
 
 }  // namespace devserver

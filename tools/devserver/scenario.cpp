@@ -72,6 +72,10 @@ QString stepProblem(const Json &step)
         return it->is_object() ? QString() : u"\"character_patch\" must be an object"_s;
     if (const auto it = step.find("keep"); it != step.end())
         return it->is_object() ? QString() : u"\"keep\" must be an object"_s;
+    if (const auto it = step.find("inventory_add"); it != step.end())
+        return it->is_object() && it->contains("item_id")
+                   ? QString()
+                   : u"\"inventory_add\" must be an item object with an \"item_id\""_s;
     return u"unknown step "_s + QString::fromStdString(step.dump());
 }
 

@@ -26,6 +26,8 @@
 //   {"drop": true}                    close the connection
 //   {"refuse_connections_ms": n}      refuse new game connections for a while
 //   {"character_patch": {...}}        merge into the connection's character (JSON merge patch)
+//   {"inventory_add": {item}}         add the item to the connection's inventory (to the stack
+//                                     of its item id, else as a new stack)
 //   {"keep": {"name": value, ...}}    keep values (references resolved now) for later steps of
 //                                     the connection: "$kept.name" (a battle's start time, the
 //                                     time of an action that later states repeat)

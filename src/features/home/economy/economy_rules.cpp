@@ -248,8 +248,9 @@ QList<ProductDetailEntry> shopProductOverviewEntries(const ShopProductModel &pro
     if (product.quantity > 1) {
         entries << row(u"販売数量"_s, QString::number(product.quantity) + u"個"_s);
     }
-    entries << row(u"種別"_s, product.itemKind.isEmpty() ? u"商品"_s
-                                                         : inventoryItemKindLabel(product.itemKind));
+    entries << row(u"種別"_s, product.itemKind.isEmpty()
+                                  ? u"商品"_s
+                                  : inventoryItemKindLabel(product.itemKind));
     if (product.fashion) {
         entries << row(u"セット内容"_s, u"キャラクター画像・顔アイコン"_s);
         if (!product.fashion->armorClass.isEmpty()) {
@@ -355,7 +356,7 @@ QList<ProductDetailEntry> shopProductStatusEntries(const ShopProductModel &produ
         }
         entries << row(u"使用条件"_s, equipmentRequirementText(r->requirements));
         for (const CraftOptionModel &option : r->availableCraftOptions()) {
-            const QString name = !option.itemName.isEmpty()       ? option.itemName
+            const QString name = !option.itemName.isEmpty()     ? option.itemName
                                  : !r->resultItemName.isEmpty() ? r->resultItemName
                                                                 : option.itemId;
             entries << row(u"完成品"_s, name + u" ×"_s + QString::number(option.quantity));
@@ -365,8 +366,7 @@ QList<ProductDetailEntry> shopProductStatusEntries(const ShopProductModel &produ
             for (const CraftMaterialModel &material : option.materials) {
                 const QStringList names = material.acceptedItemNames();
                 entries << row(u"必要素材"_s,
-                               (names.isEmpty() ? material.acceptedItemIds() : names)
-                                       .join(u" / "_s)
+                               (names.isEmpty() ? material.acceptedItemIds() : names).join(u" / "_s)
                                    + u" ×"_s + QString::number(material.quantity));
             }
         }
@@ -474,8 +474,7 @@ qint64 bankStorageFreePlaces(const std::optional<BankStateModel> &bank)
 
 StorageCardState storageCardState(const InventoryItemModel &item, bool depositing,
                                   qint64 freePlaces, std::optional<qint64> chosenEntry,
-                                  bool hasBankState,
-                                  const std::optional<CharacterModel> &character)
+                                  bool hasBankState, const std::optional<CharacterModel> &character)
 {
     StorageCardState state;
     if (depositing && item.fashion) {
