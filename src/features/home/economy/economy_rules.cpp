@@ -3,8 +3,7 @@
 #include "core/text/text_utils.h"
 #include "features/game/data/ability_model.h"
 #include "features/home/kit/display_helpers.h"
-
-#include <QHash>
+#include "features/home/kit/equipment_slots.h"
 
 #include <algorithm>
 
@@ -143,38 +142,6 @@ QString shopProductSlot(const ShopProductModel &product)
     return hasArtisanSlot(product) ? product.equipment->artisanSlot : product.equipmentSlot;
 }
 
-QString shopEquipmentSlotLabel(const QString &slot, bool twoHanded)
-{
-    if (twoHanded) {
-        return u"両手武器"_s;
-    }
-    static const QHash<QString, QString> labels = {
-        {u"right_hand"_s, u"右手"_s},
-        {u"left_hand"_s, u"左手"_s},
-        {u"hand"_s, u"手"_s},
-        {u"head"_s, u"頭"_s},
-        {u"body"_s, u"胴体"_s},
-        {u"arm"_s, u"腕"_s},
-        {u"foot"_s, u"足"_s},
-        {u"accessory"_s, u"アクセサリー"_s},
-        {u"artisan_work_tool"_s, u"工作道具"_s},
-        {u"artisan_work_stabilizer"_s, u"工作安定具"_s},
-        {u"artisan_alchemy_tool"_s, u"錬金道具"_s},
-        {u"artisan_alchemy_stabilizer"_s, u"錬金安定具"_s},
-        {u"artisan_cooking_tool"_s, u"調理道具"_s},
-        {u"artisan_cooking_stabilizer"_s, u"調理安定具"_s},
-        {u"artisan_collection_tool"_s, u"採集道具"_s},
-        {u"artisan_gathering_tool"_s, u"採集道具"_s},
-        {u"artisan_mining_tool"_s, u"採掘道具"_s},
-        {u"artisan_logging_tool"_s, u"伐採道具"_s},
-        {u"artisan_fishing_tool"_s, u"釣り道具"_s},
-    };
-    const QString read = slot == u"weapon"_s  ? u"right_hand"_s
-                         : slot == u"armor"_s ? u"body"_s
-                                              : slot;
-    return labels.value(read, read);
-}
-
 QStringList shopProductCardLines(const ShopProductModel &product)
 {
     QStringList lines;
@@ -187,7 +154,7 @@ QStringList shopProductCardLines(const ShopProductModel &product)
     if (product.itemKind == itemKind::kEquipment) {
         lines << u"分類："_s
                      + (hasArtisanSlot(product)
-                            ? shopEquipmentSlotLabel(product.equipment->artisanSlot)
+                            ? equipmentSlotLabel(product.equipment->artisanSlot)
                             : equipmentCategoryLabel(product.equipmentCategory,
                                                      product.equipmentSlot));
     }
@@ -263,12 +230,12 @@ QList<ProductDetailEntry> shopProductOverviewEntries(const ShopProductModel &pro
     }
     if (product.itemKind == itemKind::kEquipment) {
         if (hasArtisanSlot(product)) {
-            entries << row(u"部位"_s, shopEquipmentSlotLabel(product.equipment->artisanSlot));
+            entries << row(u"部位"_s, equipmentSlotLabel(product.equipment->artisanSlot));
         } else {
             const bool twoHanded = product.equipment && product.equipment->isTwoHanded();
             entries << row(u"分類"_s,
                            equipmentCategoryLabel(product.equipmentCategory, product.equipmentSlot))
-                    << row(u"部位"_s, shopEquipmentSlotLabel(product.equipmentSlot, twoHanded))
+                    << row(u"部位"_s, equipmentSlotLabel(product.equipmentSlot, twoHanded))
                     << row(u"属性"_s, elementLabel(product.equipment ? product.equipment->element
                                                                      : u"none"_s));
         }
