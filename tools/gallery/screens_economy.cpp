@@ -114,14 +114,10 @@ Json stampProduct()
 
 Json teaProduct()
 {
-    return {{"item_id", "herb-tea"},
-            {"item_name", "薬草茶"},
-            {"item_kind", "consumable"},
-            {"price_silver", 150},
-            {"price_gold", 2},
-            {"purchase_effect", "cp_recovery"},
-            {"cp_recovery", 40},
-            {"description", "その場で飲んでCPを40回復する"}};
+    return {{"item_id", "herb-tea"},     {"item_name", "薬草茶"},
+            {"item_kind", "consumable"}, {"price_silver", 150},
+            {"price_gold", 2},           {"purchase_effect", "cp_recovery"},
+            {"cp_recovery", 40},         {"description", "その場で飲んでCPを40回復する"}};
 }
 
 Json potionProduct()
@@ -179,22 +175,21 @@ Json stack(const char *instance, const char *id, const char *kind, const char *n
 
 QWidget *buyback(Fixture &f, bool holding)
 {
-    GameScreenFixture &game = atShop(
-        f, {{"kind", "general"},
-            {"name", "案内所の売店"},
-            {"buy_products",
-             {{{"item_id", "slime-gel"},
-               {"item_name", "スライムゼリー"},
-               {"item_kind", "material"},
-               {"price_silver", 15}},
-              {{"item_id", "iron-ore"},
-               {"item_name", "鉄鉱石"},
-               {"item_kind", "material"},
-               {"price_silver", 30}},
-              {{"item_id", "old-coin"},
-               {"item_name", "古い金貨"},
-               {"item_kind", "material"},
-               {"currency", "gold"}}}}});
+    GameScreenFixture &game = atShop(f, {{"kind", "general"},
+                                         {"name", "案内所の売店"},
+                                         {"buy_products",
+                                          {{{"item_id", "slime-gel"},
+                                            {"item_name", "スライムゼリー"},
+                                            {"item_kind", "material"},
+                                            {"price_silver", 15}},
+                                           {{"item_id", "iron-ore"},
+                                            {"item_name", "鉄鉱石"},
+                                            {"item_kind", "material"},
+                                            {"price_silver", 30}},
+                                           {{"item_id", "old-coin"},
+                                            {"item_name", "古い金貨"},
+                                            {"item_kind", "material"},
+                                            {"currency", "gold"}}}}});
     if (holding) {
         game.feedInventory({stack("i-gel-1", "slime-gel", "material", "スライムゼリー", 12),
                             stack("i-gel-2", "slime-gel", "material", "スライムゼリー", 3),
@@ -264,8 +259,7 @@ void registerEconomyScreens(Gallery &gallery)
         return shop(f, {potionProduct(), teaProduct(), equipmentProduct()},
                     {{"silver", 120}, {"gold", 0}});
     });
-    gallery.add(u"shop-dialog"_s, u"empty"_s,
-                [](Fixture &f) { return shop(f, Json::array()); });
+    gallery.add(u"shop-dialog"_s, u"empty"_s, [](Fixture &f) { return shop(f, Json::array()); });
     gallery.add(u"shop-product-detail"_s, u"equipment"_s,
                 [](Fixture &f) { return productDetail(f, equipmentProduct()); });
     gallery.add(u"shop-product-detail"_s, u"ability"_s,
@@ -277,16 +271,13 @@ void registerEconomyScreens(Gallery &gallery)
     gallery.add(u"shop-product-detail"_s, u"stamps"_s,
                 [](Fixture &f) { return productDetail(f, stampProduct()); });
     gallery.add(u"shop-buyback"_s, u"stacks"_s, [](Fixture &f) { return buyback(f, true); });
-    gallery.add(u"shop-buyback"_s, u"nothing-held"_s,
-                [](Fixture &f) { return buyback(f, false); });
+    gallery.add(u"shop-buyback"_s, u"nothing-held"_s, [](Fixture &f) { return buyback(f, false); });
     gallery.add(u"bank-transfer"_s, u"loading"_s,
                 [](Fixture &f) { return bankTransfer(f, Json(), std::nullopt); });
     gallery.add(u"bank-transfer"_s, u"amount"_s, [](Fixture &f) {
-        return bankTransfer(f,
-                            {{"wallet_silver", 2400},
-                             {"bank_silver", 10000},
-                             {"message", "300 S を預けました"}},
-                            1200);
+        return bankTransfer(
+            f, {{"wallet_silver", 2400}, {"bank_silver", 10000}, {"message", "300 S を預けました"}},
+            1200);
     });
     gallery.add(u"bank-transfer"_s, u"nothing-to-move"_s, [](Fixture &f) {
         return bankTransfer(f, {{"wallet_silver", 0}, {"bank_silver", 0}}, std::nullopt);

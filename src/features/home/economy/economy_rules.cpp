@@ -153,10 +153,9 @@ QStringList shopProductCardLines(const ShopProductModel &product)
     }
     if (product.itemKind == itemKind::kEquipment) {
         lines << u"分類："_s
-                     + (hasArtisanSlot(product)
-                            ? equipmentSlotLabel(product.equipment->artisanSlot)
-                            : equipmentCategoryLabel(product.equipmentCategory,
-                                                     product.equipmentSlot));
+                     + (hasArtisanSlot(product) ? equipmentSlotLabel(product.equipment->artisanSlot)
+                                                : equipmentCategoryLabel(product.equipmentCategory,
+                                                                         product.equipmentSlot));
     }
     QString requirement;
     if (product.learning) {
