@@ -18,6 +18,7 @@
 #include "app/startup.h"
 #include "app/veradune_app.h"
 #include "features/game/application/game_client.h"
+#include "features/home/kit/dialog_context.h"
 #include "features/home/presentation/scene_widgets.h"
 #include "host/main_window.h"
 #include "support/accessible_driver.h"
@@ -35,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -53,6 +55,10 @@ const QString kMonsterTargetName = u"草原スライム"_s;
 const QString kTownName = u"サンデの町"_s;
 const QString kCloseButton = u"閉じる"_s;
 const QString kLeaveCard = u"現在の訪問先を出る"_s;
+const QString kGuideRoomName = u"案内所"_s;
+const QString kGuideRoomId = u"sande-town-guide-room"_s;
+const QString kBankName = u"サンデ銀行"_s;
+const QString kBankId = u"sande-town-bank"_s;
 
 // The accessible names of the controls the player uses.
 const QString kTitleLogin = u"ログイン"_s;
@@ -141,6 +147,52 @@ private:
     QWidget *scenePane() const
     {
         return m_window->startup()->navigator()->findChild<QWidget *>(kScenePaneKey);
+    }
+
+    // Visits a target of the town and waits until the client stands in its sub-location.
+    void visitInTown(const QString &name, const QString &subLocationId)
+    {
+        QVERIFY2(m_driver->press(kVisitAction), qPrintable(failure(u"no visit action"_s)));
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(name); }, kStageMs),
+                 qPrintable(failure(u"no card of "_s + name)));
+        QVERIFY(m_driver->press(name));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return client()->subLocation()
+                                && client()->subLocation()->id == subLocationId
+                                && !client()->roomChangePending();
+                     },
+                     kStageMs),
+                 qPrintable(u"not in "_s + subLocationId));
+    }
+
+    // Back to the town itself, out of the sub-location.
+    void leaveSubLocationInTown()
+    {
+        QVERIFY2(
+            QTest::qWaitFor([&] { return m_driver->enabledPressable(kVisitAction); }, kStageMs),
+            qPrintable(failure(u"no visit action"_s)));
+        QVERIFY(m_driver->press(kVisitAction));
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(kLeaveCard); }, kStageMs),
+                 qPrintable(failure(u"no card leaving the sub-location"_s)));
+        QVERIFY(m_driver->press(kLeaveCard));
+        QVERIFY2(QTest::qWaitFor([&] { return !client()->subLocation().has_value(); }, kStageMs),
+                 "still in the sub-location");
+    }
+
+    // Presses the NPC window's button `label`, or, while the screen shows no such button, runs
+    // the opener table's entry behind it.
+    void openEconomyDialog(const QString &label,
+                           const std::function<void(home::OpenerTable &)> &open)
+    {
+        if (QTest::qWaitFor([&] { return m_driver->enabledPressable(label) != nullptr; },
+                            kSettleMs)) {
+            QVERIFY(m_driver->press(label));
+            return;
+        }
+        auto *screen = m_window->startup()->navigator()->findChild<home::DialogContext *>();
+        QVERIFY2(screen, "no game screen");
+        open(screen->openers());
     }
 
     QString failure(const QString &what) const
@@ -676,6 +728,75 @@ private Q_SLOTS:
         QVERIFY2(
             QTest::qWaitFor([&] { return m_driver->enabledPressable(kTravelAction); }, kStageMs),
             qPrintable(failure(u"a dialog is still open after the skills"_s)));
+    }
+
+    // At the guide's room a potion is bought with silver and then held in the inventory; at
+    // the bank silver goes from the wallet to the balance and back. The NPC window's store
+    // buttons open the shop and the bank where the screen shows them; otherwise the screen's
+    // opener table does, as those buttons would.
+    void shopPurchaseAndBankDeposit()
+    {
+        QString earlier;
+        QVERIFY2(reached(u"town"_s, &earlier), qPrintable(earlier));
+        const auto heldPotions = [&] {
+            qint64 held = 0;
+            for (const InventoryItemModel &item : client()->inventory())
+                held += item.itemId == u"potion"_s ? item.quantity : 0;
+            return held;
+        };
+        visitInTown(kGuideRoomName, kGuideRoomId);
+        const qint64 before = heldPotions();
+        openEconomyDialog(u"商品を見る"_s,
+                          [](home::OpenerTable &table) { table.showShopDialog(); });
+        QVERIFY2(
+            QTest::qWaitFor([&] { return canvasWidget(u"shop-dialog"_s) != nullptr; }, kStageMs),
+            "no shop dialog");
+        QWidget *buy = nullptr;
+        QVERIFY2(
+            QTest::qWaitFor([&] { return (buy = canvasWidget(u"shop-purchase-silver-potion"_s)); },
+                            kStageMs),
+            qPrintable(failure(u"no silver purchase of the potion"_s)));
+        shoot(u"shop"_s);
+        clickOnCanvas(buy);
+        QVERIFY2(QTest::qWaitFor([&] { return heldPotions() > before; }, kStageMs),
+                 qPrintable(u"potions held: "_s + QString::number(heldPotions())));
+        QVERIFY(m_driver->press(kCloseButton));
+        QVERIFY(
+            QTest::qWaitFor([&] { return canvasWidget(u"shop-dialog"_s) == nullptr; }, kStageMs));
+        leaveSubLocationInTown();
+
+        visitInTown(kBankName, kBankId);
+        QVERIFY2(QTest::qWaitFor([&] { return client()->bankState().has_value(); }, kStageMs),
+                 "no bank state at the bank");
+        const qint64 wallet = client()->character()->silver;
+        openEconomyDialog(u"銀行"_s,
+                          [](home::OpenerTable &table) { table.showBankTransferDialog(); });
+        // One hundred: the plus of the hundreds among the ten digits.
+        QWidget *hundreds = nullptr;
+        QVERIFY2(
+            QTest::qWaitFor(
+                [&] { return (hundreds = canvasWidget(u"bank-digit-plus-transfer-amount-7"_s)); },
+                kStageMs),
+            "no amount editor");
+        clickOnCanvas(hundreds);
+        QVERIFY2(m_driver->press(u"預ける"_s), qPrintable(failure(u"no deposit"_s)));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return client()->bankState()->bankSilver == 100
+                                && client()->character()->silver == wallet - 100;
+                     },
+                     kStageMs),
+                 "the deposit did not reach the balance");
+        shoot(u"bank-deposit"_s);
+        // And back, so that the paths after this one find the wallet as it was.
+        clickOnCanvas(canvasWidget(u"bank-digit-plus-transfer-amount-7"_s));
+        QVERIFY(m_driver->press(u"引き出す"_s));
+        QVERIFY(QTest::qWaitFor([&] { return client()->character()->silver == wallet; }, kStageMs));
+        QVERIFY(m_driver->press(kCloseButton));
+        QVERIFY(QTest::qWaitFor([&] { return canvasWidget(u"bank-transfer-dialog"_s) == nullptr; },
+                                kStageMs));
+        leaveSubLocationInTown();
+        m_reached = u"town"_s;
     }
 
     void cleanupTestCase()

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace Qt::StringLiterals;
@@ -170,6 +171,8 @@ bool GameSession::runBuiltin(const QString &type, const Json &payload)
         return true;
     if (runLogicBuiltin(type, payload))
         return true;
+    if (runBankCommand(type, payload))
+        return true;
     return runQuestBuiltin(type, payload);
 }
 
@@ -234,6 +237,147 @@ bool GameSession::runQuestBuiltin(const QString &type, const Json &payload)
     return true;
 }
 
+// ---- The bank -----------------------------------------------------------------------------
+
+namespace {
+
+constexpr qint64 kStorageOpeningFee = 1000;
+constexpr qint64 kStorageCapacity = 100;
+
+qint64 integerOf(const Json &object, const char *key)
+{
+    const auto found = object.find(key);
+    return found != object.end() && found->is_number_integer() ? found->get<qint64>() : 0;
+}
+
+qint64 usedPlaces(const Json &items)
+{
+    qint64 used = 0;
+    for (const Json &item : items)
+        used += integerOf(item, "quantity");
+    return used;
+}
+
+// Moves `quantity` of the stack `instanceId` from `from` to `to` (merged into a stack of the
+// same item id there); false when `from` holds fewer.
+bool moveStack(Json &from, Json &to, const QString &instanceId, qint64 quantity)
+{
+    for (auto it = from.begin(); it != from.end(); ++it) {
+        if (textOf(*it, "instance_id") != instanceId)
+            continue;
+        const qint64 held = integerOf(*it, "quantity");
+        if (quantity < 1 || quantity > held)
+            return false;
+        Json moved = *it;
+        moved["quantity"] = quantity;
+        moved.erase("equipped_slot");
+        if (held == quantity)
+            from.erase(it);
+        else
+            (*it)["quantity"] = held - quantity;
+        for (Json &stack : to) {
+            if (textOf(stack, "item_id") == textOf(moved, "item_id")) {
+                stack["quantity"] = integerOf(stack, "quantity") + quantity;
+                return true;
+            }
+        }
+        to.push_back(moved);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool GameSession::atBank() const
+{
+    const Json *entry = m_server.world().subLocationEntry(m_subLocationId);
+    return entry != nullptr && textOf(entry->value("shop", Json::object()), "kind") == u"bank"_s;
+}
+
+void GameSession::sendBankState(const QString &message)
+{
+    const Json *entry = m_server.world().subLocationEntry(m_subLocationId);
+    const Json shop = entry ? entry->value("shop", Json::object()) : Json::object();
+    sendEvent(u"bank.state"_s,
+              {{"location_id", shop.value("location_id", Json(text(m_locationId)))},
+               {"wallet_silver", integerOf(m_character, "silver")},
+               {"bank_silver", m_bankSilver},
+               {"message", text(message)},
+               {"storage_opened", m_storageOpened},
+               {"storage_items", m_storageItems},
+               {"storage_capacity", kStorageCapacity},
+               {"storage_used_items", usedPlaces(m_storageItems)}},
+              Json("sublocation"));
+}
+
+void GameSession::addToInventory(const Json &item)
+{
+    Json &items = m_inventory["items"];
+    if (!items.is_array())
+        items = Json::array();
+    const qint64 quantity = std::max<qint64>(1, integerOf(item, "quantity"));
+    for (Json &stack : items) {
+        if (textOf(stack, "item_id") == textOf(item, "item_id")) {
+            stack["quantity"] = integerOf(stack, "quantity") + quantity;
+            return;
+        }
+    }
+    items.push_back(item);
+}
+
+bool GameSession::runBankCommand(const QString &type, const Json &payload)
+{
+    const bool deposit = type == u"bank.deposit"_s;
+    const bool storeItem = type == u"bank.storage.deposit"_s;
+    if (!deposit && type != u"bank.withdraw"_s && type != u"bank.storage.open"_s && !storeItem
+        && type != u"bank.storage.withdraw"_s) {
+        return false;
+    }
+    if (!atBank()) {
+        sendError(u"not_at_bank"_s, u"銀行にいません"_s);
+        return true;
+    }
+    const qint64 wallet = integerOf(m_character, "silver");
+    if (type == u"bank.storage.open"_s) {
+        if (!m_storageOpened && wallet >= kStorageOpeningFee) {
+            m_storageOpened = true;
+            m_character["silver"] = wallet - kStorageOpeningFee;
+            sendEvent(u"character.updated"_s, m_character, Json("player"));
+            sendBankState(u"預り所を開設しました"_s);
+        } else {
+            sendBankState(u"シルバーが不足しています"_s);
+        }
+        return true;
+    }
+    if (storeItem || type == u"bank.storage.withdraw"_s) {
+        Json &items = m_inventory["items"];
+        const QString instanceId = textOf(payload, "instance_id");
+        const qint64 quantity = integerOf(payload, "quantity");
+        const bool moved = m_storageOpened
+                           && (storeItem ? moveStack(items, m_storageItems, instanceId, quantity)
+                                         : moveStack(m_storageItems, items, instanceId, quantity));
+        if (moved)
+            sendEvent(u"inventory.state"_s, m_inventory, Json("player"));
+        sendBankState(moved
+                          ? (storeItem ? u"アイテムを預けました"_s : u"アイテムを引き出しました"_s)
+                          : u"移動できませんでした"_s);
+        return true;
+    }
+    const qint64 amount = integerOf(payload, "amount");
+    const qint64 from = deposit ? wallet : m_bankSilver;
+    if (amount < 1 || amount > from) {
+        sendBankState(u"シルバーが不足しています"_s);
+        return true;
+    }
+    m_character["silver"] = deposit ? wallet - amount : wallet + amount;
+    m_bankSilver += deposit ? amount : -amount;
+    sendEvent(u"character.updated"_s, m_character, Json("player"));
+    sendBankState(QString::number(amount)
+                  + (deposit ? u" S を預けました"_s : u" S を引き出しました"_s));
+    return true;
+}
+
 void GameSession::enterLocation(const QString &locationId)
 {
     const Json *location = m_server.world().location(locationId);
@@ -260,6 +404,8 @@ bool GameSession::enterSubLocation(const QString &subLocationId)
         payload["shop"] = *shop;
     payload["members"] = Json::array();
     sendEvent(u"sublocation.state"_s, std::move(payload), Json(u"sublocation"_s.toStdString()));
+    if (atBank())
+        sendBankState(QString());
     return true;
 }
 
@@ -302,6 +448,7 @@ void GameSession::runSteps(Json steps, Json command, qsizetype from, QString com
             m_character.merge_patch(resolveReferences(*patch, resolve));
         } else if (const auto patch = step.find("inventory_item_patch"); patch != step.end()) {
             patchInventoryItem(resolveReferences(*patch, resolve));
+            addToInventory(*added);
         } else if (const auto keep = step.find("keep"); keep != step.end()) {
             const Json kept = resolveReferences(*keep, resolve);
             for (const auto &[name, value] : kept.items())

@@ -56,6 +56,16 @@ private:
     // The server's own answers to the quest commands, over the connection's quest state.
     bool runQuestBuiltin(const QString &type, const Json &payload);
 
+    // The bank: silver transfers, opening the storage and moving stacks, answered with the
+    // bank's state (and the character or inventory that changed). False for other commands.
+    bool runBankCommand(const QString &type, const Json &payload);
+    // Whether the current sub-location's shop is a bank.
+    bool atBank() const;
+    void sendBankState(const QString &message);
+    // Adds `item` to the connection's inventory: to the stack of its item id, else as a new
+    // stack.
+    void addToInventory(const Json &item);
+
     QWebSocket *m_socket;
     DevServer &m_server;
     bool m_authenticated = false;
@@ -73,6 +83,10 @@ private:
     int m_eventCount = 0;
     // Numbers the logic sets made on this connection.
     int m_logicCounter = 0;
+    // The bank of this connection: one balance and one storage for every bank of the world.
+    qint64 m_bankSilver = 0;
+    bool m_storageOpened = false;
+    Json m_storageItems = Json::array();
 };
 
 }  // namespace devserver

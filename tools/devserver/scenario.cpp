@@ -76,6 +76,10 @@ QString stepProblem(const Json &step)
                    : u"\"inventory_item_patch\" must be an object with an \"instance_id\""_s;
     if (const auto it = step.find("keep"); it != step.end())
         return it->is_object() ? QString() : u"\"keep\" must be an object"_s;
+    if (const auto it = step.find("inventory_add"); it != step.end())
+        return it->is_object() && it->contains("item_id")
+                   ? QString()
+                   : u"\"inventory_add\" must be an item object with an \"item_id\""_s;
     return u"unknown step "_s + QString::fromStdString(step.dump());
 }
 

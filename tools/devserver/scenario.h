@@ -30,6 +30,8 @@
 //   {"inventory_item_patch": {...}}   merge into the connection's inventory item with the
 //                                     patch's "instance_id" (JSON merge patch, references
 //                                     resolved first)
+//   {"inventory_add": {item}}         add the item to the connection's inventory (to the stack
+//                                     of its item id, else as a new stack)
 //   {"keep": {"name": value, ...}}    keep values (references resolved now) for later steps of
 //                                     the connection: "$kept.name" (a battle's start time, the
 //                                     time of an action that later states repeat)

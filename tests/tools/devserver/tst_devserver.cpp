@@ -552,6 +552,80 @@ private Q_SLOTS:
                      qPrintable(error));
         }
     }
+
+    // The bank keeps one balance and one storage per connection: silver moves between the
+    // character and the balance, the storage costs 1,000 S to open and takes stacks out of
+    // the inventory; a purchase at the guide's shop adds its item to the inventory.
+    void bankAndPurchasesChangeTheConnectionsState()
+    {
+        const auto server = startServer(m_tls);
+        LoopbackNetwork network(server->url());
+        network.trustOnly({m_tls.authority});
+        GameApiClient api(GameApiClient::Options{.network = &network});
+        std::optional<ApiResult<AccountSession>> login;
+        api.loginAccount(u"demo"_s, u"demo1234"_s, this,
+                         [&](const ApiResult<AccountSession> &answer) { login = answer; });
+        QVERIFY(waitUntil([&] { return login.has_value(); }));
+        QVERIFY(login->ok());
+        QUrl websocket = server->url();
+        websocket.setScheme(u"wss"_s);
+        websocket.setPath(u"/ws"_s);
+        GameClient client([] {}, GameClient::Options{.initialSession = login->value(),
+                                                     .websocketUri = websocket,
+                                                     .network = &network});
+        client.start();
+        QVERIFY(waitUntil([&] {
+            return client.connectionStatus() == ConnectionStatus::connected && client.location();
+        }));
+        const auto visit = [&](const QString &targetId) {
+            for (const TargetModel &target : client.location()->targets) {
+                if (target.id == targetId)
+                    client.selectTarget(target);
+            }
+        };
+        const auto potions = [&] {
+            qint64 held = 0;
+            for (const InventoryItemModel &item : client.inventory())
+                held += item.itemId == u"potion"_s ? item.quantity : 0;
+            return held;
+        };
+        client.syncInventory();
+        QVERIFY(waitUntil([&] { return potions() == 3; }));
+
+        visit(u"t-guide"_s);
+        QVERIFY(waitUntil([&] { return client.shop().has_value(); }));
+        client.purchaseShopItem(client.shop()->products.at(0), u"silver"_s);
+        QVERIFY(waitUntil([&] { return potions() == 4; }));
+        QCOMPARE(client.character()->silver, 2300);
+        client.leaveSubLocation();
+        QVERIFY(waitUntil([&] { return !client.subLocation() && !client.roomChangePending(); }));
+
+        visit(u"t-bank"_s);
+        QVERIFY(waitUntil([&] { return client.bankState().has_value(); }));
+        QCOMPARE(client.bankState()->walletSilver, 2300);
+        QVERIFY(client.depositBankSilver(300));
+        QVERIFY(waitUntil([&] { return client.bankState()->bankSilver == 300; }));
+        QCOMPARE(client.character()->silver, 2000);
+        QCOMPARE(client.bankState()->message, u"300 S を預けました"_s);
+        QVERIFY(client.withdrawBankSilver(400));
+        QVERIFY(waitUntil(
+            [&] { return client.bankState()->message == u"シルバーが不足しています"_s; }));
+        QCOMPARE(client.bankState()->bankSilver, 300);
+
+        client.openBankStorage();
+        QVERIFY(waitUntil([&] { return client.bankState()->storageOpened; }));
+        QVERIFY(waitUntil([&] { return client.character()->silver == 1000; }));
+        InventoryItemModel stack;
+        for (const InventoryItemModel &item : client.inventory()) {
+            if (item.itemId == u"potion"_s)
+                stack = item;
+        }
+        client.depositBankItem(stack, 3);
+        QVERIFY(waitUntil([&] { return client.bankState()->storageUsedItems == 3; }));
+        QVERIFY(waitUntil([&] { return potions() == 1; }));
+        QCOMPARE(client.bankState()->storageItems.at(0).quantity, 3);
+        client.dispose();
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDevServer)

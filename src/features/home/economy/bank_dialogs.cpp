@@ -64,15 +64,15 @@ BankTransferDialog::BankTransferDialog(Transfer deposit, Transfer withdraw, QWid
 
 BankTransferDialog::BankTransferDialog(Transfer deposit, Transfer withdraw,
                                        toolkit::TextLabel *wallet, QWidget *parent)
-    : FramedDialog(new DialogHeading(economyHeadingTitle(u"シルバーの預け入れ・引き出し"_s, wallet),
-                                     u"シルバーの預け入れ・引き出し"_s,
-                                     ec::kShopHeadingAsset.toString()),
-                   nullptr, {},
-                   {.maxWidth = bk::kTransferDialogMaxWidth,
-                    .actionGap = 10,
-                    .closable = true,
-                    .key = u"bank-transfer-dialog"_s},
-                   parent),
+    : FramedDialog(
+        new DialogHeading(economyHeadingTitle(u"シルバーの預け入れ・引き出し"_s, wallet),
+                          u"シルバーの預け入れ・引き出し"_s, ec::kShopHeadingAsset.toString()),
+        nullptr, {},
+        {.maxWidth = bk::kTransferDialogMaxWidth,
+         .actionGap = 10,
+         .closable = true,
+         .key = u"bank-transfer-dialog"_s},
+        parent),
       m_depositAction(std::move(deposit)),
       m_withdrawAction(std::move(withdraw)),
       m_headingWallet(wallet),
@@ -184,10 +184,9 @@ void showBankTransferDialog(DialogContext &context)
         [session](qint64 amount) { return session && session->depositBankSilver(amount); },
         [session](qint64 amount) { return session && session->withdrawBankSilver(amount); });
     const CharacterAtOpening character(client);
-    SessionBinding::bind(dialog, context, {GameDomain::market, GameDomain::character},
-                         [dialog, &client, character] {
-                             dialog->setInputs(bankInputs(client, character));
-                         });
+    SessionBinding::bind(
+        dialog, context, {GameDomain::market, GameDomain::character},
+        [dialog, &client, character] { dialog->setInputs(bankInputs(client, character)); });
     context.showDialog(dialog);
 }
 
@@ -209,8 +208,8 @@ public:
           m_plus(stepGlyphButton(u"数量を増やす"_s, true)),
           m_action(new RichImageButton(
               ec::kItemsAsset.toString(), depositing ? u"預ける"_s : u"引き出す"_s, {},
-              u"bank-storage-"_s + (depositing ? u"deposit"_s : u"withdraw"_s)
-                  + u"-button-"_s + item.instanceId))
+              u"bank-storage-"_s + (depositing ? u"deposit"_s : u"withdraw"_s) + u"-button-"_s
+                  + item.instanceId))
     {
         auto *trailing = new QWidget;
         auto *row = new QHBoxLayout(trailing);
@@ -233,8 +232,8 @@ public:
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_card);
-        setObjectName(u"bank-storage-item-"_s + (depositing ? u"deposit"_s : u"withdraw"_s)
-                      + u"-"_s + item.instanceId);
+        setObjectName(u"bank-storage-item-"_s + (depositing ? u"deposit"_s : u"withdraw"_s) + u"-"_s
+                      + item.instanceId);
         QObject::connect(m_minus, &QAbstractButton::clicked, this, [this] { step(-1); });
         QObject::connect(m_plus, &QAbstractButton::clicked, this, [this] { step(+1); });
     }
@@ -243,8 +242,7 @@ public:
     using Move = std::function<void(const InventoryItemModel &, qint64)>;
 
     void present(const InventoryItemModel &item, const StorageCardState &state,
-                 const Choose &choose,
-              const Move &move)
+                 const Choose &choose, const Move &move)
     {
         m_item = item;
         m_state = state;
@@ -255,9 +253,8 @@ public:
                           + QString::number(state.maximum));
         m_minus->setEnabled(state.chosen >= 2);
         m_plus->setEnabled(state.chosen < state.maximum);
-        m_action->setOnPressed(state.actionEnabled ? ImageButtonBase::Action([this, move] {
-            move(m_item, m_state.chosen);
-        })
+        m_action->setOnPressed(state.actionEnabled ? ImageButtonBase::Action(
+                                   [this, move] { move(m_item, m_state.chosen); })
                                                    : ImageButtonBase::Action());
         m_card->setState(state.actionEnabled);
         m_tile->setFlags(true, false);
@@ -328,7 +325,8 @@ BankStorageDialog::BankStorageDialog(Actions actions, QWidget *parent)
     opened->setSpacing(bk::kLineGap);
     m_used = economySmallTitle(QString(), u"bank-storage-used"_s);
     opened->addWidget(m_used);
-    m_tabs = new DialogTabBar({u"所持品"_s, u"預り所"_s}, 0, [this](int index) { selectTab(index); });
+    m_tabs =
+        new DialogTabBar({u"所持品"_s, u"預り所"_s}, 0, [this](int index) { selectTab(index); });
     m_tabs->tabButtons().at(0)->setObjectName(u"bank-storage-tab-inventory"_s);
     m_tabs->tabButtons().at(1)->setObjectName(u"bank-storage-tab-storage"_s);
     opened->addWidget(m_tabs);
@@ -337,8 +335,8 @@ BankStorageDialog::BankStorageDialog(Actions actions, QWidget *parent)
         list.area = new QWidget;
         auto *area = new QVBoxLayout(list.area);
         area->setContentsMargins(0, 0, 0, 0);
-        list.empty = economyText(tab == 0 ? u"預けられる所持品がありません"_s : u"預り品がありません"_s,
-                                 bk::kLineSize);
+        list.empty = economyText(
+            tab == 0 ? u"預けられる所持品がありません"_s : u"預り品がありません"_s, bk::kLineSize);
         area->addWidget(list.empty, 0, Qt::AlignTop | Qt::AlignLeft);
         auto *scroll = new toolkit::ScrollView(Qt::Vertical);
         scroll->setObjectName(tab == 0 ? u"bank-storage-inventory-list"_s
@@ -461,11 +459,9 @@ void showBankStorageDialog(DialogContext &context)
             },
     });
     const CharacterAtOpening character(client);
-    SessionBinding::bind(dialog, context,
-                         {GameDomain::market, GameDomain::character, GameDomain::inventory},
-                         [dialog, &client, character] {
-                             dialog->setInputs(bankInputs(client, character));
-                         });
+    SessionBinding::bind(
+        dialog, context, {GameDomain::market, GameDomain::character, GameDomain::inventory},
+        [dialog, &client, character] { dialog->setInputs(bankInputs(client, character)); });
     context.showDialog(dialog);
 }
 

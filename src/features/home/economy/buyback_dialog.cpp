@@ -44,9 +44,9 @@ public:
                                         u"shop-sell-"_s + QString::number(kBulkSaleQuantity)
                                             + u"-"_s + row.item.itemId + u"-"_s
                                             + row.item.instanceId)),
-          m_sellOne(new RichImageButton(
-              ec::kItemsAsset.toString(), u"売却"_s, {},
-              u"shop-sell-"_s + row.item.itemId + u"-"_s + row.item.instanceId))
+          m_sellOne(
+              new RichImageButton(ec::kItemsAsset.toString(), u"売却"_s, {},
+                                  u"shop-sell-"_s + row.item.itemId + u"-"_s + row.item.instanceId))
     {
         auto *buttons = new QWidget;
         auto *buttonRow = new QHBoxLayout(buttons);
@@ -70,7 +70,7 @@ public:
     }
 
     void present(const BuybackRow &row, bool first, bool hasCharacter,
-              const ShopBuybackDialog::Sell &sell)
+                 const ShopBuybackDialog::Sell &sell)
     {
         m_divider->setVisible(!first);
         const QString name = shopProductDisplayName(row.product);
@@ -151,7 +151,7 @@ void ShopBuybackDialog::setInputs(const BuybackInputs &inputs)
         rows, rowKey, [](const BuybackRow &row) { return new BuybackRowView(row); },
         [&](QWidget &view, const BuybackRow &row) {
             static_cast<BuybackRowView &>(view).present(row, rowKey(row) == firstKey, hasCharacter,
-                                                     m_onSell);
+                                                        m_onSell);
         });
 }
 
@@ -163,9 +163,9 @@ void showBuybackDialog(DialogContext &context)
     }
     const ShopModel opened = *client.shop();
     const QPointer<GameClient> session(&client);
-    auto *dialog = new ShopBuybackDialog(
-        [session](const ShopProductModel &product, const InventoryItemModel &item,
-                  qint64 quantity) {
+    auto *dialog =
+        new ShopBuybackDialog([session](const ShopProductModel &product,
+                                        const InventoryItemModel &item, qint64 quantity) {
             if (session) {
                 session->sellShopItem(product, item, quantity);
             }

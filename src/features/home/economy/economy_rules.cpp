@@ -3,8 +3,7 @@
 #include "core/text/text_utils.h"
 #include "features/game/data/ability_model.h"
 #include "features/home/kit/display_helpers.h"
-
-#include <QHash>
+#include "features/home/kit/equipment_slots.h"
 
 #include <algorithm>
 
@@ -143,38 +142,6 @@ QString shopProductSlot(const ShopProductModel &product)
     return hasArtisanSlot(product) ? product.equipment->artisanSlot : product.equipmentSlot;
 }
 
-QString shopEquipmentSlotLabel(const QString &slot, bool twoHanded)
-{
-    if (twoHanded) {
-        return u"両手武器"_s;
-    }
-    static const QHash<QString, QString> labels = {
-        {u"right_hand"_s, u"右手"_s},
-        {u"left_hand"_s, u"左手"_s},
-        {u"hand"_s, u"手"_s},
-        {u"head"_s, u"頭"_s},
-        {u"body"_s, u"胴体"_s},
-        {u"arm"_s, u"腕"_s},
-        {u"foot"_s, u"足"_s},
-        {u"accessory"_s, u"アクセサリー"_s},
-        {u"artisan_work_tool"_s, u"工作道具"_s},
-        {u"artisan_work_stabilizer"_s, u"工作安定具"_s},
-        {u"artisan_alchemy_tool"_s, u"錬金道具"_s},
-        {u"artisan_alchemy_stabilizer"_s, u"錬金安定具"_s},
-        {u"artisan_cooking_tool"_s, u"調理道具"_s},
-        {u"artisan_cooking_stabilizer"_s, u"調理安定具"_s},
-        {u"artisan_collection_tool"_s, u"採集道具"_s},
-        {u"artisan_gathering_tool"_s, u"採集道具"_s},
-        {u"artisan_mining_tool"_s, u"採掘道具"_s},
-        {u"artisan_logging_tool"_s, u"伐採道具"_s},
-        {u"artisan_fishing_tool"_s, u"釣り道具"_s},
-    };
-    const QString read = slot == u"weapon"_s  ? u"right_hand"_s
-                         : slot == u"armor"_s ? u"body"_s
-                                              : slot;
-    return labels.value(read, read);
-}
-
 QStringList shopProductCardLines(const ShopProductModel &product)
 {
     QStringList lines;
@@ -186,10 +153,9 @@ QStringList shopProductCardLines(const ShopProductModel &product)
     }
     if (product.itemKind == itemKind::kEquipment) {
         lines << u"分類："_s
-                     + (hasArtisanSlot(product)
-                            ? shopEquipmentSlotLabel(product.equipment->artisanSlot)
-                            : equipmentCategoryLabel(product.equipmentCategory,
-                                                     product.equipmentSlot));
+                     + (hasArtisanSlot(product) ? equipmentSlotLabel(product.equipment->artisanSlot)
+                                                : equipmentCategoryLabel(product.equipmentCategory,
+                                                                         product.equipmentSlot));
     }
     QString requirement;
     if (product.learning) {
@@ -248,8 +214,9 @@ QList<ProductDetailEntry> shopProductOverviewEntries(const ShopProductModel &pro
     if (product.quantity > 1) {
         entries << row(u"販売数量"_s, QString::number(product.quantity) + u"個"_s);
     }
-    entries << row(u"種別"_s, product.itemKind.isEmpty() ? u"商品"_s
-                                                         : inventoryItemKindLabel(product.itemKind));
+    entries << row(u"種別"_s, product.itemKind.isEmpty()
+                                  ? u"商品"_s
+                                  : inventoryItemKindLabel(product.itemKind));
     if (product.fashion) {
         entries << row(u"セット内容"_s, u"キャラクター画像・顔アイコン"_s);
         if (!product.fashion->armorClass.isEmpty()) {
@@ -262,12 +229,12 @@ QList<ProductDetailEntry> shopProductOverviewEntries(const ShopProductModel &pro
     }
     if (product.itemKind == itemKind::kEquipment) {
         if (hasArtisanSlot(product)) {
-            entries << row(u"部位"_s, shopEquipmentSlotLabel(product.equipment->artisanSlot));
+            entries << row(u"部位"_s, equipmentSlotLabel(product.equipment->artisanSlot));
         } else {
             const bool twoHanded = product.equipment && product.equipment->isTwoHanded();
             entries << row(u"分類"_s,
                            equipmentCategoryLabel(product.equipmentCategory, product.equipmentSlot))
-                    << row(u"部位"_s, shopEquipmentSlotLabel(product.equipmentSlot, twoHanded))
+                    << row(u"部位"_s, equipmentSlotLabel(product.equipmentSlot, twoHanded))
                     << row(u"属性"_s, elementLabel(product.equipment ? product.equipment->element
                                                                      : u"none"_s));
         }
@@ -355,7 +322,7 @@ QList<ProductDetailEntry> shopProductStatusEntries(const ShopProductModel &produ
         }
         entries << row(u"使用条件"_s, equipmentRequirementText(r->requirements));
         for (const CraftOptionModel &option : r->availableCraftOptions()) {
-            const QString name = !option.itemName.isEmpty()       ? option.itemName
+            const QString name = !option.itemName.isEmpty()     ? option.itemName
                                  : !r->resultItemName.isEmpty() ? r->resultItemName
                                                                 : option.itemId;
             entries << row(u"完成品"_s, name + u" ×"_s + QString::number(option.quantity));
@@ -365,8 +332,7 @@ QList<ProductDetailEntry> shopProductStatusEntries(const ShopProductModel &produ
             for (const CraftMaterialModel &material : option.materials) {
                 const QStringList names = material.acceptedItemNames();
                 entries << row(u"必要素材"_s,
-                               (names.isEmpty() ? material.acceptedItemIds() : names)
-                                       .join(u" / "_s)
+                               (names.isEmpty() ? material.acceptedItemIds() : names).join(u" / "_s)
                                    + u" ×"_s + QString::number(material.quantity));
             }
         }
@@ -474,8 +440,7 @@ qint64 bankStorageFreePlaces(const std::optional<BankStateModel> &bank)
 
 StorageCardState storageCardState(const InventoryItemModel &item, bool depositing,
                                   qint64 freePlaces, std::optional<qint64> chosenEntry,
-                                  bool hasBankState,
-                                  const std::optional<CharacterModel> &character)
+                                  bool hasBankState, const std::optional<CharacterModel> &character)
 {
     StorageCardState state;
     if (depositing && item.fashion) {

@@ -31,8 +31,6 @@ QString shopPriceText(const ShopProductModel &product);
 QString shopRecipeCraftResultText(const CraftRecipeModel &recipe);
 // The slot a product's icon and label go by: its equipment's artisan slot, else its slot.
 QString shopProductSlot(const ShopProductModel &product);
-// The label of an equipment slot ("両手武器" for a two-handed piece, whatever the slot).
-QString shopEquipmentSlotLabel(const QString &slot, bool twoHanded = false);
 // The detail lines of a product card (description, CP on order, category, requirement,
 // craft skill, result), each only when it applies.
 QStringList shopProductCardLines(const ShopProductModel &product);

@@ -37,8 +37,7 @@ toolkit::TextLabel *styledText(const QString &text, const toolkit::TextStyle &st
 
 toolkit::TextLabel *economyText(const QString &text, qreal size, const QString &key)
 {
-    return styledText(text, theme::textStyleAt(theme::TextRole::bodySmall, size, onSurface()),
-                      key);
+    return styledText(text, theme::textStyleAt(theme::TextRole::bodySmall, size, onSurface()), key);
 }
 
 toolkit::TextLabel *economyTitle(const QString &text, const QString &key)
@@ -107,12 +106,11 @@ QList<QWidget *> shopPurchaseActions(const std::optional<CharacterModel> &charac
     QList<QWidget *> buttons;
     for (const QString &currency : shopPurchaseCurrencies(character, product)) {
         const bool gold = currency == u"gold"_s;
-        const QString key = keyPrefix + u"-"_s + currency
-                            + (fixedKeys ? QString() : u"-"_s + product.itemId);
+        const QString key =
+            keyPrefix + u"-"_s + currency + (fixedKeys ? QString() : u"-"_s + product.itemId);
         buttons << new RichImageButton(
             gold ? ec::kGoldPurchaseAsset.toString() : ec::kItemsAsset.toString(),
-            gold ? u"G購入"_s : u"S購入"_s, [onPurchase, currency] { onPurchase(currency); },
-            key);
+            gold ? u"G購入"_s : u"S購入"_s, [onPurchase, currency] { onPurchase(currency); }, key);
     }
     return buttons;
 }

@@ -50,9 +50,8 @@ QWidget *goldOptions(QWidget *dialog)
 }  // namespace
 
 GoldPurchaseDialog::GoldPurchaseDialog(QWidget *parent)
-    : FramedDialog(new DialogHeading(u"ゴールド購入"_s, ec::kGoldPurchaseAsset.toString()),
-                   nullptr, {},
-                   {.closable = true, .scroll = true, .key = u"gold-purchase-dialog"_s}, parent)
+    : FramedDialog(new DialogHeading(u"ゴールド購入"_s, ec::kGoldPurchaseAsset.toString()), nullptr,
+                   {}, {.closable = true, .scroll = true, .key = u"gold-purchase-dialog"_s}, parent)
 {
     setContent(goldOptions(this), true);
     setAccessibleName(u"ゴールド購入"_s);
@@ -72,24 +71,25 @@ void openCheckoutPage(DialogContext &context, const QUrl &address)
 void showGoldPurchaseDialog(DialogContext &context)
 {
     const QPointer<DialogContext> screen(&context);
-    context.showDialog<qint64>(new GoldPurchaseDialog, [screen](const std::optional<qint64> &amount) {
-        if (!amount || !screen || !screen->isShown()) {
-            return;
-        }
-        screen->client().createGoldCheckoutSession(
-            *amount, screen, [screen](const std::optional<QUrl> &address) {
-                if (!address || !screen || !screen->isShown()) {
-                    return;
-                }
-                platform::PlatformRegistry *platform = screen->platform();
-                platform::UrlOpener *opener = platform ? platform->urlOpener() : nullptr;
-                // The page opens only through the platform's opener, which takes web addresses
-                // alone; nothing is handed to a command line.
-                if (opener == nullptr || !opener->open(*address)) {
-                    screen->client().showError(u"決済ページを開けませんでした"_s);
-                }
-            });
-    });
+    context.showDialog<qint64>(
+        new GoldPurchaseDialog, [screen](const std::optional<qint64> &amount) {
+            if (!amount || !screen || !screen->isShown()) {
+                return;
+            }
+            screen->client().createGoldCheckoutSession(
+                *amount, screen, [screen](const std::optional<QUrl> &address) {
+                    if (!address || !screen || !screen->isShown()) {
+                        return;
+                    }
+                    platform::PlatformRegistry *platform = screen->platform();
+                    platform::UrlOpener *opener = platform ? platform->urlOpener() : nullptr;
+                    // The page opens only through the platform's opener, which takes web addresses
+                    // alone; nothing is handed to a command line.
+                    if (opener == nullptr || !opener->open(*address)) {
+                        screen->client().showError(u"決済ページを開けませんでした"_s);
+                    }
+                });
+        });
 }
 
 }  // namespace home

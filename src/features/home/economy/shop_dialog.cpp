@@ -144,7 +144,7 @@ public:
     }
 
     void present(const ShopProductModel &product, const std::optional<CharacterModel> &character,
-              const ShopPurchase &onPurchase, const std::function<void()> &onTap)
+                 const ShopPurchase &onPurchase, const std::function<void()> &onTap)
     {
         ListTile *tile = listTile();
         const QString name = shopProductDisplayName(product);
@@ -157,13 +157,13 @@ public:
         if (currencies != m_currencies || !m_buttonsBuilt) {
             m_currencies = currencies;
             m_buttonsBuilt = true;
-            tile->setTrailing(purchaseColumn(
-                shopPurchaseActions(character, u"shop-purchase"_s,
-                                    [onPurchase, product](const QString &currency) {
-                                        onPurchase(product, currency);
-                                    },
-                                    product),
-                sh::kPurchaseButtonGap));
+            tile->setTrailing(purchaseColumn(shopPurchaseActions(
+                                                 character, u"shop-purchase"_s,
+                                                 [onPurchase, product](const QString &currency) {
+                                                     onPurchase(product, currency);
+                                                 },
+                                                 product),
+                                             sh::kPurchaseButtonGap));
         }
     }
 
@@ -205,8 +205,8 @@ ShopDialog::ShopDialog(ShopPurchase onPurchase, QWidget *parent)
 }
 
 ShopDialog::ShopDialog(ShopPurchase onPurchase, toolkit::TextLabel *money, QWidget *parent)
-    : FramedDialog(new DialogHeading(economyHeadingTitle(u"店舗メニュー"_s, money), u"店舗メニュー"_s,
-                                     ec::kShopHeadingAsset.toString()),
+    : FramedDialog(new DialogHeading(economyHeadingTitle(u"店舗メニュー"_s, money),
+                                     u"店舗メニュー"_s, ec::kShopHeadingAsset.toString()),
                    nullptr, {},
                    {.maxWidth = sh::kDialogMaxWidth, .actionGap = 10, .key = u"shop-dialog"_s},
                    parent),
@@ -264,11 +264,11 @@ void ShopDialog::setInputs(const ShopInputs &inputs)
         [](const ShopProductModel &p) { return new ShopProductCard(p); },
         [&](QWidget &card, const ShopProductModel &product) {
             static_cast<ShopProductCard &>(card).present(product, character, m_onPurchase,
-                                                      [self, product] {
-                                                          if (self) {
-                                                              self->showProductDetails(product);
-                                                          }
-                                                      });
+                                                         [self, product] {
+                                                             if (self) {
+                                                                 self->showProductDetails(product);
+                                                             }
+                                                         });
         });
     m_list->updateGeometry();
 }
@@ -285,13 +285,13 @@ void ShopDialog::showProductDetails(const ShopProductModel &product)
         return;
     }
     const QPointer<ShopDialog> self(this);
-    auto *detail = new ShopProductDetailDialog(
-        product, m_inputs ? m_inputs->character : std::nullopt,
-        [self, product](const QString &currency) {
-            if (self && self->m_onPurchase) {
-                self->m_onPurchase(product, currency);
-            }
-        });
+    auto *detail =
+        new ShopProductDetailDialog(product, m_inputs ? m_inputs->character : std::nullopt,
+                                    [self, product](const QString &currency) {
+                                        if (self && self->m_onPurchase) {
+                                            self->m_onPurchase(product, currency);
+                                        }
+                                    });
     showGameDialog(*navigator, detail, this);
 }
 
@@ -342,11 +342,11 @@ QWidget *fashionSamples(const FashionModel &fashion)
         auto *column = new QVBoxLayout;
         column->setSpacing(dt::kBlockGap);
         column->addWidget(economyText(female ? u"女性"_s : u"男性"_s, dt::kRowSize));
-        column->addWidget(gameAssetImage(
-            assetPathFor(u"characters"_s, appearance.characterImageId),
-            toolkit::ImageView::Fit::Contain,
-            {.height = dt::kFashionImageHeight,
-             .key = u"shop-product-detail-fashion-image-"_s + gender}));
+        column->addWidget(
+            gameAssetImage(assetPathFor(u"characters"_s, appearance.characterImageId),
+                           toolkit::ImageView::Fit::Contain,
+                           {.height = dt::kFashionImageHeight,
+                            .key = u"shop-product-detail-fashion-image-"_s + gender}));
         column->addWidget(gameAssetImage(assetPathFor(u"character_icons"_s, appearance.iconImageId),
                                          toolkit::ImageView::Fit::Cover,
                                          {.width = dt::kFashionIconSize,
@@ -386,8 +386,7 @@ QWidget *stampSamples(const QList<ChatStampDefinition> &stamps)
 }
 
 // One scrolling column of the detail dialog.
-QWidget *detailColumn(const QList<QWidget *> &parts, const QString &key,
-                      const QString &scrollKey)
+QWidget *detailColumn(const QList<QWidget *> &parts, const QString &key, const QString &scrollKey)
 {
     auto *content = new QWidget;
     content->setObjectName(key);
@@ -427,8 +426,8 @@ QWidget *detailContent(const ShopProductModel &product)
     }
 
     auto *content = new QWidget;
-    content->setFixedHeight(std::min(dt::kColumnsMaxHeight,
-                                     int(theme::canvas::kHeight * dt::kColumnsHeightFactor)));
+    content->setFixedHeight(
+        std::min(dt::kColumnsMaxHeight, int(theme::canvas::kHeight * dt::kColumnsHeightFactor)));
     content->setMinimumWidth(dt::kDialogMaxWidth - theme::home::dialog::kPadding.left()
                              - theme::home::dialog::kPadding.right());
     auto *row = new QHBoxLayout(content);
@@ -449,12 +448,10 @@ ShopProductDetailDialog::ShopProductDetailDialog(const ShopProductModel &product
                                                  const std::optional<CharacterModel> &character,
                                                  std::function<void(const QString &)> onPurchase,
                                                  QWidget *parent)
-    : FramedDialog(new DialogHeading(u"商品詳細"_s, ec::kItemsAsset.toString()),
-                   detailContent(product), {},
-                   {.maxWidth = dt::kDialogMaxWidth,
-                    .actionGap = 10,
-                    .key = u"shop-product-detail-dialog"_s},
-                   parent)
+    : FramedDialog(
+        new DialogHeading(u"商品詳細"_s, ec::kItemsAsset.toString()), detailContent(product), {},
+        {.maxWidth = dt::kDialogMaxWidth, .actionGap = 10, .key = u"shop-product-detail-dialog"_s},
+        parent)
 {
     const QPointer<ShopProductDetailDialog> self(this);
     QList<QWidget *> actions = shopPurchaseActions(
@@ -491,18 +488,18 @@ void showShopDialog(DialogContext &context)
     }
     const ShopModel opened = *client.shop();
     const QPointer<GameClient> session(&client);
-    auto *dialog = new ShopDialog([session](const ShopProductModel &product,
-                                            const QString &currency) {
-        if (session) {
-            session->purchaseShopItem(product, currency);
-        }
-    });
+    auto *dialog =
+        new ShopDialog([session](const ShopProductModel &product, const QString &currency) {
+            if (session) {
+                session->purchaseShopItem(product, currency);
+            }
+        });
     const CharacterAtOpening character(client);
-    SessionBinding::bind(dialog, context, {GameDomain::market, GameDomain::character},
-                         [dialog, &client, opened, character] {
-                             dialog->setInputs({client.shop() ? *client.shop() : opened,
-                                                character.current(client)});
-                         });
+    SessionBinding::bind(
+        dialog, context, {GameDomain::market, GameDomain::character},
+        [dialog, &client, opened, character] {
+            dialog->setInputs({client.shop() ? *client.shop() : opened, character.current(client)});
+        });
     context.showDialog(dialog);
 }
 

@@ -85,7 +85,12 @@ toolkit::Button *digitButton(bool plus)
 
 toolkit::Button *stepGlyphButton(const QString &label, bool plus)
 {
-    auto *button = new toolkit::Button(label, theme::textButtonStyle());
+    theme::ButtonStyle style = theme::textButtonStyle();
+    style.iconSize = de::kGlyphSize;
+    style.padding =
+        QMargins((de::kButtonSize - de::kGlyphSize) / 2, (de::kButtonSize - de::kGlyphSize) / 2,
+                 (de::kButtonSize - de::kGlyphSize) / 2, (de::kButtonSize - de::kGlyphSize) / 2);
+    auto *button = new toolkit::Button(label, style);
     button->setImage(glyph(plus));
     button->setImageOnly(true);
     button->setFixedSize(de::kButtonSize, de::kButtonSize);
@@ -158,9 +163,8 @@ QString DigitEditor::text() const
 
 void DigitEditor::press(int position, bool up)
 {
-    const std::optional<qint64> next = digitEditorStep(m_fields.value, position,
-                                                       m_fields.digitCount, m_fields.minimum,
-                                                       m_fields.maximum, up);
+    const std::optional<qint64> next = digitEditorStep(
+        m_fields.value, position, m_fields.digitCount, m_fields.minimum, m_fields.maximum, up);
     if (next && m_onChange) {
         m_onChange(*next);
     }

@@ -253,7 +253,7 @@ inline constexpr int kMaxLines = 2;
 // The digit-by-digit number editor (bank transfer, bazaar listing).
 namespace theme::home::digitEditor {
 inline constexpr int kButtonSize = 32;
-inline constexpr int kGlyphSize = 16;
+inline constexpr int kGlyphSize = 20;
 inline constexpr qreal kGlyphStroke = 2.5;
 inline constexpr qreal kDigitFontSize = 30;
 inline constexpr int kColumnWidth = 36;

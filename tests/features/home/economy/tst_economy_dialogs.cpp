@@ -129,7 +129,8 @@ private Q_SLOTS:
         auto *shop = new ShopDialog([&](const ShopProductModel &product, const QString &currency) {
             bought.append({product.itemId, currency});
         });
-        ShopModel model = ShopModel::fromJson(generalShop(Json::array({potion({{"quantity", 3}})})));
+        ShopModel model =
+            ShopModel::fromJson(generalShop(Json::array({potion({{"quantity", 3}})})));
         CharacterModel rich;
         rich.silver = 1000;
         rich.gold = 1000;
@@ -168,7 +169,8 @@ private Q_SLOTS:
         QVERIFY(!pressable(f, u"bank-deposit-button"_s));
         QVERIFY(!pressable(f, u"bank-withdrawal-button"_s));
 
-        f.feedBankHere({{"wallet_silver", 500}, {"bank_silver", 0}, {"message", "いらっしゃいませ"}});
+        f.feedBankHere(
+            {{"wallet_silver", 500}, {"bank_silver", 0}, {"message", "いらっしゃいませ"}});
         f.flushFrame();
         QCOMPARE(find<toolkit::TextLabel>(f, u"bank-transfer-result-message"_s)->text(),
                  u"いらっしゃいませ"_s);
@@ -217,21 +219,22 @@ private Q_SLOTS:
         GameScreenFixture f;
         f.feedLocation();
         f.feedCharacter({{"silver", 999}});
-        f.feedInventory({GameScreenFixture::sampleItem(u"i-gel"_s, u"gel"_s, u"material"_s,
-                                                      {{"name", "スライムゼリー"}, {"quantity", 5}}),
-                         GameScreenFixture::sampleItem(u"i-hat"_s, u"hat"_s, u"equipment"_s,
-                                                      {{"name", "帽子"}, {"equipped_slot", "head"}})});
+        f.feedInventory(
+            {GameScreenFixture::sampleItem(u"i-gel"_s, u"gel"_s, u"material"_s,
+                                           {{"name", "スライムゼリー"}, {"quantity", 5}}),
+             GameScreenFixture::sampleItem(u"i-hat"_s, u"hat"_s, u"equipment"_s,
+                                           {{"name", "帽子"}, {"equipped_slot", "head"}})});
         f.enterShop(u"sl-bank"_s, {{"kind", "bank"}, {"name", "港の銀行"}});
         f.open();
         bool opened = false;
         QList<QPair<QString, qint64>> deposited;
-        auto *dialog = new BankStorageDialog(
-            {.open = [&] { opened = true; },
-             .deposit =
-                 [&](const InventoryItemModel &item, qint64 quantity) {
-                     deposited.append({item.instanceId, quantity});
-                 },
-             .withdraw = {}});
+        auto *dialog =
+            new BankStorageDialog({.open = [&] { opened = true; },
+                                   .deposit =
+                                       [&](const InventoryItemModel &item, qint64 quantity) {
+                                           deposited.append({item.instanceId, quantity});
+                                       },
+                                   .withdraw = {}});
         const auto inputs = [&] {
             GameClient &c = f.client();
             return BankInputs{u"港の銀行"_s, c.bankState(), c.character(), c.inventory()};
@@ -283,10 +286,9 @@ private Q_SLOTS:
         GameScreenFixture f;
         f.feedLocation();
         f.feedCharacter();
-        f.feedInventory({GameScreenFixture::sampleItem(u"i-1"_s, u"gel"_s, u"material"_s,
-                                                      {{"quantity", 10}}),
-                         GameScreenFixture::sampleItem(u"i-2"_s, u"gel"_s, u"material"_s,
-                                                      {{"quantity", 9}})});
+        f.feedInventory(
+            {GameScreenFixture::sampleItem(u"i-1"_s, u"gel"_s, u"material"_s, {{"quantity", 10}}),
+             GameScreenFixture::sampleItem(u"i-2"_s, u"gel"_s, u"material"_s, {{"quantity", 9}})});
         const Json gel = {{"item_id", "gel"},
                           {"item_name", "スライムゼリー"},
                           {"item_kind", "material"},
@@ -302,9 +304,8 @@ private Q_SLOTS:
         QVERIFY(pressable(f, u"shop-sell-gel-i-2"_s));
 
         // A sold-out stack leaves the list while the dialog stays open.
-        f.feedInventory(Json::array({GameScreenFixture::sampleItem(u"i-2"_s, u"gel"_s,
-                                                                   u"material"_s,
-                                                                   {{"quantity", 9}})}));
+        f.feedInventory(Json::array(
+            {GameScreenFixture::sampleItem(u"i-2"_s, u"gel"_s, u"material"_s, {{"quantity", 9}})}));
         f.flushFrame();
         f.topContent();
         QVERIFY(!find(f, u"shop-sell-gel-i-1"_s));

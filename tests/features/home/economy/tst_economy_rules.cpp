@@ -84,8 +84,8 @@ private Q_SLOTS:
                                          << QStringList{u"silver"_s, u"gold"_s} << u"5 G / 100 S"_s;
         QTest::newRow("99 silver: gold only")
             << both << true << 99LL << 5LL << QStringList{u"gold"_s} << u"5 G / 100 S"_s;
-        QTest::newRow("no character") << both << false << 1000LL << 1000LL << QStringList{}
-                                       << u"5 G / 100 S"_s;
+        QTest::newRow("no character")
+            << both << false << 1000LL << 1000LL << QStringList{} << u"5 G / 100 S"_s;
         QTest::newRow("gold only, silver price 0")
             << QByteArray(R"({"currency":"gold","price_gold":3})") << true << 1000LL << 10LL
             << QStringList{u"gold"_s} << u"3 G"_s;
@@ -95,8 +95,8 @@ private Q_SLOTS:
         QTest::newRow("silver only")
             << QByteArray(R"({"currency":"silver","price_silver":40,"price_gold":2})") << true
             << 40LL << 2LL << QStringList{u"silver"_s} << u"40 S"_s;
-        QTest::newRow("no usable price") << QByteArray(R"({})") << true << 100LL << 100LL
-                                         << QStringList{} << QString();
+        QTest::newRow("no usable price")
+            << QByteArray(R"({})") << true << 100LL << 100LL << QStringList{} << QString();
     }
     void purchaseCurrencies()
     {
@@ -128,9 +128,8 @@ private Q_SLOTS:
         QTest::newRow("other item without name")
             << QByteArray(R"({"item_id":"odd-rock","item_name":""})") << u"odd-rock"_s
             << u"odd-rock"_s;
-        QTest::newRow("blank name")
-            << QByteArray(R"({"item_id":"odd-rock","item_name":"　 "})") << u"odd-rock"_s
-            << u"odd-rock"_s;
+        QTest::newRow("blank name") << QByteArray(R"({"item_id":"odd-rock","item_name":"　 "})")
+                                    << u"odd-rock"_s << u"odd-rock"_s;
     }
     void displayNames()
     {
@@ -151,8 +150,7 @@ private Q_SLOTS:
             {"id":"o2","item_id":"b","item_name":"","quantity":2,"materials":[{"item_id":"ore","quantity":2}]}],
             "result_item_name":"剣"})") << u"鉄剣 ×1、鉄剣 ×2"_s;
         QTest::newRow("result name only")
-            << QByteArray(R"({"id":"r","result_item_name":" 薬 ","result_quantity":0})")
-            << u"薬"_s;
+            << QByteArray(R"({"id":"r","result_item_name":" 薬 ","result_quantity":0})") << u"薬"_s;
         QTest::newRow("result id only")
             << QByteArray(R"({"id":"r","result_item_id":"potion"})") << u"potion"_s;
         QTest::newRow("nothing") << QByteArray(R"({"id":"r"})") << QString();
@@ -161,7 +159,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, recipe);
         QFETCH(QString, expected);
-        QCOMPARE(shopRecipeCraftResultText(CraftRecipeModel::fromJson(Json::parse(recipe.toStdString()))),
+        QCOMPARE(shopRecipeCraftResultText(
+                     CraftRecipeModel::fromJson(Json::parse(recipe.toStdString()))),
                  expected);
     }
 
@@ -173,26 +172,44 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("overview");
         QTest::addColumn<QStringList>("status");
 
-        QTest::newRow("cp recovery on order")
-            << QByteArray(R"({"description":"一杯の茶","price_silver":150,"purchase_effect":"cp_recovery","cp_recovery":40,"quantity":2})")
-            << QStringList{u"一杯の茶"_s, u"注文時にCPを40回復"_s}
-            << QStringList{u"一杯の茶"_s, u"価格: シルバー 150 S"_s, u"販売数量: 2個"_s,
-                           u"種別: 消耗品"_s, u"注文時CP回復: 40"_s}
-            << QStringList{};
-        QTest::newRow("equipment that teaches an ability")
-            << QByteArray(R"({"item_id":"sword","item_name":"剣","item_kind":"equipment","price_gold":7,"currency":"gold",
+        QTest::newRow("cp recovery on order") << QByteArray(
+            R"({"description":"一杯の茶","price_silver":150,"purchase_effect":"cp_recovery","cp_recovery":40,"quantity":2})")
+                                              << QStringList{u"一杯の茶"_s, u"注文時にCPを40回復"_s}
+                                              << QStringList{u"一杯の茶"_s,
+                                                             u"価格: シルバー 150 S"_s,
+                                                             u"販売数量: 2個"_s, u"種別: 消耗品"_s,
+                                                             u"注文時CP回復: 40"_s}
+                                              << QStringList{};
+        QTest::newRow("equipment that teaches an ability") << QByteArray(
+            R"({"item_id":"sword","item_name":"剣","item_kind":"equipment","price_gold":7,"currency":"gold",
                 "equipment":{"slot":"weapon","category":"weapon","cp":3,"attack_power":9,"weight":4,"delay_ms":800,
                              "max_repair_count":2,"requirements":{"strength":5}},
                 "learning":{"id":"slash","name":"斬撃","element":"fire","cp_cost":2,"interval_ms":900}})")
-            << QStringList{u"分類：武器"_s, u"必要能力なし"_s}
-            << QStringList{u"価格: ゴールド 7 G"_s, u"種別: 装備"_s, u"分類: 武器"_s,
-                           u"部位: 右手"_s, u"属性: 無"_s}
-            << QStringList{u"# ステータス"_s, u"継戦能力: 3"_s, u"攻撃力: 9"_s, u"防御力: 0"_s,
-                           u"理力: 0"_s, u"重さ: 4"_s, u"遅延: 800ms"_s,
-                           u"装備条件: 必要能力: 力5"_s, u"初期耐久: 100.00%"_s,
-                           u"消耗: 0.50% / 回"_s, u"最大修繕回数: 2回"_s, u"--"_s,
-                           u"習得対象: 斬撃"_s, u"属性: 火"_s, u"間隔: 900ms"_s,
-                           u"CP消費: 2"_s, u"使用条件: 必要能力なし"_s};
+                                                           << QStringList{u"分類：武器"_s,
+                                                                          u"必要能力なし"_s}
+                                                           << QStringList{u"価格: ゴールド 7 G"_s,
+                                                                          u"種別: 装備"_s,
+                                                                          u"分類: 武器"_s,
+                                                                          u"部位: 右手"_s,
+                                                                          u"属性: 無"_s}
+                                                           << QStringList{
+                                                                  u"# ステータス"_s,
+                                                                  u"継戦能力: 3"_s,
+                                                                  u"攻撃力: 9"_s,
+                                                                  u"防御力: 0"_s,
+                                                                  u"理力: 0"_s,
+                                                                  u"重さ: 4"_s,
+                                                                  u"遅延: 800ms"_s,
+                                                                  u"装備条件: 必要能力: 力5"_s,
+                                                                  u"初期耐久: 100.00%"_s,
+                                                                  u"消耗: 0.50% / 回"_s,
+                                                                  u"最大修繕回数: 2回"_s,
+                                                                  u"--"_s,
+                                                                  u"習得対象: 斬撃"_s,
+                                                                  u"属性: 火"_s,
+                                                                  u"間隔: 900ms"_s,
+                                                                  u"CP消費: 2"_s,
+                                                                  u"使用条件: 必要能力なし"_s};
         QTest::newRow("guidebook teaching a collection skill")
             << QByteArray(R"({"item_kind":"guidebook","item_name":"採集の書","price_silver":10,
                 "collection_learning":{"id":"gathering","name":"採集","level":2,"requirements":{"dexterity":3}}})")
@@ -205,8 +222,8 @@ private Q_SLOTS:
                           "result_quantity":1,"materials":[{"item_id":"ore","item_name":"鉄鉱石","quantity":3}]}})")
             << QStringList{u"必要能力なし"_s, u"使用職人スキル：工作"_s, u"完成品：鉄剣 ×1"_s}
             << QStringList{u"価格: シルバー 10 S"_s, u"種別: レシピ"_s}
-            << QStringList{u"職人スキル: 工作"_s, u"使用条件: 必要能力なし"_s,
-                           u"完成品: 鉄剣 ×1"_s, u"必要素材: 鉄鉱石 ×3"_s};
+            << QStringList{u"職人スキル: 工作"_s, u"使用条件: 必要能力なし"_s, u"完成品: 鉄剣 ×1"_s,
+                           u"必要素材: 鉄鉱石 ×3"_s};
         QTest::newRow("fashion")
             << QByteArray(R"({"item_kind":"fashion","item_name":"旅装","price_gold":3,
                 "fashion":{"armor_class":"light","appearances":[{"gender":"female","character_image_id":"f","icon_image_id":"fi"}]}})")
@@ -243,11 +260,9 @@ private Q_SLOTS:
     {
         const QList<ShopProductModel> buy = {product({{"item_id", "gel"}, {"price_silver", 30}}),
                                              product({{"item_id", "ore"}, {"price_silver", 5}})};
-        const QList<InventoryItemModel> inventory = {item(u"i-1"_s, u"ore"_s, 3),
-                                                     item(u"i-2"_s, u"gel"_s, 12),
-                                                     item(u"i-3"_s, u"gel"_s, 0),
-                                                     item(u"i-4"_s, u"gel"_s, 9),
-                                                     item(u"i-5"_s, u"herb"_s, 4)};
+        const QList<InventoryItemModel> inventory = {
+            item(u"i-1"_s, u"ore"_s, 3), item(u"i-2"_s, u"gel"_s, 12), item(u"i-3"_s, u"gel"_s, 0),
+            item(u"i-4"_s, u"gel"_s, 9), item(u"i-5"_s, u"herb"_s, 4)};
         QStringList order;
         for (const BuybackRow &row : buybackRows(buy, inventory))
             order << row.item.instanceId;
@@ -374,16 +389,15 @@ private Q_SLOTS:
 
         QTest::newRow("stack of 5, 2 places") << true << 5LL << 2LL << -1LL << QString() << false
                                               << 2LL << 1LL << true << u"数量：5 個"_s;
-        QTest::newRow("chosen above the maximum")
-            << true << 5LL << 2LL << 4LL << QString() << false << 2LL << 2LL << true
-            << u"数量：5 個"_s;
+        QTest::newRow("chosen above the maximum") << true << 5LL << 2LL << 4LL << QString() << false
+                                                  << 2LL << 2LL << true << u"数量：5 個"_s;
         QTest::newRow("storage full") << true << 5LL << 0LL << 3LL << QString() << false << 0LL
                                       << 0LL << false << u"数量：5 個"_s;
         QTest::newRow("storage full, withdrawing")
             << false << 5LL << 0LL << -1LL << QString() << false << 5LL << 1LL << true
             << u"数量：5 個"_s;
-        QTest::newRow("equipped") << true << 1LL << 10LL << -1LL << u"head"_s << false << 1LL
-                                  << 1LL << false << u"数量：1 個 装備中"_s;
+        QTest::newRow("equipped") << true << 1LL << 10LL << -1LL << u"head"_s << false << 1LL << 1LL
+                                  << false << u"数量：1 個 装備中"_s;
         QTest::newRow("worn fashion") << true << 1LL << 10LL << -1LL << QString() << true << 1LL
                                       << 1LL << false << u"数量：1 個 着用中"_s;
         QTest::newRow("stored pieces are never worn")
@@ -409,8 +423,8 @@ private Q_SLOTS:
         wearer.characterImageId = u"f-cloak"_s;
         wearer.iconImageId = u"f-cloak-icon"_s;
         FashionModel fashion;
-        fashion.appearances = {{wornFashion ? u"f-cloak"_s : u"other"_s, u"f-cloak-icon"_s,
-                                u"female"_s}};
+        fashion.appearances = {
+            {wornFashion ? u"f-cloak"_s : u"other"_s, u"f-cloak-icon"_s, u"female"_s}};
         stack.fashion = fashion;
         const StorageCardState state = storageCardState(
             stack, depositing, freePlaces,
@@ -435,8 +449,8 @@ private Q_SLOTS:
         QTest::newRow("ones minus at the minimum") << 1LL << 1 << 2 << 1LL << 7LL << false << -1LL;
         QTest::newRow("leftmost plus to 999,999")
             << 950'000LL << 0 << 6 << 1LL << 999'999LL << true << 999'999LL;
-        QTest::newRow("leftmost minus to 1") << 50'000LL << 0 << 6 << 1LL << 999'999LL << false
-                                             << 1LL;
+        QTest::newRow("leftmost minus to 1")
+            << 50'000LL << 0 << 6 << 1LL << 999'999LL << false << 1LL;
         QTest::newRow("ordinary step") << 300LL << 8 << 10 << 0LL << 500LL << false << 290LL;
         QTest::newRow("maximum 0") << 0LL << 9 << 10 << 0LL << 0LL << true << -1LL;
         QTest::newRow("leftmost of ten digits")

@@ -287,8 +287,9 @@ private Q_SLOTS:
         f.open();
         DialogContext &context = f.dialogs();
         // An entry no group has filled does nothing.
-        QVERIFY(!context.openers().showShopDialog.isSet());
-        context.openers().showShopDialog();
+        const Opener<> unfilled;
+        QVERIFY(!unfilled.isSet());
+        unfilled();
         QCOMPARE(f.topContent(), f.page.data());
 
         // The page's own entries are filled: the map of the world group.
