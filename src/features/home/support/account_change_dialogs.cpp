@@ -21,13 +21,6 @@ namespace {
 
 namespace s = theme::home::support;
 
-QWidget *namedWidget(const QString &name)
-{
-    auto *widget = new QWidget;
-    widget->setObjectName(name);
-    return widget;
-}
-
 }  // namespace
 
 AccountFormDialog::AccountFormDialog(const Spec &spec, Validate validate, Send send,
@@ -39,8 +32,8 @@ AccountFormDialog::AccountFormDialog(const Spec &spec, Validate validate, Send s
       m_validate(std::move(validate)),
       m_send(std::move(send)),
       m_error(new FormErrorLine),
-      m_submit(new RichImageButton(s::kSettingsAsset.toString(), spec.submitLabel, {},
-                                   spec.submitKey)),
+      m_submit(
+          new RichImageButton(s::kSettingsAsset.toString(), spec.submitLabel, {}, spec.submitKey)),
       m_cancel(new DialogImageButton(theme::home::kDialogCloseAsset.toString(), u"閉じる"_s, {},
                                      spec.cancelKey)),
       m_submission([this] { sync(); })
@@ -165,9 +158,8 @@ void showVerificationDialog(DialogContext &context, const EmailAddressChangeRequ
                     }
                 });
         });
-    context.showDialog(dialog, [changed, done = std::move(done)](const QVariant &) {
-        done(*changed);
-    });
+    context.showDialog(dialog,
+                       [changed, done = std::move(done)](const QVariant &) { done(*changed); });
 }
 
 }  // namespace
