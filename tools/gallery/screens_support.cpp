@@ -23,8 +23,9 @@ namespace {
 const Json kAnnouncements = Json::array(
     {{{"id", "a-1"},
       {"title", "メンテナンスのお知らせ"},
-      {"body", "12月20日 3:00〜5:00 にサーバーのメンテナンスを行います。メンテナンス中はログイン"
-               "できません。ご不便をおかけしますが、ご理解とご協力をお願いいたします。"}},
+      {"body",
+       "12月20日 3:00〜5:00 にサーバーのメンテナンスを行います。メンテナンス中はログイン"
+       "できません。ご不便をおかけしますが、ご理解とご協力をお願いいたします。"}},
      {{"id", "a-2"},
       {"title", "年末イベント開催"},
       {"body", "サンデの町で年末イベントを開催します。"}}});
@@ -128,7 +129,8 @@ QWidget *verificationCode(Fixture &f)
         {.heading = u"メールアドレス変更"_s,
          .key = u"settings-email-address-change-verification-dialog"_s,
          .intro = u"mina@example.jp に送信した6桁の確認コードを入力してください"_s,
-         .fields = {{.label = u"確認コード（6桁）"_s, .key = u"settings-email-address-change-code"_s}},
+         .fields = {{.label = u"確認コード（6桁）"_s,
+                     .key = u"settings-email-address-change-code"_s}},
          .submitLabel = u"メールアドレス変更"_s,
          .submitKey = u"settings-email-address-change-verification-submit"_s,
          .cancelKey = u"settings-email-address-change-verification-cancel"_s},
@@ -141,7 +143,8 @@ QWidget *verificationCode(Fixture &f)
 QWidget *threadList(Fixture &f, const ThreadTexts &texts, const QList<ThreadRow> &rows)
 {
     townScreen(f);
-    auto *list = new ThreadListDialog(texts, [](const QString &) {}, [] {});
+    auto *list = new ThreadListDialog(
+        texts, [](const QString &) {}, [] {});
     list->setRows(rows);
     return f.openDialog(list);
 }
@@ -188,7 +191,8 @@ QWidget *announcements(Fixture &f, bool empty)
 QWidget *announcementDetail(Fixture &f)
 {
     GameScreenFixture &game = townScreen(f);
-    return f.openDialog(new AnnouncementDetailDialog(game.client().location()->announcements.first()));
+    return f.openDialog(
+        new AnnouncementDetailDialog(game.client().location()->announcements.first()));
 }
 
 }  // namespace
@@ -213,8 +217,7 @@ void registerSupportScreens(Gallery &gallery)
         open.id = u"r-1031"_s;
         open.offender = u"ケン"_s;
         open.violation = u"アイテムの詐取"_s;
-        return threadList(f, reportTexts(),
-                          reportRows({open, sampleReport(u"closed"_s, true)}));
+        return threadList(f, reportTexts(), reportRows({open, sampleReport(u"closed"_s, true)}));
     });
     gallery.add(u"report-list-dialog"_s, u"empty"_s,
                 [](Fixture &f) { return threadList(f, reportTexts(), {}); });

@@ -26,7 +26,11 @@ namespace s = theme::home::support;
 AccountFormDialog::AccountFormDialog(const Spec &spec, Validate validate, Send send,
                                      QWidget *parent)
     : FramedDialog(new DialogHeading(spec.heading, s::kSettingsAsset.toString()),
-                   namedWidget(spec.key + u"-form"_s), {}, {.scroll = true, .key = spec.key},
+                   namedWidget(spec.key + u"-form"_s), {},
+                   {.width = s::kFormDialogWidth,
+                    .maxWidth = s::kFormDialogWidth,
+                    .scroll = true,
+                    .key = spec.key},
                    parent),
       m_spec(spec),
       m_validate(std::move(validate)),
@@ -39,7 +43,6 @@ AccountFormDialog::AccountFormDialog(const Spec &spec, Validate validate, Send s
       m_submission([this] { sync(); })
 {
     auto *form = findChild<QWidget *>(spec.key + u"-form"_s);
-    form->setFixedWidth(s::kFormWidth);
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(s::kFieldGap);

@@ -37,6 +37,8 @@ inline constexpr qreal kLicenseNameSize = 15;
 
 // The forms (account changes, reports, inquiries, replies).
 inline constexpr int kFormWidth = ::theme::dialog::kFormWidth;
+// The account forms' dialog: the form, the frame's padding and the scroll indicator's room.
+inline constexpr int kFormDialogWidth = kFormWidth + 24 + 24 + 16;
 inline constexpr int kFieldGap = 12;
 inline constexpr qreal kFieldLabelSize = 22;
 inline constexpr qreal kFieldTextSize = 22;
@@ -44,7 +46,7 @@ inline constexpr qreal kFieldCounterSize = 20;
 inline constexpr qreal kFieldRadius = 8;
 inline constexpr int kFieldLineHeight = 26;
 inline constexpr QMargins kFieldPadding{10, 6, 10, 6};
-inline constexpr qreal kErrorTextSize = 15;
+inline constexpr qreal kErrorTextSize = 20;
 
 // The reports' and inquiries' lists and threads.
 inline constexpr int kWideDialogMaxWidth = ::theme::dialog::kWideWidth;
