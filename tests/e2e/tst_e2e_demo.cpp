@@ -20,7 +20,9 @@
 #include "features/game/application/game_client.h"
 #include "features/home/kit/dialog_context.h"
 #include "features/home/presentation/scene_widgets.h"
+#include "features/home/support/support_rules.h"
 #include "host/main_window.h"
+#include "platform/desktop/settings_preferences.h"
 #include "support/accessible_driver.h"
 #include "support/dev_server_process.h"
 #include "support/loopback_network.h"
@@ -28,6 +30,7 @@
 #include "toolkit/text_label.h"
 
 #include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -796,6 +799,71 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return canvasWidget(u"bank-transfer-dialog"_s) == nullptr; },
                                 kStageMs));
         leaveSubLocationInTown();
+    }
+
+    // The settings: the music volume is kept for the next start; a report is filed and the
+    // operator's reply read in its thread.
+    void settingsVolumeAndReport()
+    {
+        QString earlier;
+        QVERIFY2(reached(u"town"_s, &earlier), qPrintable(earlier));
+        const QString settings = u"設定"_s;
+        QVERIFY2(m_driver->press(settings), qPrintable(failure(u"no settings button"_s)));
+        QVERIFY(QTest::qWaitFor([&] { return canvasWidget(u"settings-dialog"_s); }, kStageMs));
+        QTest::qWait(kSettleMs);
+
+        // The slider as assistive technology moves it: one step is a whole change.
+        QAccessibleInterface *slider = nullptr;
+        accessible::visitShown(m_driver->root(), [&](QAccessibleInterface *node) {
+            if (node->role() == QAccessible::Slider && node->text(QAccessible::Name) == u"BGM音量")
+                slider = node;
+        });
+        QVERIFY2(slider && slider->valueInterface(), "no music volume slider");
+        slider->valueInterface()->setCurrentValue(7);
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_driver->shows(u"70%"_s, m_driver->root()); }, kStageMs));
+        shoot(u"settings-volume"_s);
+        // What the next start reads.
+        const platform::SettingsPreferences stored(u"veradune"_s, u"veradune"_s);
+        QCOMPARE(stored.number(u"background_music_volume"_s), std::optional<double>(0.7));
+
+        // A report, answered by the demo's operator at once.
+        QVERIFY(m_driver->press(u"通報"_s));
+        QVERIFY2(m_driver->press(u"新規通報"_s), qPrintable(failure(u"no new report button"_s)));
+        QVERIFY(m_driver->type(u"どこで"_s, u"サンデの町 広場"_s));
+        QVERIFY(m_driver->type(u"誰が"_s, u"テスト太郎"_s));
+        QVERIFY(m_driver->type(u"何を違反したか"_s, u"チャットでの暴言"_s));
+        QVERIFY(m_driver->type(u"どのように違反したか"_s, u"広場で何度も侮辱されました"_s));
+        const qsizetype before = client()->reports().size();
+        QVERIFY(m_driver->press(u"通報を送信"_s));
+        QVERIFY2(
+            QTest::qWaitFor([&] { return client()->reports().size() == before + 1; }, kStageMs),
+            qPrintable(failure(u"the report was not filed"_s)));
+        const ReportModel filed = client()->reports().first();
+        QVERIFY(QTest::qWaitFor([&] { return !canvasWidget(u"report-new-dialog"_s); }, kStageMs));
+        const QString title =
+            home::support::reportDateLabel(filed.incidentAt) + u" · "_s + filed.location;
+        QVERIFY2(m_driver->press(title), qPrintable(failure(u"no card of the report"_s)));
+        QVERIFY(!filed.messages.isEmpty());
+        const QString reply = u"report-message-"_s + filed.messages.last().id;
+        QVERIFY2(
+            QTest::qWaitFor(
+                [&] { return accessible::shownWidget(m_window->startup()->navigator(), reply); },
+                kStageMs),
+            "the operator's reply is not shown");
+        QVERIFY(m_driver->shows(filed.messages.last().text, m_driver->root()));
+        // Reading it clears the report's unread mark.
+        QVERIFY(!client()->hasUnreadReportMessages());
+        shoot(u"report-thread"_s);
+
+        // Back out: the thread, the list and the settings.
+        const QStringList dialogs{QString(u"report-detail-dialog-"_s + filed.id),
+                                  u"report-list-dialog"_s, u"settings-dialog"_s};
+        for (const QString &key : dialogs) {
+            QVERIFY(m_driver->press(kCloseButton));
+            QVERIFY2(QTest::qWaitFor([&] { return !canvasWidget(key); }, kStageMs),
+                     qPrintable(key + u" did not close"_s));
+        }
         m_reached = u"town"_s;
     }
 

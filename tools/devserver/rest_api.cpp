@@ -394,6 +394,19 @@ HttpAnswer DevServer::answerRest(const HttpRequest &request, const QList<QByteAr
         thread["created_at"] = text(nowText());
         thread["updated_at"] = text(nowText());
         thread["messages"] = Json::array();
+        // The demo's operator answers every new thread at once, so that a player sees a reply
+        // (and its unread mark) without an operator at hand.
+        {
+            const QString threadId = textOf(thread, "id");
+            const Json answer = supportMessage(
+                threadKey, threadId, u"message-"_s + QString::number(m_world.nextSupportId++),
+                u"admin"_s, u"運営チーム"_s,
+                reports ? u"ご報告ありがとうございます。内容を確認し、対応を進めています。"_s
+                        : u"お問い合わせありがとうございます。担当者が確認しています。"_s);
+            thread["messages"].push_back(answer);
+            thread["last_admin_message_id"] = answer["id"];
+            thread["status"] = "in_progress";
+        }
         threads.push_back(thread);
         return HttpAnswer::json(200, {{itemKey, thread}});
     }

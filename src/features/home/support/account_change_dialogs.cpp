@@ -21,32 +21,28 @@ namespace {
 
 namespace s = theme::home::support;
 
-QWidget *namedWidget(const QString &name)
-{
-    auto *widget = new QWidget;
-    widget->setObjectName(name);
-    return widget;
-}
-
 }  // namespace
 
 AccountFormDialog::AccountFormDialog(const Spec &spec, Validate validate, Send send,
                                      QWidget *parent)
     : FramedDialog(new DialogHeading(spec.heading, s::kSettingsAsset.toString()),
-                   namedWidget(spec.key + u"-form"_s), {}, {.scroll = true, .key = spec.key},
+                   namedWidget(spec.key + u"-form"_s), {},
+                   {.width = s::kFormDialogWidth,
+                    .maxWidth = s::kFormDialogWidth,
+                    .scroll = true,
+                    .key = spec.key},
                    parent),
       m_spec(spec),
       m_validate(std::move(validate)),
       m_send(std::move(send)),
       m_error(new FormErrorLine),
-      m_submit(new RichImageButton(s::kSettingsAsset.toString(), spec.submitLabel, {},
-                                   spec.submitKey)),
+      m_submit(
+          new RichImageButton(s::kSettingsAsset.toString(), spec.submitLabel, {}, spec.submitKey)),
       m_cancel(new DialogImageButton(theme::home::kDialogCloseAsset.toString(), u"閉じる"_s, {},
                                      spec.cancelKey)),
       m_submission([this] { sync(); })
 {
     auto *form = findChild<QWidget *>(spec.key + u"-form"_s);
-    form->setFixedWidth(s::kFormWidth);
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(s::kFieldGap);
@@ -165,9 +161,8 @@ void showVerificationDialog(DialogContext &context, const EmailAddressChangeRequ
                     }
                 });
         });
-    context.showDialog(dialog, [changed, done = std::move(done)](const QVariant &) {
-        done(*changed);
-    });
+    context.showDialog(dialog,
+                       [changed, done = std::move(done)](const QVariant &) { done(*changed); });
 }
 
 }  // namespace

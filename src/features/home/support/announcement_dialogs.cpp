@@ -21,6 +21,11 @@ namespace {
 
 namespace s = theme::home::support;
 
+// The dialog around its 620 wide area.
+constexpr int kAnnouncementDialogWidth = s::kAnnouncementListWidth
+                                         + theme::home::dialog::kPadding.left()
+                                         + theme::home::dialog::kPadding.right();
+
 DialogImageButton *cornerCloseButton(const QString &key)
 {
     // The frame's own close removes the route.
@@ -47,9 +52,10 @@ QWidget *announcementListContent(const QList<AnnouncementModel> &announcements,
         toolkit::TextLabel *body = ListTile::subtitleText(announcement.body);
         body->setPixelSize(s::kAnnouncementBodySize);
         body->setMaxLines(2);
-        auto *tile = new ListTile({.title = title,
-                                   .subtitle = body,
-                                   .onTap = [onSelect, announcement] { onSelect(announcement); }});
+        auto *tile =
+            new ListTile({.title = title, .subtitle = body, .onTap = [onSelect, announcement] {
+                              onSelect(announcement);
+                          }});
         tile->setAccessibleName(announcement.title);
         cards << buildInteractiveListCard(
             tile, true,
@@ -57,7 +63,7 @@ QWidget *announcementListContent(const QList<AnnouncementModel> &announcements,
     }
     auto *scroll = new toolkit::ScrollView;
     scroll->setObjectName(u"announcement-list"_s);
-    scroll->setContent(new CardColumn(cards));
+    scroll->setContent(topAligned(new CardColumn(cards)));
     column->addWidget(scroll);
     return area;
 }
@@ -91,7 +97,10 @@ AnnouncementListDialog::AnnouncementListDialog(
     : FramedDialog(new DialogHeading(u"お知らせ"_s, s::kAnnouncementAsset.toString()),
                    announcementListContent(announcements, onSelect),
                    {cornerCloseButton(u"announcement-list-close"_s)},
-                   {.key = u"announcement-list-dialog"_s}, parent)
+                   {.width = kAnnouncementDialogWidth,
+                    .maxWidth = kAnnouncementDialogWidth,
+                    .key = u"announcement-list-dialog"_s},
+                   parent)
 {
     closeButton()->setOnPressed([this] { removeGameDialogRoute(this); });
 }
@@ -101,7 +110,10 @@ AnnouncementDetailDialog::AnnouncementDetailDialog(const AnnouncementModel &anno
     : FramedDialog(new DialogHeading(u"お知らせ"_s, s::kAnnouncementAsset.toString()),
                    announcementDetailContent(announcement),
                    {cornerCloseButton(u"announcement-detail-close"_s)},
-                   {.key = u"announcement-detail-dialog-"_s + announcement.id}, parent)
+                   {.width = kAnnouncementDialogWidth,
+                    .maxWidth = kAnnouncementDialogWidth,
+                    .key = u"announcement-detail-dialog-"_s + announcement.id},
+                   parent)
 {
     closeButton()->setOnPressed([this] { removeGameDialogRoute(this); });
 }

@@ -22,13 +22,6 @@ namespace s = theme::home::support;
 
 const QString kSeparator = u" · "_s;
 
-QWidget *namedWidget(const QString &name)
-{
-    auto *widget = new QWidget;
-    widget->setObjectName(name);
-    return widget;
-}
-
 // Reloads the session's inquiries quietly every 5 s while the list lives; a tick that finds
 // the previous reload still running, or the screen gone, is dropped.
 class ListReloader final : public QObject
@@ -118,7 +111,8 @@ bool contactInquiryChanged(const ContactInquiryModel &shown, const ContactInquir
 NewContactInquiryDialog::NewContactInquiryDialog(Submit submit, QWidget *parent)
     : FramedDialog(new DialogHeading(u"新規お問い合わせ"_s, s::kChatAsset.toString()),
                    namedWidget(u"contact-inquiry-new-content"_s), {},
-                   {.maxWidth = s::kWideDialogMaxWidth,
+                   {.width = s::kInquiryFormWidth,
+                    .maxWidth = s::kWideDialogMaxWidth,
                     .maxHeightFactor = 1.0,
                     .scroll = true,
                     .key = u"contact-inquiry-new-dialog"_s},
@@ -136,7 +130,6 @@ NewContactInquiryDialog::NewContactInquiryDialog(Submit submit, QWidget *parent)
                                  u"contact-inquiry-submit"_s))
 {
     auto *content = findChild<QWidget *>(u"contact-inquiry-new-content"_s);
-    content->setMinimumWidth(s::kDetailWidth);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(s::kFieldGap);
@@ -149,16 +142,15 @@ NewContactInquiryDialog::NewContactInquiryDialog(Submit submit, QWidget *parent)
     for (const InquiryCategory &category : inquiryCategories()) {
         m_categoryBox->addItem(category.label, category.value);
     }
-    connect(m_categoryBox, &QComboBox::currentIndexChanged, this, [this](int index) {
-        m_category = m_categoryBox->itemData(index).toString();
-    });
+    connect(m_categoryBox, &QComboBox::currentIndexChanged, this,
+            [this](int index) { m_category = m_categoryBox->itemData(index).toString(); });
     column->addWidget(m_categoryBox);
     column->addWidget(m_subject);
     column->addWidget(m_body);
-    setDialogActions({m_send, new DialogImageButton(theme::home::kDialogCloseAsset.toString(),
-                                                    u"閉じる"_s,
-                                                    [this] { removeGameDialogRoute(this); },
-                                                    u"contact-inquiry-new-close"_s)});
+    setDialogActions(
+        {m_send, new DialogImageButton(
+                     theme::home::kDialogCloseAsset.toString(), u"閉じる"_s,
+                     [this] { removeGameDialogRoute(this); }, u"contact-inquiry-new-close"_s)});
     syncButton();
 }
 
@@ -195,9 +187,8 @@ void NewContactInquiryDialog::submit()
 
 // ---- ContactInquiryDetail ----------------------------------------------------------------------
 
-ContactInquiryDetail::ContactInquiryDetail(ThreadDetailDialog *dialog,
-                                           ContactInquiryModel inquiry, toolkit::Ticker &ticker,
-                                           Refresh refresh)
+ContactInquiryDetail::ContactInquiryDetail(ThreadDetailDialog *dialog, ContactInquiryModel inquiry,
+                                           toolkit::Ticker &ticker, Refresh refresh)
     : QObject(dialog),
       m_dialog(dialog),
       m_inquiry(std::move(inquiry)),
@@ -278,9 +269,9 @@ void showContactInquiriesDialog(DialogContext &context)
 void showNewContactInquiryDialog(DialogContext &context)
 {
     const QPointer<DialogContext> screen(&context);
-    auto *dialog = new NewContactInquiryDialog(
-        [screen](const QString &category, const QString &subject, const QString &body,
-                 std::function<void(bool)> done) {
+    auto *dialog =
+        new NewContactInquiryDialog([screen](const QString &category, const QString &subject,
+                                             const QString &body, std::function<void(bool)> done) {
             if (!screen) {
                 return done(false);
             }

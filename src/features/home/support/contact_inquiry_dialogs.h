@@ -64,7 +64,8 @@ class ContactInquiryDetail final : public QObject
 
 public:
     // Answers a fresh inquiry, or none.
-    using Refresh = std::function<void(std::function<void(const std::optional<ContactInquiryModel> &)>)>;
+    using Refresh =
+        std::function<void(std::function<void(const std::optional<ContactInquiryModel> &)>)>;
 
     ContactInquiryDetail(ThreadDetailDialog *dialog, ContactInquiryModel inquiry,
                          toolkit::Ticker &ticker, Refresh refresh);

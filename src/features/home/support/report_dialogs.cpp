@@ -34,13 +34,6 @@ QList<ThreadMessageRow> messageRows(const QList<Message> &messages)
     return rows;
 }
 
-QWidget *namedWidget(const QString &name)
-{
-    auto *widget = new QWidget;
-    widget->setObjectName(name);
-    return widget;
-}
-
 }  // namespace
 
 const ThreadTexts &reportTexts()
@@ -76,18 +69,16 @@ ThreadDetail reportDetail(const ReportModel &report)
 // ---- NewReportDialog ---------------------------------------------------------------------------
 
 NewReportDialog::NewReportDialog(const QDateTime &now, Submit submit, QWidget *parent)
-    : FramedDialog(new DialogHeading(u"新規通報"_s, s::kChatAsset.toString()),
-                   namedWidget(u"report-new-content"_s), {},
-                   {.maxWidth = s::kWideDialogMaxWidth,
-                    .maxHeightFactor = 1.0,
-                    .key = u"report-new-dialog"_s},
-                   parent),
+    : FramedDialog(
+        new DialogHeading(u"新規通報"_s, s::kChatAsset.toString()),
+        namedWidget(u"report-new-content"_s), {},
+        {.maxWidth = s::kWideDialogMaxWidth, .maxHeightFactor = 1.0, .key = u"report-new-dialog"_s},
+        parent),
       m_submit(std::move(submit)),
-      m_incidentAt(new SupportTextField(
-          {.label = u"いつ（発生日時）"_s, .key = u"report-incident-at"_s})),
-      m_location(new SupportTextField({.label = u"どこで"_s,
-                                       .key = u"report-location"_s,
-                                       .maxLength = s::kShortTextMax})),
+      m_incidentAt(
+          new SupportTextField({.label = u"いつ（発生日時）"_s, .key = u"report-incident-at"_s})),
+      m_location(new SupportTextField(
+          {.label = u"どこで"_s, .key = u"report-location"_s, .maxLength = s::kShortTextMax})),
       m_violation(new SupportTextField({.label = u"何を違反したか"_s,
                                         .key = u"report-violation"_s,
                                         .lines = 5,
@@ -98,8 +89,7 @@ NewReportDialog::NewReportDialog(const QDateTime &now, Submit submit, QWidget *p
                                      .key = u"report-method"_s,
                                      .lines = 7,
                                      .maxLength = s::kLongTextMax})),
-      m_send(new RichImageButton(s::kChatAsset.toString(), u"通報を送信"_s, {},
-                                 u"report-submit"_s))
+      m_send(new RichImageButton(s::kChatAsset.toString(), u"通報を送信"_s, {}, u"report-submit"_s))
 {
     m_incidentAt->setText(reportDateLabel(now));
     auto *content = findChild<QWidget *>(u"report-new-content"_s);
@@ -120,10 +110,9 @@ NewReportDialog::NewReportDialog(const QDateTime &now, Submit submit, QWidget *p
     right->addStretch(1);
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
-    setDialogActions({m_send, new DialogImageButton(theme::home::kDialogCloseAsset.toString(),
-                                                    u"閉じる"_s,
-                                                    [this] { removeGameDialogRoute(this); },
-                                                    u"report-new-close"_s)});
+    setDialogActions({m_send, new DialogImageButton(
+                                  theme::home::kDialogCloseAsset.toString(), u"閉じる"_s,
+                                  [this] { removeGameDialogRoute(this); }, u"report-new-close"_s)});
     syncButton();
 }
 
@@ -216,40 +205,43 @@ void showNewReportDialog(DialogContext &context)
 void showReportDetailDialog(DialogContext &context, const QString &reportId)
 {
     const QPointer<DialogContext> screen(&context);
-    context.client().fetchReport(reportId, &context, [screen](const std::optional<ReportModel> &report) {
-        if (!screen || !screen->isShown() || !report) {
-            return;
-        }
-        screen->client().markReportMessagesRead(*report);
-        if (!screen->isShown()) {
-            return;
-        }
-        auto detailRef = std::make_shared<QPointer<ThreadDetailDialog>>();
-        const QString id = report->id;
-        auto *detail = new ThreadDetailDialog(reportTexts(), reportDetail(*report), [screen, detailRef, id] {
-            if (!screen || !screen->isShown()) {
+    context.client().fetchReport(
+        reportId, &context, [screen](const std::optional<ReportModel> &report) {
+            if (!screen || !screen->isShown() || !report) {
                 return;
             }
-            auto *reply = new ReplyDialog(
-                reportTexts().keyPrefix,
-                [screen, detailRef, id](const QString &text, std::function<void(bool)> done) {
-                    if (!screen) {
-                        return done(false);
+            screen->client().markReportMessagesRead(*report);
+            if (!screen->isShown()) {
+                return;
+            }
+            auto detailRef = std::make_shared<QPointer<ThreadDetailDialog>>();
+            const QString id = report->id;
+            auto *detail = new ThreadDetailDialog(
+                reportTexts(), reportDetail(*report), [screen, detailRef, id] {
+                    if (!screen || !screen->isShown()) {
+                        return;
                     }
-                    screen->client().replyReport(
-                        id, text, screen,
-                        [detailRef, done](const std::optional<ReportModel> &fresh) {
-                            done(fresh.has_value());
-                            if (fresh && *detailRef) {
-                                (*detailRef)->setDetail(reportDetail(*fresh));
+                    auto *reply = new ReplyDialog(
+                        reportTexts().keyPrefix,
+                        [screen, detailRef, id](const QString &text,
+                                                std::function<void(bool)> done) {
+                            if (!screen) {
+                                return done(false);
                             }
+                            screen->client().replyReport(
+                                id, text, screen,
+                                [detailRef, done](const std::optional<ReportModel> &fresh) {
+                                    done(fresh.has_value());
+                                    if (fresh && *detailRef) {
+                                        (*detailRef)->setDetail(reportDetail(*fresh));
+                                    }
+                                });
                         });
+                    screen->showDialog(reply);
                 });
-            screen->showDialog(reply);
+            *detailRef = detail;
+            screen->showDialog(detail);
         });
-        *detailRef = detail;
-        screen->showDialog(detail);
-    });
 }
 
 }  // namespace home::support

@@ -102,22 +102,14 @@ QWidget *licenseEntryView(const LicenseEntry &entry)
 
 // ---- SettingsDialog ----------------------------------------------------------------------------
 
-namespace {
-
-QWidget *namedWidget(const QString &name)
-{
-    auto *widget = new QWidget;
-    widget->setObjectName(name);
-    return widget;
-}
-
-}  // namespace
-
 SettingsDialog::SettingsDialog(Inputs inputs, VolumeBinding music, VolumeBinding soundEffects,
                                const Actions &actions, QWidget *parent)
     : FramedDialog(new DialogHeading(u"設定"_s, s::kSettingsAsset.toString()),
                    namedWidget(u"settings-content"_s), {},
-                   {.maxWidth = s::kSettingsMaxWidth, .scroll = true, .key = u"settings-dialog"_s},
+                   {.width = s::kSettingsWidth,
+                    .maxWidth = s::kSettingsWidth,
+                    .scroll = true,
+                    .key = u"settings-dialog"_s},
                    parent),
       m_inputs(std::move(inputs))
 {
@@ -164,17 +156,15 @@ SettingsDialog::SettingsDialog(Inputs inputs, VolumeBinding music, VolumeBinding
     auto *rightColumn = new QVBoxLayout(right);
     rightColumn->setContentsMargins(0, 0, 0, 0);
     rightColumn->setSpacing(s::kSettingsButtonGap);
-    rightColumn->addWidget(columnButton(u"お知らせ"_s, s::kAnnouncementAsset,
-                                        u"settings-announcement-button"_s, actions.announcements,
-                                        &m_announcementBadge,
-                                        u"settings-announcement-unread-badge"_s));
+    rightColumn->addWidget(columnButton(
+        u"お知らせ"_s, s::kAnnouncementAsset, u"settings-announcement-button"_s,
+        actions.announcements, &m_announcementBadge, u"settings-announcement-unread-badge"_s));
     rightColumn->addWidget(columnButton(u"通報"_s, s::kChatAsset, u"settings-report-button"_s,
                                         actions.reports, &m_reportBadge,
                                         u"settings-report-unread-badge"_s));
-    rightColumn->addWidget(columnButton(u"お問い合わせ"_s, s::kChatAsset,
-                                        u"settings-contact-inquiries-button"_s, actions.inquiries,
-                                        &m_inquiryBadge,
-                                        u"settings-contact-inquiries-unread-badge"_s));
+    rightColumn->addWidget(columnButton(
+        u"お問い合わせ"_s, s::kChatAsset, u"settings-contact-inquiries-button"_s, actions.inquiries,
+        &m_inquiryBadge, u"settings-contact-inquiries-unread-badge"_s));
     rightColumn->addWidget(columnButton(u"メールアドレス変更"_s, s::kSettingsAsset,
                                         u"settings-email-address-change-button"_s,
                                         actions.emailAddressChange));
@@ -191,9 +181,9 @@ SettingsDialog::SettingsDialog(Inputs inputs, VolumeBinding music, VolumeBinding
     rightColumn->addStretch(1);
     columns->addWidget(right, 1, Qt::AlignTop);
 
-    setDialogActions({new DialogImageButton(theme::home::kDialogCloseAsset.toString(),
-                                            u"閉じる"_s, [this] { removeGameDialogRoute(this); },
-                                            u"settings-close"_s)});
+    setDialogActions({new DialogImageButton(
+        theme::home::kDialogCloseAsset.toString(), u"閉じる"_s,
+        [this] { removeGameDialogRoute(this); }, u"settings-close"_s)});
     apply();
 }
 
@@ -317,48 +307,34 @@ void confirmSettingsAction(DialogContext &context, const Confirmation &confirmat
                 }));
 }
 
-VolumeBinding musicVolume(DialogContext &context)
-{
-    const QPointer<DialogContext> screen(&context);
-    // Without a controller (tests, the gallery) the dialog keeps the value it last set.
-    auto local = std::make_shared<double>(0.5);
-    return {
-        .current = [screen, local] {
-            return screen && screen->music() ? screen->music()->volume() : *local;
-        },
-        .hear = [screen, local](double volume) {
-            *local = volume;
-            if (screen && screen->music()) {
-                screen->music()->setVolume(volume);
-            }
-        },
-        .save = [screen](double volume) {
-            if (screen && screen->params().saveMusicVolume) {
-                screen->params().saveMusicVolume(volume);
-            }
-        },
-    };
-}
-
-VolumeBinding soundEffectVolume(DialogContext &context)
+// One volume over its controller and save callback. Without a controller (tests, the
+// gallery) the dialog keeps the value it last set.
+template <typename Controller>
+VolumeBinding volumeBinding(DialogContext &context,
+                            Controller *(DialogContext::*controller)() const,
+                            std::function<void(double)> HomePageParams::*save)
 {
     const QPointer<DialogContext> screen(&context);
     auto local = std::make_shared<double>(0.5);
     return {
-        .current = [screen, local] {
-            return screen && screen->soundEffects() ? screen->soundEffects()->volume() : *local;
-        },
-        .hear = [screen, local](double volume) {
-            *local = volume;
-            if (screen && screen->soundEffects()) {
-                screen->soundEffects()->setVolume(volume);
-            }
-        },
-        .save = [screen](double volume) {
-            if (screen && screen->params().saveSoundEffectVolume) {
-                screen->params().saveSoundEffectVolume(volume);
-            }
-        },
+        .current =
+            [screen, local, controller] {
+                Controller *audio = screen ? ((*screen).*controller)() : nullptr;
+                return audio != nullptr ? audio->volume() : *local;
+            },
+        .hear =
+            [screen, local, controller](double volume) {
+                *local = volume;
+                if (Controller *audio = screen ? ((*screen).*controller)() : nullptr) {
+                    audio->setVolume(volume);
+                }
+            },
+        .save =
+            [screen, save](double volume) {
+                if (screen && screen->params().*save) {
+                    (screen->params().*save)(volume);
+                }
+            },
     };
 }
 
@@ -414,7 +390,8 @@ void showSettings(DialogContext &context)
                 confirmSettingsAction(
                     *screen,
                     {.title = u"キャラクター選択の確認"_s,
-                     .message = u"現在のゲームを終了して、キャラクター選択画面へ戻りますか？ログイン状態は維持されます。"_s,
+                     .message =
+                         u"現在のゲームを終了して、キャラクター選択画面へ戻りますか？ログイン状態は維持されます。"_s,
                      .icon = s::kCharacterSelectAsset,
                      .confirmLabel = u"選択画面へ"_s,
                      .key = u"settings-character-select-confirm-dialog"_s,
@@ -430,7 +407,8 @@ void showSettings(DialogContext &context)
                 confirmSettingsAction(
                     *screen,
                     {.title = u"ログアウトの確認"_s,
-                     .message = u"ログアウトしてタイトル画面へ戻りますか？現在の場所は保存されます。"_s,
+                     .message =
+                         u"ログアウトしてタイトル画面へ戻りますか？現在の場所は保存されます。"_s,
                      .icon = s::kLogoutAsset,
                      .confirmLabel = u"ログアウト"_s,
                      .key = u"settings-logout-confirm-dialog"_s,
@@ -440,8 +418,12 @@ void showSettings(DialogContext &context)
             },
         .licenses = run(&showLicensesDialog),
     };
-    auto *dialog = new SettingsDialog(settingsInputs(context), musicVolume(context),
-                                      soundEffectVolume(context), actions);
+    auto *dialog = new SettingsDialog(
+        settingsInputs(context),
+        volumeBinding(context, &DialogContext::music, &HomePageParams::saveMusicVolume),
+        volumeBinding(context, &DialogContext::soundEffects,
+                      &HomePageParams::saveSoundEffectVolume),
+        actions);
     *dialogRef = dialog;
     // The badges follow the read state and the location's announcements.
     SessionBinding::bind(dialog, context, {GameDomain::support, GameDomain::world},
@@ -459,14 +441,14 @@ void showLicensesDialog(DialogContext &context)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(s::kLicenseEntryGap);
-    column->addWidget(bodyText(u"このアプリで使用しているフォントとライセンスです。"_s,
-                               s::kSettingsValueSize));
+    column->addWidget(
+        bodyText(u"このアプリで使用しているフォントとライセンスです。"_s, s::kSettingsValueSize));
     for (const LicenseEntry &entry : shippedFontLicenses()) {
         column->addWidget(licenseEntryView(entry));
     }
-    auto *dialog = new FramedDialog(new DialogHeading(u"ライセンス"_s, s::kSettingsAsset.toString()),
-                                    content, {},
-                                    {.maxWidth = s::kLicensesMaxWidth, .key = u"licenses-dialog"_s});
+    auto *dialog =
+        new FramedDialog(new DialogHeading(u"ライセンス"_s, s::kSettingsAsset.toString()), content,
+                         {}, {.maxWidth = s::kLicensesMaxWidth, .key = u"licenses-dialog"_s});
     context.showDialog(dialog);
 }
 

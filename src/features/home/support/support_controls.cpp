@@ -144,10 +144,10 @@ QFont StatusBadge::labelFont() const
 QSize StatusBadge::sizeHint() const
 {
     const QFontMetricsF metrics(labelFont());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(m_label))) + s::kStatusPadding.left()
-                     + s::kStatusPadding.right(),
-                 int(std::ceil(metrics.height())) + s::kStatusPadding.top()
-                     + s::kStatusPadding.bottom());
+    return QSize(
+        int(std::ceil(metrics.horizontalAdvance(m_label))) + s::kStatusPadding.left()
+            + s::kStatusPadding.right(),
+        int(std::ceil(metrics.height())) + s::kStatusPadding.top() + s::kStatusPadding.bottom());
 }
 
 void StatusBadge::paintEvent(QPaintEvent *)
@@ -184,7 +184,8 @@ SupportTextField::SupportTextField(Options options, QWidget *parent)
         m_line->lineEdit()->setAccessibleName(m_options.label);
         m_line->lineEdit()->setInputMethodHints(m_options.inputHints);
         if (m_options.allow || m_options.maxCodePoints > 0) {
-            m_line->setTextFilter({.allow = m_options.allow, .maxCodePoints = m_options.maxCodePoints});
+            m_line->setTextFilter(
+                {.allow = m_options.allow, .maxCodePoints = m_options.maxCodePoints});
         }
         connect(m_line, &toolkit::TextField::textChanged, this, [this] { onEdited(); });
         connect(m_line, &toolkit::TextField::returnPressed, this, &SupportTextField::submitted);
@@ -313,6 +314,23 @@ QString FormErrorLine::text() const
     return isVisibleTo(parentWidget()) ? m_label->text() : QString();
 }
 
+QWidget *namedWidget(const QString &name)
+{
+    auto *widget = new QWidget;
+    widget->setObjectName(name);
+    return widget;
+}
+
+QWidget *topAligned(QWidget *content)
+{
+    auto *holder = new QWidget;
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(content);
+    column->addStretch(1);
+    return holder;
+}
+
 toolkit::TextLabel *bodyText(const QString &text, qreal size, bool bold)
 {
     auto *label = new toolkit::TextLabel(text);
@@ -357,22 +375,20 @@ ThreadListDialog::ThreadListDialog(const ThreadTexts &texts,
                                    std::function<void(const QString &)> onSelect,
                                    std::function<void()> onNew, QWidget *parent)
     : FramedDialog(
-          new DialogHeading(texts.heading, s::kChatAsset.toString()),
-          listContent(texts),
-          {new RichImageButton(s::kChatAsset.toString(), texts.newLabel, std::move(onNew),
-                               texts.keyPrefix + u"-new-button"_s),
-           new DialogImageButton(theme::home::kDialogCloseAsset.toString(), u"閉じる"_s,
-                                 [this] { removeGameDialogRoute(this); },
-                                 texts.keyPrefix + u"-list-close"_s)},
-          {.maxWidth = s::kWideDialogMaxWidth, .key = texts.keyPrefix + u"-list-dialog"_s},
-          parent),
+        new DialogHeading(texts.heading, s::kChatAsset.toString()), listContent(texts),
+        {new RichImageButton(s::kChatAsset.toString(), texts.newLabel, std::move(onNew),
+                             texts.keyPrefix + u"-new-button"_s),
+         new DialogImageButton(
+             theme::home::kDialogCloseAsset.toString(), u"閉じる"_s,
+             [this] { removeGameDialogRoute(this); }, texts.keyPrefix + u"-list-close"_s)},
+        {.maxWidth = s::kWideDialogMaxWidth, .key = texts.keyPrefix + u"-list-dialog"_s}, parent),
       m_texts(texts),
       m_onSelect(std::move(onSelect)),
       m_empty(findChild<toolkit::TextLabel *>(texts.keyPrefix + u"-list-empty"_s)),
       m_scroll(findChild<toolkit::ScrollView *>(texts.keyPrefix + u"-list"_s)),
       m_cards(new CardColumn)
 {
-    m_scroll->setContent(m_cards);
+    m_scroll->setContent(topAligned(m_cards));
 }
 
 void ThreadListDialog::setRows(const QList<ThreadRow> &rows)
@@ -408,14 +424,14 @@ void ThreadListDialog::setRows(const QList<ThreadRow> &rows)
                                 .key = prefix + u'-' + row.id};
             auto *tile = new ListTile(parts);
             tile->setAccessibleName(row.title);
-            return buildInteractiveListCard(tile, true,
-                                            {.key = prefix + u"-card-"_s + row.id});
+            return buildInteractiveListCard(tile, true, {.key = prefix + u"-card-"_s + row.id});
         },
         [prefix](QWidget &card, const ThreadRow &row) {
             ListTile *tile = static_cast<ListCard &>(card).listTile();
             tile->setTitle(row.title);
             tile->setSubtitle(row.subtitle);
             tile->setAccessibleName(row.title);
+            card.setAccessibleName(row.title);
             if (auto *badge = qobject_cast<StatusBadge *>(tile->parts().trailing)) {
                 badge->setStatus(row.status);
             }
@@ -570,9 +586,9 @@ void ThreadDetailDialog::build()
         actions << new RichImageButton(s::kChatAsset.toString(), u"返信する"_s, m_onReply,
                                        prefix + u"-reply-button"_s);
     }
-    actions << new DialogImageButton(theme::home::kDialogCloseAsset.toString(), u"閉じる"_s,
-                                     [this] { removeGameDialogRoute(this); },
-                                     prefix + u"-detail-close"_s);
+    actions << new DialogImageButton(
+        theme::home::kDialogCloseAsset.toString(), u"閉じる"_s,
+        [this] { removeGameDialogRoute(this); }, prefix + u"-detail-close"_s);
     setDialogActions(actions);
 }
 
@@ -606,9 +622,9 @@ ReplyDialog::ReplyDialog(const QString &keyPrefix, ReplySend send, QWidget *pare
                                        keyPrefix + u"-reply-send"_s))
 {
     setDialogActions({m_sendButton,
-                      new DialogImageButton(theme::home::kDialogCloseAsset.toString(), u"閉じる"_s,
-                                            [this] { removeGameDialogRoute(this); },
-                                            keyPrefix + u"-reply-close"_s)});
+                      new DialogImageButton(
+                          theme::home::kDialogCloseAsset.toString(), u"閉じる"_s,
+                          [this] { removeGameDialogRoute(this); }, keyPrefix + u"-reply-close"_s)});
     syncButtons();
 }
 

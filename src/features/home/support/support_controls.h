@@ -117,6 +117,12 @@ private:
     toolkit::TextLabel *m_label;
 };
 
+// An empty widget keyed `name`: the content a dialog fills after its frame was made.
+QWidget *namedWidget(const QString &name);
+
+// `content` at the top of a holder that takes the height a scroll view gives it.
+QWidget *topAligned(QWidget *content);
+
 // A plain text in the dialogs' body style.
 toolkit::TextLabel *bodyText(const QString &text, qreal size, bool bold = false);
 
@@ -197,8 +203,8 @@ class ThreadDetailDialog final : public FramedDialog
     Q_OBJECT
 
 public:
-    ThreadDetailDialog(const ThreadTexts &texts, ThreadDetail detail,
-                       std::function<void()> onReply, QWidget *parent = nullptr);
+    ThreadDetailDialog(const ThreadTexts &texts, ThreadDetail detail, std::function<void()> onReply,
+                       QWidget *parent = nullptr);
 
     void setDetail(ThreadDetail detail);
     const ThreadDetail &detail() const { return m_detail; }

@@ -79,8 +79,8 @@ bool isCodeDigit(char32_t c)
 std::optional<QString> verificationCodeError(const QString &text)
 {
     const QString code = text::trim(text);
-    const bool digits = std::all_of(code.cbegin(), code.cend(),
-                                    [](QChar c) { return isCodeDigit(c.unicode()); });
+    const bool digits =
+        std::all_of(code.cbegin(), code.cend(), [](QChar c) { return isCodeDigit(c.unicode()); });
     if (code.size() != kVerificationCodeLength || !digits) {
         return u"確認コードを6桁で入力してください"_s;
     }
@@ -116,8 +116,7 @@ std::optional<QDateTime> readIncidentTime(const QString &text)
     const int milliseconds =
         match.hasCaptured(7) ? match.captured(7).left(3).leftJustified(3, u'0').toInt() : 0;
     // A part outside its calendar range is refused rather than carried into the next unit.
-    if (year == 0 || !QDate::isValid(year, month, day) || hour > 23 || minute > 59
-        || second > 59) {
+    if (year == 0 || !QDate::isValid(year, month, day) || hour > 23 || minute > 59 || second > 59) {
         return std::nullopt;
     }
     const QDate date(year, month, day);
@@ -132,8 +131,7 @@ std::optional<QDateTime> readIncidentTime(const QString &text)
             return std::nullopt;
         }
         const int sign = match.captured(9) == u"-" ? -1 : 1;
-        return QDateTime(date, time,
-                         QTimeZone(sign * (zoneHours * 3600 + zoneMinutes * 60)));
+        return QDateTime(date, time, QTimeZone(sign * (zoneHours * 3600 + zoneMinutes * 60)));
     }
     const QDateTime local(date, time, Qt::LocalTime);
     // A wall-clock time that the local zone skips (a daylight-saving gap) does not exist.

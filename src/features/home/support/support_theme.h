@@ -15,8 +15,8 @@ inline constexpr QStringView kChatAsset = u"assets/images/actions/chat.png";
 inline constexpr QStringView kCharacterSelectAsset = u"assets/images/actions/characterImage.png";
 inline constexpr QStringView kLogoutAsset = u"assets/images/actions/logout.png";
 
-// The settings dialog: two columns, the buttons' column as wide as its widest button.
-inline constexpr int kSettingsMaxWidth = ::theme::dialog::kTwoColumnWidth;
+// The settings dialog: the volumes' column and the buttons' column beside it.
+inline constexpr int kSettingsWidth = 880;
 inline constexpr int kSettingsColumnGap = 24;
 inline constexpr int kSettingsLeftColumnWidth = 400;
 inline constexpr int kSettingsButtonGap = 8;
@@ -37,17 +37,20 @@ inline constexpr qreal kLicenseNameSize = 15;
 
 // The forms (account changes, reports, inquiries, replies).
 inline constexpr int kFormWidth = ::theme::dialog::kFormWidth;
+// The account forms' dialog: the form, the frame's padding and the scroll indicator's room.
+inline constexpr int kFormDialogWidth = kFormWidth + 24 + 24 + 16;
 inline constexpr int kFieldGap = 12;
-inline constexpr qreal kFieldLabelSize = 16;
-inline constexpr qreal kFieldTextSize = 18;
-inline constexpr qreal kFieldCounterSize = 13;
+inline constexpr qreal kFieldLabelSize = 22;
+inline constexpr qreal kFieldTextSize = 22;
+inline constexpr qreal kFieldCounterSize = 20;
 inline constexpr qreal kFieldRadius = 8;
 inline constexpr int kFieldLineHeight = 26;
 inline constexpr QMargins kFieldPadding{10, 6, 10, 6};
-inline constexpr qreal kErrorTextSize = 15;
+inline constexpr qreal kErrorTextSize = 20;
 
 // The reports' and inquiries' lists and threads.
 inline constexpr int kWideDialogMaxWidth = ::theme::dialog::kWideWidth;
+inline constexpr int kInquiryFormWidth = 760;
 inline constexpr int kListHeight = 460;
 inline constexpr int kDetailWidth = 960;
 inline constexpr int kDetailHeight = 540;

@@ -448,6 +448,10 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.open(world(standardTargets(), true)));
         QVERIFY(f.h.client->hasUnreadAnnouncements());
+        // The start-up notice of the unread announcements, shown after the first frame, is not
+        // what this test follows.
+        f.ticker.flushFrame();
+        f.state().clearClientToast();
         QVERIFY(f.travelThroughCave());
         for (const QString &message : messages) {
             if (message.startsWith(u'!')) {

@@ -33,8 +33,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const Json kAnnouncements = Json::array({{{"id", "a-1"}, {"title", "メンテナンス"}, {"body", "本文"}},
-                                         {{"title", "番号なし"}, {"body", "本文"}}});
+const Json kAnnouncements =
+    Json::array({{{"id", "a-1"}, {"title", "メンテナンス"}, {"body", "本文"}},
+                 {{"title", "番号なし"}, {"body", "本文"}}});
 
 template <typename T = QWidget>
 T *find(GameScreenFixture &f, const QString &key)
@@ -205,9 +206,9 @@ void tst_SupportDialogs::confirmation_data()
     QTest::addColumn<bool>("settingsRemain");
     QTest::newRow("logout, cancelled")
         << u"settings-logout-button"_s << u"settings-logout-cancel"_s << QStringList() << true;
-    QTest::newRow("logout, confirmed") << u"settings-logout-button"_s
-                                       << u"settings-logout-confirm"_s
-                                       << QStringList{u"logout"_s} << false;
+    QTest::newRow("logout, confirmed")
+        << u"settings-logout-button"_s << u"settings-logout-confirm"_s << QStringList{u"logout"_s}
+        << false;
     QTest::newRow("character select, confirmed")
         << u"settings-character-select-button"_s << u"settings-character-select-confirm"_s
         << QStringList{u"character select"_s} << false;
@@ -335,11 +336,11 @@ void tst_SupportDialogs::newReportForm()
     QList<NewReportDialog::Report> sent;
     std::function<void(bool)> answer;
     const QDateTime now(QDate(2025, 3, 7), QTime(9, 5, 42), Qt::LocalTime);
-    auto *form = new NewReportDialog(now, [&](const NewReportDialog::Report &report,
-                                              std::function<void(bool)> done) {
-        sent << report;
-        answer = std::move(done);
-    });
+    auto *form = new NewReportDialog(
+        now, [&](const NewReportDialog::Report &report, std::function<void(bool)> done) {
+            sent << report;
+            answer = std::move(done);
+        });
     showGameDialog(f.navigator, form);
     QCOMPARE(form->incidentAt()->text(), u"2025-03-07 09:05"_s);
 
@@ -384,9 +385,9 @@ void tst_SupportDialogs::newInquiryFormAndReply()
     GameScreenFixture f;
     QStringList sent;
     std::function<void(bool)> answer;
-    auto *form = new NewContactInquiryDialog(
-        [&](const QString &category, const QString &subject, const QString &body,
-            std::function<void(bool)> done) {
+    auto *form =
+        new NewContactInquiryDialog([&](const QString &category, const QString &subject,
+                                        const QString &body, std::function<void(bool)> done) {
             sent << category << subject << body;
             answer = std::move(done);
         });
@@ -488,7 +489,8 @@ void tst_SupportDialogs::inquiryListReloadsQuietly()
     showContactInquiriesDialog(f.dialogs());
     QVERIFY(waitUntil([&] { return topKey(f) == u"contact-inquiry-list-dialog"_s; }));
     QCOMPARE(f.client().lastError(), u"お問い合わせはログイン後に利用できます"_s);
-    QVERIFY(find(f, u"contact-inquiry-list-empty"_s)->isVisibleTo(find(f, u"contact-inquiry-list-dialog"_s)));
+    QVERIFY(find(f, u"contact-inquiry-list-empty"_s)
+                ->isVisibleTo(find(f, u"contact-inquiry-list-dialog"_s)));
     const qint64 messages = f.client().messageCounter();
     for (int tick = 0; tick < 3; ++tick) {
         f.advance(5000);
@@ -532,7 +534,7 @@ void tst_SupportDialogs::supportRefreshRunsOneAtATime()
     Screen f;
     refreshMessageNotifications(f.dialogs());
     QVERIFY(!f.state().memory().supportRefreshRunning);  // not connected: nothing
-    f.feedConnected();  // the connection runs the refresh
+    f.feedConnected();                                   // the connection runs the refresh
     QVERIFY(f.state().memory().supportRefreshRunning);
     const qint64 messages = f.client().messageCounter();
     refreshMessageNotifications(f.dialogs());

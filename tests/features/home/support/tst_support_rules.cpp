@@ -113,8 +113,8 @@ void tst_SupportRules::emailAddress_data()
     // 254 bytes in all is accepted, 255 refused.
     QTest::newRow("254 bytes") << QString(243, u'a') + u"@example.jp"_s << true;
     QTest::newRow("255 bytes") << QString(244, u'a') + u"@example.jp"_s << false;
-    QTest::newRow("multibyte, 255 bytes") << QString(81, u'あ') + u"@example.jp"_s + QString(1, u'a')
-                                          << false;
+    QTest::newRow("multibyte, 255 bytes")
+        << QString(81, u'あ') + u"@example.jp"_s + QString(1, u'a') << false;
 }
 
 void tst_SupportRules::emailAddress()
