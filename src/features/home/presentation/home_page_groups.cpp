@@ -4,6 +4,7 @@
 // their own; a group fills its entries in its section and nowhere else, and includes its
 // headers above.
 
+#include "features/home/chat/chat_pane.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/world/travel_dialogs.h"
 
@@ -35,6 +36,7 @@ void HomePageState::fillOpenerTable()
     // ---- Social (features/home/social) --------------------------------------------------------
 
     // ---- Chat and the NPC window (features/home/chat) -----------------------------------------
+    table.buildChatPane = [&context](QWidget *parent) { return buildChatPane(context, parent); };
 
     // ---- Support (features/home/support) ------------------------------------------------------
 }
