@@ -93,7 +93,11 @@ void BM_ChatLineIntoPane(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(BM_ChatLineIntoPane)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(kSamples);
+BENCHMARK(BM_ChatLineIntoPane)
+    ->Arg(10)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kSamples);
 
 int main(int argc, char **argv)
 {

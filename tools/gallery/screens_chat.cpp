@@ -5,6 +5,7 @@
 #include "features/home/chat/chat_dialogs.h"
 #include "features/home/chat/chat_input.h"
 #include "features/home/chat/chat_pane.h"
+#include "features/home/chat/chat_rules.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
 #include "gallery/gallery.h"
@@ -39,8 +40,8 @@ Json line(const Json &author, const QString &text)
 
 void feedLine(FedClient &game, const Json &payload, const EventScope &scope)
 {
-    game.feedFrame(eventFrame(u"chat.message"_s, payload, scope,
-                              defaultEventTime().addSecs(60 * (++g_line))));
+    game.feedFrame(
+        eventFrame(u"chat.message"_s, payload, scope, defaultEventTime().addSecs(60 * (++g_line))));
 }
 
 EventScope friendScope(const QString &friendId)
@@ -71,19 +72,17 @@ HomePage *chatPage(Fixture &f, ChatChannel channel, qint64 cp = 80, bool connect
         game.feed(u"session.connected"_s, {{"current_room", {{"location_id", "sande-town"}}}});
     }
     game.feed(u"location.state"_s,
-              {{"location",
-                {{"id", "sande-town"}, {"name", "サンデの町"}, {"description", ""}}}});
-    game.feedFrame(eventFrame(u"presence.updated"_s,
-                              {{"members", Json::array({kSora, kRiku})}},
+              {{"location", {{"id", "sande-town"}, {"name", "サンデの町"}, {"description", ""}}}});
+    game.feedFrame(eventFrame(u"presence.updated"_s, {{"members", Json::array({kSora, kRiku})}},
                               locationScope(u"sande-town"_s)));
-    game.feed(u"social.state"_s,
-              {{"friends", Json::array({kSora})},
-               {"link_stones",
-                Json::array({{{"id", "ls-1"},
-                              {"name", "銀の鈴団"},
-                              {"description", "毎晩九時に広場へ集合。初心者歓迎です。"},
-                              {"member_count", 6},
-                              {"is_member", true}}})}});
+    game.feed(
+        u"social.state"_s,
+        {{"friends", Json::array({kSora})},
+         {"link_stones", Json::array({{{"id", "ls-1"},
+                                       {"name", "銀の鈴団"},
+                                       {"description", "毎晩九時に広場へ集合。初心者歓迎です。"},
+                                       {"member_count", 6},
+                                       {"is_member", true}}})}});
     const Json own = {{"player_id", "p-1"},
                       {"display_name", "ミナ"},
                       {"icon_image_id", "female-starter-warrior"},
@@ -126,7 +125,7 @@ QWidget *typed(Fixture &f, ChatChannel channel)
     f.whenShown([page] {
         if (auto *input = page->findChild<ChatInput *>()) {
             input->setFocus();
-            input->setText(u"了解です。十分後に北の門で待ち合わせ"_s);
+            input->setText(wrapChatText(u"了解です。十分後に北の門で待ち合わせ"_s));
         }
     });
     return page;

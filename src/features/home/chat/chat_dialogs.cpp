@@ -55,8 +55,7 @@ struct PickerCard
 };
 
 QWidget *makePickerCard(const PickerCard &card, const QString &cardKey, const QString &tileKey,
-                        const QString &iconAsset, int subtitleLines,
-                        std::function<void()> onTap)
+                        const QString &iconAsset, int subtitleLines, std::function<void()> onTap)
 {
     ListTileParts parts;
     parts.leading = buildDialogCardIcon(iconAsset);
@@ -80,8 +79,7 @@ void updatePickerCard(QWidget &widget, const PickerCard &card)
         tile->setFlags(true, card.selected);
         tile->setAccessibleName(card.title);
     }
-    listCard.setState(true, {.key = listCard.objectName(),
-                             .centerTrailingChevron = card.selected});
+    listCard.setState(true, {.key = listCard.objectName(), .centerTrailingChevron = card.selected});
 }
 
 // Shows the cards of `read` in `dialog`, kept by id, or the text that there are none.
@@ -106,8 +104,7 @@ void bindPicker(DialogContext &context, SelectionDialog *dialog, const QString &
             [make](const PickerCard &card) -> QWidget * {
                 if (card.id.isEmpty()) {
                     auto *text = new toolkit::TextLabel(card.title);
-                    text->setStyle(theme::textStyleAt(theme::TextRole::bodyMedium,
-                                                      p::kSubtitleSize,
+                    text->setStyle(theme::textStyleAt(theme::TextRole::bodyMedium, p::kSubtitleSize,
                                                       QColor(theme::kAppColors.onSurface)));
                     text->setObjectName(QStringLiteral("chat-picker-empty"));
                     return text;
@@ -160,9 +157,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.setBrush(QColor(theme::kAppColors.card));
-        painter.setPen(QPen(theme::withOpacity(theme::kAppColors.primary,
-                                               underMouse() ? 0.9 : 0.45),
-                            1.0));
+        painter.setPen(
+            QPen(theme::withOpacity(theme::kAppColors.primary, underMouse() ? 0.9 : 0.45), 1.0));
         painter.drawRoundedRect(box, theme::home::cards::kCardRadius,
                                 theme::home::cards::kCardRadius);
         if (hasFocus()) {
@@ -188,14 +184,13 @@ protected:
 
 void showDirectChatSelectionDialog(DialogContext &context)
 {
-    auto *dialog = new SelectionDialog(QStringLiteral("個別チャットを切り替え"),
-                                       c::kChatAsset.toString());
+    auto *dialog =
+        new SelectionDialog(QStringLiteral("個別チャットを切り替え"), c::kChatAsset.toString());
     dialog->setObjectName(QStringLiteral("chat-direct-selection-dialog"));
     const QPointer<QWidget> guard(dialog);
     DialogContext *screen = &context;
     bindPicker(
-        context, dialog, QStringLiteral("過去に話した個別チャットはありません"),
-        {GameDomain::chat},
+        context, dialog, QStringLiteral("過去に話した個別チャットはありません"), {GameDomain::chat},
         [](const GameClient &client) {
             QList<PickerCard> cards;
             for (const DirectChatConversationModel &chat : client.directChatConversations()) {
@@ -210,20 +205,19 @@ void showDirectChatSelectionDialog(DialogContext &context)
         },
         [guard, screen](const PickerCard &card) {
             const QString id = card.id;
-            return makePickerCard(
-                card, QStringLiteral("chat-direct-card-") + id,
-                QStringLiteral("chat-direct-selection-") + id, c::kChatAsset.toString(), 0,
-                [guard, screen, id] {
-                    closeThen(guard, screen, [id](GameClient &client) {
-                        for (const DirectChatConversationModel &chat :
-                             client.directChatConversations()) {
-                            if (chat.id() == id) {
-                                client.selectDirectChat(chat);
-                                return;
-                            }
-                        }
-                    });
-                });
+            return makePickerCard(card, QStringLiteral("chat-direct-card-") + id,
+                                  QStringLiteral("chat-direct-selection-") + id,
+                                  c::kChatAsset.toString(), 0, [guard, screen, id] {
+                                      closeThen(guard, screen, [id](GameClient &client) {
+                                          for (const DirectChatConversationModel &chat :
+                                               client.directChatConversations()) {
+                                              if (chat.id() == id) {
+                                                  client.selectDirectChat(chat);
+                                                  return;
+                                              }
+                                          }
+                                      });
+                                  });
         });
     context.showDialog(dialog);
 }
@@ -232,8 +226,8 @@ void showDirectChatSelectionDialog(DialogContext &context)
 
 void showLinkStoneChatSelectionDialog(DialogContext &context)
 {
-    auto *dialog = new SelectionDialog(QStringLiteral("リンクストーンを選択"),
-                                       c::kFriendLinkAsset.toString());
+    auto *dialog =
+        new SelectionDialog(QStringLiteral("リンクストーンを選択"), c::kFriendLinkAsset.toString());
     dialog->setObjectName(QStringLiteral("chat-link-stone-selection-dialog"));
     const QPointer<QWidget> guard(dialog);
     DialogContext *screen = &context;
@@ -250,19 +244,19 @@ void showLinkStoneChatSelectionDialog(DialogContext &context)
         },
         [guard, screen](const PickerCard &card) {
             const QString id = card.id;
-            return makePickerCard(
-                card, QStringLiteral("chat-link-stone-card-") + id,
-                QStringLiteral("chat-link-stone-selection-") + id,
-                c::kFriendLinkAsset.toString(), p::kDescriptionLines, [guard, screen, id] {
-                    closeThen(guard, screen, [id](GameClient &client) {
-                        for (const LinkStoneModel &stone : client.linkStones()) {
-                            if (stone.id == id) {
-                                client.selectLinkStone(stone);
-                                return;
-                            }
-                        }
-                    });
-                });
+            return makePickerCard(card, QStringLiteral("chat-link-stone-card-") + id,
+                                  QStringLiteral("chat-link-stone-selection-") + id,
+                                  c::kFriendLinkAsset.toString(), p::kDescriptionLines,
+                                  [guard, screen, id] {
+                                      closeThen(guard, screen, [id](GameClient &client) {
+                                          for (const LinkStoneModel &stone : client.linkStones()) {
+                                              if (stone.id == id) {
+                                                  client.selectLinkStone(stone);
+                                                  return;
+                                              }
+                                          }
+                                      });
+                                  });
         });
     context.showDialog(dialog);
 }

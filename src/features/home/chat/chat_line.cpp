@@ -193,14 +193,14 @@ ChatLine::ChatLine(const ChatMessageModel &message, bool own, MenuAction menuAct
         boxLayout->addWidget(artwork, 0, side | Qt::AlignVCenter);
         messageBox->addWidget(box, 0, side);
     } else {
-        m_bubbleText = label(wrapChatText(message.text),
-                             toolkit::TextStyle{.family = theme::chatFamily(),
-                                                .pixelSize = ln::kBubbleTextSize,
-                                                .weight = QFont::Light,
-                                                .color = Qt::white});
+        m_bubbleText =
+            label(wrapChatText(message.text), toolkit::TextStyle{.family = theme::chatFamily(),
+                                                                 .pixelSize = ln::kBubbleTextSize,
+                                                                 .weight = QFont::Light,
+                                                                 .color = Qt::white});
         m_bubbleText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        auto *bubble = new Bubble(m_bubbleText, QColor::fromRgb(own ? ln::kOwnBubble
-                                                                     : ln::kOtherBubble));
+        auto *bubble =
+            new Bubble(m_bubbleText, QColor::fromRgb(own ? ln::kOwnBubble : ln::kOtherBubble));
         bubble->setObjectName((own ? QStringLiteral("chat-own-message-bubble-")
                                    : QStringLiteral("chat-message-bubble-"))
                               + id);
@@ -230,8 +230,8 @@ QString ChatLine::bubbleText() const
 
 ChatStampImageButton::ChatStampImageButton(std::function<void()> onTap, QWidget *parent)
     : QAbstractButton(parent),
-      m_picture(gameAssetPicture(assetPathFor(QStringLiteral("chat_stamp_ui"),
-                                              QStringLiteral("button"))))
+      m_picture(
+          gameAssetPicture(assetPathFor(QStringLiteral("chat_stamp_ui"), QStringLiteral("button"))))
 {
     setObjectName(QStringLiteral("chat-stamp-button"));
     setText(QStringLiteral("スタンプ"));
@@ -306,19 +306,19 @@ void ChatStampImageButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setBrush(theme::withOpacity(theme::kAppColors.surface,
-                                        mix(sb::kFillDisabled, sb::kFillEnabled)));
-    painter.setPen(QPen(theme::withOpacity(theme::kAppColors.primary,
-                                           mix(sb::kBorderDisabled, sb::kBorderEnabled)),
-                        1.0));
+    painter.setBrush(
+        theme::withOpacity(theme::kAppColors.surface, mix(sb::kFillDisabled, sb::kFillEnabled)));
+    painter.setPen(QPen(
+        theme::withOpacity(theme::kAppColors.primary, mix(sb::kBorderDisabled, sb::kBorderEnabled)),
+        1.0));
     painter.drawRoundedRect(box, sb::kRadius, sb::kRadius);
     if (!m_picture.isNull()) {
         const QSizeF size =
-            QSizeF(m_picture.size()).scaled(QSizeF(sb::kPictureSize, sb::kPictureSize),
-                                            Qt::KeepAspectRatio);
-        const QRectF target(QPointF(box.center().x() - size.width() / 2,
-                                    box.center().y() - size.height() / 2),
-                            size);
+            QSizeF(m_picture.size())
+                .scaled(QSizeF(sb::kPictureSize, sb::kPictureSize), Qt::KeepAspectRatio);
+        const QRectF target(
+            QPointF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2),
+            size);
         painter.setOpacity(mix(sb::kPictureDisabled, 1.0));
         painter.drawImage(target, m_picture);
         painter.setOpacity(1.0);

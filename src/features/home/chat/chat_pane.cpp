@@ -1,11 +1,11 @@
 #include "features/home/chat/chat_pane.h"
 
+#include "features/game/presentation/image_asset_icon.h"
 #include "features/home/chat/chat_dialogs.h"
 #include "features/home/chat/chat_input.h"
 #include "features/home/chat/chat_line.h"
 #include "features/home/chat/chat_message_list.h"
 #include "features/home/chat/chat_theme.h"
-#include "features/game/presentation/image_asset_icon.h"
 #include "features/home/kit/chat_player.h"
 #include "features/home/kit/common_controls.h"
 #include "features/home/kit/dialog_context.h"
@@ -21,8 +21,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
-#include <QtMath>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +34,7 @@ namespace {
 namespace c = theme::home::chat;
 
 constexpr std::array<ChatChannel, 4> kChannels{ChatChannel::location, ChatChannel::friend_,
-                                                ChatChannel::linkStone, ChatChannel::direct};
+                                               ChatChannel::linkStone, ChatChannel::direct};
 
 // One channel tab: its label in one line over the frame the bar paints.
 class ChannelTab final : public QAbstractButton
@@ -189,8 +189,7 @@ ChatChannelTabs::ChatChannelTabs(std::function<void(ChatChannel)> onTap, QWidget
             onTap(channel);
         });
         auto *badge = new UnreadBadge(
-            false, QStringLiteral("chat-channel-unread-badge-") + chatChannelKeyName(channel),
-            tab);
+            false, QStringLiteral("chat-channel-unread-badge-") + chatChannelKeyName(channel), tab);
         m_tabs << tab;
         m_badges << badge;
         row->addWidget(badge, 1);
@@ -433,9 +432,9 @@ void ChatPane::refresh()
     }
     const GameClient &client = m_context->client();
     if (m_shownState.takeChanged(
-            client, {GameDomain::connection, GameDomain::character, GameDomain::world,
-                     GameDomain::members, GameDomain::chat, GameDomain::social,
-                     GameDomain::linkStones, GameDomain::trade})) {
+            client,
+            {GameDomain::connection, GameDomain::character, GameDomain::world, GameDomain::members,
+             GameDomain::chat, GameDomain::social, GameDomain::linkStones, GameDomain::trade})) {
         refreshState();
         refreshMessages();
     }

@@ -46,7 +46,8 @@ QString wrapChatText(const QString &text)
     qsizetype start = 0;
     while (true) {
         const qsizetype end = text.indexOf(kChatLineBreak, start);
-        appendWrappedPiece(out, QStringView(text).sliced(start, (end < 0 ? text.size() : end) - start));
+        appendWrappedPiece(out,
+                           QStringView(text).sliced(start, (end < 0 ? text.size() : end) - start));
         if (end < 0) {
             break;
         }
@@ -199,8 +200,7 @@ ChatChannelHeader chatChannelHeader(const GameClient &client)
     case ChatChannel::location: {
         const qsizetype members = client.subLocation() ? client.subLocationMembers().size()
                                                        : client.locationMembers().size();
-        return {client.location() ? client.location()->name : QStringLiteral("接続待ち"),
-                members};
+        return {client.location() ? client.location()->name : QStringLiteral("接続待ち"), members};
     }
     case ChatChannel::friend_: {
         const std::optional<SocialPlayerModel> selected = selectedChatFriend(client);

@@ -20,8 +20,8 @@ QString chatStampAssetPath(const QString &stampId)
     return assetPathFor(QStringLiteral("chat_stamps"), stampId);
 }
 
-ChatStampArtwork::ChatStampArtwork(const ChatStampDefinition &stamp, int height,
-                                   const QString &key, QWidget *parent)
+ChatStampArtwork::ChatStampArtwork(const ChatStampDefinition &stamp, int height, const QString &key,
+                                   QWidget *parent)
     : GameAssetImage(chatStampAssetPath(stamp.id), toolkit::ImageView::Fit::Contain,
                      GameAssetImageOptions{
                          .errorBuilder =

@@ -10,8 +10,8 @@
 #include "features/home/chat/chat_pane.h"
 #include "features/home/kit/chat_stamp_artwork.h"
 #include "features/home/kit/common_controls.h"
-#include "features/home/kit/dialog_kit.h"
 #include "features/home/kit/dialog_context.h"
+#include "features/home/kit/dialog_kit.h"
 #include "features/home/kit/image_buttons.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/presentation/home_page_state.h"
@@ -176,8 +176,7 @@ private Q_SLOTS:
         s.f.flushFrame();
         QCOMPARE(s.pane().audienceLabel()->text(),
                  QString::number(s.f.client().subLocationMembers().size()) + u'人');
-        QVERIFY(s.f.client().locationMembers().size()
-                != s.f.client().subLocationMembers().size());
+        QVERIFY(s.f.client().locationMembers().size() != s.f.client().subLocationMembers().size());
         QVERIFY(s.pane().subLocationLabel()->isVisibleTo(&s.pane()));
     }
 

@@ -119,8 +119,7 @@ void tst_ChatRules::inputFormatter_data()
     QTest::newRow("a paste that needs a third line is refused")
         << u"a"_s << u"a\n"_s + repeat(kKana, 16) << 18 << false << u"a"_s << 1;
     QTest::newRow("a paste that fits is wrapped")
-        << QString() << repeat(kKana, 20) << 20 << false
-        << kana15 + u'\n' + repeat(kKana, 5) << 21;
+        << QString() << repeat(kKana, 20) << 20 << false << kana15 + u'\n' + repeat(kKana, 5) << 21;
     QTest::newRow("a pasted break stays")
         << QString() << u"ab\ncd"_s << 5 << false << u"ab\ncd"_s << 5;
     QTest::newRow("the caret in the middle moves with the break")
@@ -153,9 +152,8 @@ void tst_ChatRules::inputFormatter()
     QFETCH(int, resultCaret);
 
     const int beforeCaret = int(before.size());
-    const ChatInputValue out =
-        ChatInputFormatter{}.apply({before, beforeCaret, beforeCaret}, {after, caret, caret},
-                                   composing);
+    const ChatInputValue out = ChatInputFormatter{}.apply({before, beforeCaret, beforeCaret},
+                                                          {after, caret, caret}, composing);
     QCOMPARE(out.text, result);
     QCOMPARE(out.selectionBase, resultCaret);
     QCOMPARE(out.selectionExtent, resultCaret);
@@ -186,8 +184,8 @@ void tst_ChatRules::hint_data()
 
     QTest::newRow("sendable") << ready << true << u"メッセージを入力"_s;
     QTest::newRow("no CP") << noCp << false << u"CPが0のため操作できません"_s;
-    QTest::newRow("no CP comes before offline") << noCpOffline << false
-                                                << u"CPが0のため操作できません"_s;
+    QTest::newRow("no CP comes before offline")
+        << noCpOffline << false << u"CPが0のため操作できません"_s;
     QTest::newRow("offline") << offline << false << u"接続するとチャットできます"_s;
     QTest::newRow("offline on direct") << directOffline << false << u"接続するとチャットできます"_s;
     QTest::newRow("room change pending") << pending << false << u"送信できません。"_s;
