@@ -70,6 +70,11 @@ void BM_ChatLineIntoPane(benchmark::State &state)
         return;
     }
     viewport.viewport()->repaint();
+    // The pane's area of the view: the canvas is scaled uniformly into the window.
+    const qreal scale = viewport.viewport()->width() / qreal(navigator->width());
+    const QRect paneArea(
+        QRectF(QPointF(pane->mapTo(navigator, QPoint())) * scale, QSizeF(pane->size()) * scale)
+            .toAlignedRect());
 
     std::vector<double> line;
     std::vector<double> repaint;
@@ -78,8 +83,16 @@ void BM_ChatLineIntoPane(benchmark::State &state)
             game.feedChatLine(u"了解です。十分後に北の門で"_s);
             settle();
         }));
-        repaint.push_back(timed([&] { pane->repaint(); }));
+        repaint.push_back(timed([&] { viewport.viewport()->repaint(paneArea); }));
         state.PauseTiming();
+        if (held < GameClient::kMaxChatMessagesPerConversation) {
+            // Back to the lines held: a reconnection forgets the location chat.
+            game.feedConnected();
+            game.feedLocation();
+            for (int i = 0; i < held; ++i) {
+                game.feedChatLine(u"こんにちは！一緒に北の森へ行きませんか"_s);
+            }
+        }
         settle();
         state.ResumeTiming();
     }
@@ -87,7 +100,7 @@ void BM_ChatLineIntoPane(benchmark::State &state)
     state.counters["line_ms"] = median(line);
     state.counters["pane_repaint_ms"] = full;
     state.counters["line_ratio"] = full > 0 ? median(line) / full : 0.0;
-    state.counters["lines_held"] = double(pane->messageList()->lineCount());
+    state.counters["lines_held"] = double(held);
     delete navigator;
 }
 

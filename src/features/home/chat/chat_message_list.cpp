@@ -8,6 +8,8 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace home {
@@ -43,6 +45,7 @@ public:
         }
         m_entries.clear();
         m_top = 0;
+        m_shownFirst = m_shownEnd = 0;
     }
 
     void append(ChatLine *line)
@@ -57,7 +60,6 @@ public:
         Entry entry{line, m_entries.isEmpty() ? m_top : m_top + c::kLineSpacing, 0};
         m_entries.append(entry);
         place(m_entries.last());
-        line->show();
     }
 
     void removeOldest(qsizetype count)
@@ -67,9 +69,41 @@ public:
             delete m_entries[i].line;
         }
         m_entries.remove(0, count);
+        m_shownFirst = qMax<qsizetype>(0, m_shownFirst - count);
+        m_shownEnd = qMax<qsizetype>(0, m_shownEnd - count);
         if (m_entries.isEmpty()) {
             m_top = 0;
         }
+    }
+
+    // Shows the lines that reach into the content's band from `top` to `bottom` and hides
+    // the others, so that painting and layout pass over the lines in view only. The lines
+    // stand in order (the newest highest), so the band is found by halving.
+    void showBand(int top, int bottom)
+    {
+        const qint64 planeY = m_plane->y();
+        const auto contentTop = [&](const Entry &e) {
+            return planeY + kPlaneHeight - (e.bottom + e.height);
+        };
+        const auto contentBottom = [&](const Entry &e) { return planeY + kPlaneHeight - e.bottom; };
+        // Older lines stand lower: those below the band come first.
+        const auto first =
+            std::partition_point(m_entries.cbegin(), m_entries.cend(),
+                                 [&](const Entry &e) { return contentTop(e) >= bottom; });
+        const auto end = std::partition_point(
+            first, m_entries.cend(), [&](const Entry &e) { return contentBottom(e) > top; });
+        const qsizetype newFirst = first - m_entries.cbegin();
+        const qsizetype newEnd = end - m_entries.cbegin();
+        for (qsizetype i = m_shownFirst; i < qMin(m_shownEnd, m_entries.size()); ++i) {
+            if (i < newFirst || i >= newEnd) {
+                m_entries[i].line->hide();
+            }
+        }
+        for (qsizetype i = newFirst; i < newEnd; ++i) {
+            m_entries[i].line->show();
+        }
+        m_shownFirst = newFirst;
+        m_shownEnd = newEnd;
     }
 
     // The height of the lines with their gaps.
@@ -88,7 +122,13 @@ public:
             m_height = height;
             updateGeometry();
         }
+        if (m_onPlaced) {
+            m_onPlaced();
+        }
     }
+
+    // Runs after every placing of the plane (the band in view may have changed).
+    std::function<void()> m_onPlaced;
 
     QSize sizeHint() const override { return QSize(width(), m_height); }
     QSize minimumSizeHint() const override { return QSize(0, m_height); }
@@ -133,6 +173,9 @@ private:
     QList<Entry> m_entries;
     qint64 m_top = 0;  // the top edge of the newest line, up from the plane's bottom
     int m_height = -1;
+    // The lines shown now: [first, end) of the entries.
+    qsizetype m_shownFirst = 0;
+    qsizetype m_shownEnd = 0;
 };
 
 ChatMessageList::ChatMessageList(LineBuilder builder, QWidget *parent)
@@ -148,6 +191,15 @@ ChatMessageList::ChatMessageList(LineBuilder builder, QWidget *parent)
                                          QColor(theme::kAppColors.onSurfaceVariant)));
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_stack->m_onPlaced = [this] { showVisibleLines(); };
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { showVisibleLines(); });
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { showVisibleLines(); });
+}
+
+void ChatMessageList::showVisibleLines()
+{
+    const int top = verticalScrollBar()->value();
+    m_stack->showBand(top, top + viewport()->height());
 }
 
 void ChatMessageList::reset(const QList<ChatMessageModel> &messages, bool toTop)
@@ -161,6 +213,7 @@ void ChatMessageList::reset(const QList<ChatMessageModel> &messages, bool toTop)
     if (toTop) {
         verticalScrollBar()->setValue(0);
     }
+    showVisibleLines();
 }
 
 void ChatMessageList::apply(qsizetype removedFromFront, const QList<ChatMessageModel> &appended)
@@ -180,12 +233,14 @@ void ChatMessageList::apply(qsizetype removedFromFront, const QList<ChatMessageM
         bar->setMaximum(qMax(bar->maximum(), bar->value() + added));
         bar->setValue(bar->value() + added);
     }
+    showVisibleLines();
 }
 
 void ChatMessageList::resizeEvent(QResizeEvent *event)
 {
     toolkit::ScrollView::resizeEvent(event);
     m_empty->setGeometry(rect());
+    showVisibleLines();
 }
 
 QList<ChatLine *> ChatMessageList::lines() const

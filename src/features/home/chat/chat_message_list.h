@@ -4,7 +4,8 @@
 // under the input. The list takes the session's changes as they come (GameClient::
 // chatChangesSince): a line that arrives is laid out alone and the oldest lines that leave
 // are dropped, without moving or measuring the lines that stay, so that a line costs the same
-// with 10 lines held as with 500. A reset lays out the whole list again.
+// with 10 lines held as with 500; only the lines in view are shown, so painting passes over
+// them alone. A reset lays out the whole list again.
 
 #include "features/game/data/chat_models.h"
 #include "toolkit/scroll_view.h"
@@ -45,6 +46,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Shows the lines in view and hides the others.
+    void showVisibleLines();
+
     class Stack;
     LineBuilder m_builder;
     Stack *m_stack;

@@ -350,6 +350,13 @@ private Q_SLOTS:
                  s.f.client().chatMessages().constFirst().messageId);
         QCOMPARE(lines.constLast()->message().messageId,
                  s.f.client().chatMessages().constLast().messageId);
+        // Only the lines in view are shown: the newest, not the oldest.
+        ChatMessageList &list = *s.pane().messageList();
+        QVERIFY(lines.constLast()->isVisibleTo(&list));
+        QVERIFY(!lines.constFirst()->isVisibleTo(&list));
+        const auto shown = std::count_if(lines.cbegin(), lines.cend(),
+                                         [&](ChatLine *line) { return line->isVisibleTo(&list); });
+        QVERIFY2(shown < 20, qPrintable(QString::number(shown)));
     }
 
     void stampPicker()
