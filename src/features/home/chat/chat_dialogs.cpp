@@ -17,8 +17,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include <memory>
-
 namespace home {
 
 namespace {
