@@ -5,6 +5,8 @@
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -52,6 +54,16 @@ void ChatInput::setText(const QString &text)
 {
     replaceText(ChatInputValue{text, int(text.size()), int(text.size())});
     m_value = currentValue();
+    syncHeight();
+}
+
+void ChatInput::syncHeight()
+{
+    const int lines = lineCount();
+    if (lines != m_shownLines) {
+        m_shownLines = lines;
+        updateGeometry();
+    }
 }
 
 void ChatInput::setHint(const QString &hint)
@@ -93,11 +105,7 @@ void ChatInput::onTextChanged()
     }
     const bool changed = result.text != m_value.text;
     m_value = currentValue();
-    const int lines = lineCount();
-    if (lines != m_shownLines) {
-        m_shownLines = lines;
-        updateGeometry();
-    }
+    syncHeight();
     if (changed) {
         Q_EMIT edited(m_value.text);
     }
@@ -106,6 +114,13 @@ void ChatInput::onTextChanged()
 int ChatInput::lineCount() const
 {
     return std::clamp(document()->blockCount(), 1, m_formatter.maxLines);
+}
+
+void ChatInput::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    // Every line fits once the field has its height: none stays scrolled out above.
+    verticalScrollBar()->setValue(0);
 }
 
 void ChatInput::keyPressEvent(QKeyEvent *event)

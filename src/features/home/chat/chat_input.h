@@ -36,12 +36,15 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void onTextChanged();
     void replaceText(const ChatInputValue &value);
     ChatInputValue currentValue() const;
     int lineCount() const;
+    // One or two lines high, as many as the text has.
+    void syncHeight();
 
     ChatInputFormatter m_formatter;
     ChatInputValue m_value;

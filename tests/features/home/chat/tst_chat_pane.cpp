@@ -226,6 +226,12 @@ private Q_SLOTS:
         typeText(&input, QString(16, u'あ'));
         QCOMPARE(input.toPlainText(), QString(15, u'あ') + u'\n' + u'あ');
         QCOMPARE(input.textCursor().position(), 17);
+        const int twoLines = input.sizeHint().height();
+        // Text set from the screen's memory takes its height too.
+        input.setText(u"a"_s);
+        QVERIFY(input.sizeHint().height() < twoLines);
+        input.setText(QString(15, u'あ') + u'\n' + u'あ');
+        QCOMPARE(input.sizeHint().height(), twoLines);
         QCOMPARE(s.f.dialogs().memory().chatInput.text, input.toPlainText());
 
         s.f.client().selectChatChannel(ChatChannel::friend_);
