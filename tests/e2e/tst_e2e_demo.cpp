@@ -35,6 +35,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTest>
@@ -865,6 +866,37 @@ private Q_SLOTS:
                      qPrintable(key + u" did not close"_s));
         }
         m_reached = u"town"_s;
+    }
+
+    // The chat pane in the town: a line typed and sent with Enter, then a stamp from the
+    // picker; the development server sends both back as chat lines of the location.
+    void chatLineAndStamp()
+    {
+        QString earlier;
+        QVERIFY2(reached(u"town"_s, &earlier), qPrintable(earlier));
+        const QString text = u"こんにちは、サンデの町"_s;
+        QVERIFY2(m_driver->type(u"チャット"_s, text), qPrintable(failure(u"no chat input"_s)));
+        auto *input =
+            m_window->startup()->navigator()->findChild<QPlainTextEdit *>(u"chat-input"_s);
+        QVERIFY(input);
+        QTRY_COMPARE_WITH_TIMEOUT(input->toPlainText(), text, kStageMs);
+        QTest::keyClick(input, Qt::Key_Return);
+        const auto shows = [&](const QString &line) {
+            const QList<ChatMessageModel> &messages = client()->chatMessages();
+            return std::any_of(messages.cbegin(), messages.cend(),
+                               [&](const ChatMessageModel &m) { return m.text == line; });
+        };
+        QVERIFY2(QTest::qWaitFor([&] { return shows(text); }, kStageMs),
+                 "the chat line did not come back");
+        QTRY_COMPARE_WITH_TIMEOUT(input->toPlainText(), QString(), kStageMs);
+
+        QVERIFY2(m_driver->press(u"スタンプ"_s), qPrintable(failure(u"no stamp button"_s)));
+        QVERIFY2(m_driver->press(u"ありがとう"_s), qPrintable(failure(u"no stamp to choose"_s)));
+        QVERIFY2(QTest::qWaitFor([&] { return shows(u"[[vd-stamp:thanks]]"_s); }, kStageMs),
+                 "the stamp did not come back");
+        QTest::qWait(kSettleMs);
+        shoot(u"chat"_s);
+        QVERIFY2(!m_driver->pressable(u"ありがとう"_s), "the stamp picker is still open");
     }
 
     void cleanupTestCase()

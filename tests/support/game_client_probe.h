@@ -6,6 +6,7 @@
 
 #include <QByteArrayView>
 #include <QStringList>
+#include <QWebSocket>
 
 class GameClientProbe
 {
@@ -24,6 +25,16 @@ public:
         return types;
     }
 
+    // Gives the client a socket that never opens, so that its commands pass the send guard
+    // (with the connection status connected) and wait, readable, in outgoingFrames().
+    static void attachUnopenedSocket(GameClient &client)
+    {
+        if (client.m_socket == nullptr) {
+            client.m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, &client);
+        }
+    }
+    // The commands waiting for the socket to open, oldest first.
+    static QStringList outgoingFrames(const GameClient &client) { return client.m_outgoingFrames; }
     // Applies a frame of an older socket.
     static void deliverStaleFrame(GameClient &client, QByteArrayView frame)
     {

@@ -842,7 +842,8 @@ bool GameClient::sendChat(const QString &text)
     const QString trimmed = text::trim(text);
     const double length = chatTextCharacterCount(QString(trimmed).remove(u'\n'));
     const qsizetype lines = trimmed.count(u'\n') + 1;
-    if (trimmed.isEmpty() || length > kMaxChatTextLength || lines > kMaxChatTextLines)
+    if (trimmed.isEmpty() || length > kMaxChatTextLength || lines > kMaxChatTextLines
+        || trimmed.toUtf8().size() > ::kMaxChatTextBytes)
         return refuse(kChatTextRule);
 
     Json payload = Json::object();

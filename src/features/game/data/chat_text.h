@@ -8,6 +8,10 @@
 #include <QString>
 #include <QStringView>
 
+// Chat text is also bounded in bytes (UTF-8): a grapheme cluster may carry any number of
+// combining marks, which the counted length does not see.
+inline constexpr qsizetype kMaxChatTextBytes = 1024;
+
 // The sum of the weights of the text's extended grapheme clusters; an empty text counts 0.
 // Every weight is a multiple of one half, so the sum is exact. Line breaks count too
 // (LF and CR LF one half each); callers that must not count them remove them first.

@@ -14,6 +14,7 @@
 #include "features/home/character/skills_dialog.h"
 #include "features/home/character/status_dialog.h"
 #include "features/home/character/status_panel.h"
+#include "features/home/chat/chat_pane.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/quests/npc_message_window.h"
 #include "features/home/quests/quest_dialogs.h"
@@ -76,6 +77,7 @@ void HomePageState::fillOpenerTable()
     // ---- Social (features/home/social) --------------------------------------------------------
 
     // ---- Chat and the NPC window (features/home/chat) -----------------------------------------
+    table.buildChatPane = [&context](QWidget *parent) { return buildChatPane(context, parent); };
 
     // ---- Support (features/home/support) ------------------------------------------------------
     table.showSettings.set([&context] { support::showSettings(context); });

@@ -94,6 +94,11 @@ void tst_GameClientChat::sendChatLimits_data()
     QTest::newRow("breaks and spaces at both ends trimmed")
         << u"\n\u3000こんにちは \n\n"_s << u"こんにちは"_s;
     QTest::newRow("a stamp") << u"[[vd-stamp:otsukaresama]]"_s << u"[[vd-stamp:otsukaresama]]"_s;
+    // One counted half per letter, whatever marks it carries: the bytes bound the text.
+    const QString marked = u'a' + QString(340, QChar(0x0301));
+    QTest::newRow("a letter with marks within the byte bound") << marked << marked;
+    QTest::newRow("a letter with marks past the byte bound")
+        << u'a' + QString(512, QChar(0x0301)) << QString();
 }
 
 void tst_GameClientChat::sendChatLimits()
