@@ -4,6 +4,7 @@
 // their own; a group fills its entries in its section and nowhere else, and includes its
 // headers above.
 
+#include "features/home/crafting/craft_dialog.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/world/travel_dialogs.h"
 
@@ -25,6 +26,7 @@ void HomePageState::fillOpenerTable()
     // ---- Items (features/home/items) ----------------------------------------------------------
 
     // ---- Crafting (features/home/crafting) ----------------------------------------------------
+    table.showCraftDialog.set([&context] { showCraftDialog(context); });
 
     // ---- Battle logic (features/home/battle_logic) -------------------------------------------
 
