@@ -11,26 +11,27 @@ namespace craft_samples {
 
 inline Json swordRecipe()
 {
-    return {{"id", "r-sword"},
-            {"name", "鉄の武器"},
-            {"description", "鉄を鍛えて武器を作る。"},
-            {"category", "work"},
-            {"discipline", "ironworking"},
-            {"recipe_type", "equipment"},
-            {"difficulty", 3},
-            {"craft_options",
-             {{{"id", "sword"},
-               {"item_id", "iron-sword"},
-               {"item_name", "鉄の剣"},
-               {"quantity", 1},
-               {"materials", {{{"item_id", "iron-ore"}, {"item_name", "鉄鉱石"}, {"quantity", 5}}}}},
-              {{"id", "spear"},
-               {"item_id", "iron-spear"},
-               {"item_name", "鉄の槍"},
-               {"quantity", 1},
-               {"materials",
-                {{{"item_id", "iron-ore"}, {"item_name", "鉄鉱石"}, {"quantity", 2}},
-                 {{"item_id", "oak-wood"}, {"item_name", "樫の木材"}, {"quantity", 2}}}}}}}};
+    return {
+        {"id", "r-sword"},
+        {"name", "鉄の武器"},
+        {"description", "鉄を鍛えて武器を作る。"},
+        {"category", "work"},
+        {"discipline", "ironworking"},
+        {"recipe_type", "equipment"},
+        {"difficulty", 3},
+        {"craft_options",
+         {{{"id", "sword"},
+           {"item_id", "iron-sword"},
+           {"item_name", "鉄の剣"},
+           {"quantity", 1},
+           {"materials", {{{"item_id", "iron-ore"}, {"item_name", "鉄鉱石"}, {"quantity", 5}}}}},
+          {{"id", "spear"},
+           {"item_id", "iron-spear"},
+           {"item_name", "鉄の槍"},
+           {"quantity", 1},
+           {"materials",
+            {{{"item_id", "iron-ore"}, {"item_name", "鉄鉱石"}, {"quantity", 2}},
+             {{"item_id", "oak-wood"}, {"item_name", "樫の木材"}, {"quantity", 2}}}}}}}};
 }
 
 inline Json blessingRecipe()
@@ -62,15 +63,20 @@ inline Json character()
 inline Json inventory()
 {
     using F = GameScreenFixture;
-    return {F::sampleItem(QStringLiteral("ore-1"), QStringLiteral("iron-ore"), QStringLiteral("material"),
+    return {F::sampleItem(QStringLiteral("ore-1"), QStringLiteral("iron-ore"),
+                          QStringLiteral("material"),
                           {{"name", "鉄鉱石"}, {"quantity", 3}, {"stackable", true}}),
-            F::sampleItem(QStringLiteral("ore-2"), QStringLiteral("iron-ore"), QStringLiteral("material"),
+            F::sampleItem(QStringLiteral("ore-2"), QStringLiteral("iron-ore"),
+                          QStringLiteral("material"),
                           {{"name", "鉄鉱石"}, {"quantity", 4}, {"stackable", true}}),
-            F::sampleItem(QStringLiteral("wood-1"), QStringLiteral("oak-wood"), QStringLiteral("material"),
+            F::sampleItem(QStringLiteral("wood-1"), QStringLiteral("oak-wood"),
+                          QStringLiteral("material"),
                           {{"name", "樫の木材"}, {"quantity", 1}, {"stackable", true}}),
-            F::sampleItem(QStringLiteral("stone-1"), QStringLiteral("fire-stone"), QStringLiteral("material"),
+            F::sampleItem(QStringLiteral("stone-1"), QStringLiteral("fire-stone"),
+                          QStringLiteral("material"),
                           {{"name", "火の石"}, {"quantity", 2}, {"stackable", true}}),
-            F::sampleItem(QStringLiteral("dagger-1"), QStringLiteral("bronze-dagger"), QStringLiteral("equipment"),
+            F::sampleItem(QStringLiteral("dagger-1"), QStringLiteral("bronze-dagger"),
+                          QStringLiteral("equipment"),
                           {{"name", "青銅の短剣"},
                            {"equipment",
                             {{"id", "bronze-dagger"},

@@ -49,9 +49,8 @@ void registerCraftingScreens(Gallery &gallery)
     gallery.add(u"craft-dialog"_s, u"recipes"_s, [](Fixture &f) { return craftList(f); });
     gallery.add(u"craft-execution-dialog"_s, u"before"_s,
                 [](Fixture &f) { return craftExecution(f, kSword); });
-    gallery.add(u"craft-execution-dialog"_s, u"short-of-materials"_s, [](Fixture &f) {
-        return craftExecution(f, u"craftable-item-r-sword-spear"_s);
-    });
+    gallery.add(u"craft-execution-dialog"_s, u"short-of-materials"_s,
+                [](Fixture &f) { return craftExecution(f, u"craftable-item-r-sword-spear"_s); });
     gallery.add(u"craft-execution-dialog"_s, u"during"_s, [](Fixture &f) {
         return craftExecution(f, kSword, {{u"craft.started"_s, {{"craft_time_ms", 5000}}}});
     });
@@ -68,9 +67,8 @@ void registerCraftingScreens(Gallery &gallery)
                               {{u"craft.started"_s, {{"craft_time_ms", 5000}}},
                                {u"craft.failed"_s, {{"materials_preserved", true}}}});
     });
-    gallery.add(u"craft-execution-dialog"_s, u"alchemy-target"_s, [](Fixture &f) {
-        return craftExecution(f, u"craftable-alchemy-r-flame"_s);
-    });
+    gallery.add(u"craft-execution-dialog"_s, u"alchemy-target"_s,
+                [](Fixture &f) { return craftExecution(f, u"craftable-alchemy-r-flame"_s); });
 }
 
 }  // namespace gallery

@@ -65,7 +65,8 @@ QString labelled(const QString &label, const QString &value)
 // A minus or plus drawn as thick white strokes, for the image-only quantity buttons.
 QImage quantityGlyph(bool plus)
 {
-    QImage image(cr::kQuantityGlyphSize, cr::kQuantityGlyphSize, QImage::Format_ARGB32_Premultiplied);
+    QImage image(cr::kQuantityGlyphSize, cr::kQuantityGlyphSize,
+                 QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -266,6 +267,7 @@ public:
                 parts.subtitle = subtitle;
                 parts.key = card.key;
                 auto *tile = new ListTile(parts);
+                tile->setAccessibleName(card.title);
                 return buildInteractiveListCard(
                     tile, true, {.key = card.key + u"-card"_s, .centerTrailingChevron = true});
             },
@@ -276,6 +278,7 @@ public:
                 tile->setSubtitle(card.subtitle);
                 tile->setOnTap(card.onTap);
                 tile->setAccessibleName(card.title);
+                listCard.setAccessibleName(card.title);
             });
     }
 
@@ -333,10 +336,10 @@ public:
         m_waiting = textLine(cr::kBodySize);
         setLine(m_waiting, u"完成を待っています。"_s);
         m_result = textLine(cr::kBodySize, u"craft-result-message"_s, true);
-        for (QWidget *line : {static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_category),
-                              static_cast<QWidget *>(m_difficulty),
-                              static_cast<QWidget *>(m_noCharacter), m_abilities,
-                              static_cast<QWidget *>(m_description)}) {
+        for (QWidget *line :
+             {static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_category),
+              static_cast<QWidget *>(m_difficulty), static_cast<QWidget *>(m_noCharacter),
+              m_abilities, static_cast<QWidget *>(m_description)}) {
             left->addWidget(line);
         }
         left->addSpacing(cr::kSectionGap);
@@ -351,8 +354,7 @@ public:
         left->addWidget(m_waiting);
         left->addWidget(m_result);
         left->addStretch();
-        columns->addWidget(scrolled(overview, u"craft-execution-overview"_s),
-                           cr::kOverviewStretch);
+        columns->addWidget(scrolled(overview, u"craft-execution-overview"_s), cr::kOverviewStretch);
 
         // The materials and the start button.
         auto *right = new QVBoxLayout;
@@ -390,8 +392,8 @@ public:
 
         setLine(m_name, recipe->name);
         m_category->setVisible(!recipe->category.isEmpty());
-        setLine(m_category, craftSkillLabel(*recipe) + u"・"_s
-                                + craftDisciplineLabel(recipe->discipline));
+        setLine(m_category,
+                craftSkillLabel(*recipe) + u"・"_s + craftDisciplineLabel(recipe->discipline));
         setLine(m_difficulty, labelled(u"難易度"_s, QString::number(recipe->difficulty)));
         m_noCharacter->setVisible(!inputs.character);
         m_abilities->setVisible(inputs.character.has_value());
@@ -422,10 +424,10 @@ public:
                     u"対象装備："_s + (target ? target->name : u"装備を選択してください"_s));
         } else {
             const QString product = craftProductName(*recipe, option);
-            setLine(m_product, product.isEmpty() ? u"製作するアイテムを選択してください"_s
-                                                 : product + u" ×"_s
-                                                       + QString::number(option ? option->quantity
-                                                                                : 0));
+            setLine(m_product,
+                    product.isEmpty()
+                        ? u"製作するアイテムを選択してください"_s
+                        : product + u" ×"_s + QString::number(option ? option->quantity : 0));
         }
 
         m_progress->setVisible(busy);
@@ -436,8 +438,7 @@ public:
                                                : onSurface());
 
         const QList<CraftMaterialModel> materials = flow.materials();
-        const auto onChange = [owner = &m_owner](int index, const QString &instanceId,
-                                                 int delta) {
+        const auto onChange = [owner = &m_owner](int index, const QString &instanceId, int delta) {
             owner->changeQuantity(index, instanceId, delta);
         };
         QList<int> indexes;
@@ -501,11 +502,10 @@ CraftDialogInputs withoutResult(CraftDialogInputs inputs)
 
 }  // namespace
 
-CraftDialog::CraftDialog(CraftDialogInputs inputs,
-                         const std::optional<CraftableSelection> &initial, Actions actions,
-                         QWidget *parent)
-    : QWidget(parent), m_flow(initial ? withoutResult(std::move(inputs)) : std::move(inputs),
-                              initial),
+CraftDialog::CraftDialog(CraftDialogInputs inputs, const std::optional<CraftableSelection> &initial,
+                         Actions actions, QWidget *parent)
+    : QWidget(parent),
+      m_flow(initial ? withoutResult(std::move(inputs)) : std::move(inputs), initial),
       m_actions(std::move(actions))
 {
     setObjectName(initial ? executionKey(*initial) : u"craft-dialog-route"_s);
@@ -563,10 +563,9 @@ void CraftDialog::present()
     }
     if (targets) {
         if (m_targets == nullptr) {
-            m_targets = new CardPage(u"錬金対象の装備を選択"_s,
-                                     u"craft-alchemy-equipment-selection"_s,
-                                     u"錬金できる装備はありません"_s,
-                                     u"craft-alchemy-equipment-list"_s);
+            m_targets =
+                new CardPage(u"錬金対象の装備を選択"_s, u"craft-alchemy-equipment-selection"_s,
+                             u"錬金できる装備はありません"_s, u"craft-alchemy-equipment-list"_s);
             pages->addWidget(m_targets);
         }
         presentAlchemyTargets();
@@ -712,8 +711,8 @@ void openCraftDialog(DialogContext &context, const std::optional<CraftableSelect
             return false;
         }
         GameClient &session = screen->client();
-        session.startCraft(craftRecipeItem(request.recipe), request.materialItems,
-                           request.optionId, request.targetEquipmentInstanceId);
+        session.startCraft(craftRecipeItem(request.recipe), request.materialItems, request.optionId,
+                           request.targetEquipmentInstanceId);
         return session.crafting();
     };
     actions.openExecution = [screen, list = !initial](const CraftableSelection &selection) {

@@ -4,7 +4,8 @@ namespace home {
 
 CraftFlow::CraftFlow(const CraftDialogInputs &inputs,
                      const std::optional<CraftableSelection> &initial)
-    : m_inputs(inputs), m_execution(initial.has_value()),
+    : m_inputs(inputs),
+      m_execution(initial.has_value()),
       m_lastCraftEventVersion(inputs.craftEventVersion)
 {
     if (!initial) {

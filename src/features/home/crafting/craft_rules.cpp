@@ -226,10 +226,9 @@ void changeMaterialQuantity(MaterialSelections &selections, int index,
     }
 }
 
-std::optional<QList<ItemQuantityModel>>
-selectedMaterialsFor(const QList<InventoryItemModel> &inventory,
-                     const QList<CraftMaterialModel> &materials,
-                     const MaterialSelections &selections)
+std::optional<QList<ItemQuantityModel>> selectedMaterialsFor(
+    const QList<InventoryItemModel> &inventory, const QList<CraftMaterialModel> &materials,
+    const MaterialSelections &selections)
 {
     QList<ItemQuantityModel> result;
     QSet<QString> used;
@@ -244,8 +243,8 @@ selectedMaterialsFor(const QList<InventoryItemModel> &inventory,
             }
             used.insert(piece.instanceId);
             const InventoryItemModel *item = inventoryEntry(inventory, piece.instanceId);
-            if (item == nullptr || !material.accepts(item->itemId)
-                || !item->equippedSlot.isEmpty() || item->quantity < piece.quantity) {
+            if (item == nullptr || !material.accepts(item->itemId) || !item->equippedSlot.isEmpty()
+                || item->quantity < piece.quantity) {
                 return std::nullopt;
             }
             result.append(piece);

@@ -78,10 +78,9 @@ void changeMaterialQuantity(MaterialSelections &selections, int index,
 // The pieces to send, or none when the choice does not satisfy the materials: every material
 // gets exactly its quantity, every piece is held, accepted, not worn, held in that quantity
 // and used by one material only; a choice without any piece is none too.
-std::optional<QList<ItemQuantityModel>>
-selectedMaterialsFor(const QList<InventoryItemModel> &inventory,
-                     const QList<CraftMaterialModel> &materials,
-                     const MaterialSelections &selections);
+std::optional<QList<ItemQuantityModel>> selectedMaterialsFor(
+    const QList<InventoryItemModel> &inventory, const QList<CraftMaterialModel> &materials,
+    const MaterialSelections &selections);
 
 // The recipe's craft category, "work" when it has none.
 QString craftEffectiveAbilityCategory(const CraftRecipeModel &recipe);

@@ -68,8 +68,9 @@ CraftDialog *openEntry(GameScreenFixture &f, CraftDialog *list, const QString &t
 toolkit::TextLabel *fieldTotal(QWidget *dialog, int index)
 {
     auto *field = child(dialog, u"craft-material-field-"_s + QString::number(index));
-    const QList<toolkit::TextLabel *> labels =
-        field != nullptr ? field->findChildren<toolkit::TextLabel *>() : QList<toolkit::TextLabel *>();
+    const QList<toolkit::TextLabel *> labels = field != nullptr
+                                                   ? field->findChildren<toolkit::TextLabel *>()
+                                                   : QList<toolkit::TextLabel *>();
     // The header's name and total come first.
     return labels.size() > 1 ? labels.at(1) : nullptr;
 }
@@ -130,8 +131,7 @@ void TestCraftDialog::quantityButtonsFollowTheChoice()
     f.feedLocation();
     craft_samples::feed(f);
     f.open();
-    CraftDialog *execution =
-        openEntry(f, openCraftList(f), u"craftable-item-r-sword-spear"_s);
+    CraftDialog *execution = openEntry(f, openCraftList(f), u"craftable-item-r-sword-spear"_s);
     QVERIFY(execution);
     // Ore 2 of 2 from the first stack; wood 1 of 2: the check fails.
     QCOMPARE(fieldTotal(execution, 0)->text(), u"2/2"_s);
@@ -171,8 +171,7 @@ void TestCraftDialog::droppedCraftLeavesSubmitting()
     f.feedLocation();
     craft_samples::feed(f);
     f.open();
-    CraftDialog *execution =
-        openEntry(f, openCraftList(f), u"craftable-item-r-sword-sword"_s);
+    CraftDialog *execution = openEntry(f, openCraftList(f), u"craftable-item-r-sword-sword"_s);
     QVERIFY(execution);
     auto *start = child<RichImageButton>(execution, u"craft-start-button"_s);
     start->click();
@@ -226,8 +225,7 @@ void TestCraftDialog::resultText()
     f.feedLocation();
     craft_samples::feed(f);
     f.open();
-    CraftDialog *execution =
-        openEntry(f, openCraftList(f), u"craftable-item-r-sword-sword"_s);
+    CraftDialog *execution = openEntry(f, openCraftList(f), u"craftable-item-r-sword-sword"_s);
     QVERIFY(execution);
     // The player takes one piece off; the end of a craft refills the defaults.
     child<toolkit::Button>(execution, u"craft-material-minus-0-ore-2"_s)->click();

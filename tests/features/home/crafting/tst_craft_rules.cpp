@@ -162,8 +162,8 @@ void TestCraftRules::learnedRecipesNewestFirst_data()
 {
     QTest::addColumn<QStringList>("learned");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("repeats once, newest first") << QStringList{u"a"_s, u"b"_s, u"a"_s, u"c"_s}
-                                                << QStringList{u"c"_s, u"a"_s, u"b"_s};
+    QTest::newRow("repeats once, newest first")
+        << QStringList{u"a"_s, u"b"_s, u"a"_s, u"c"_s} << QStringList{u"c"_s, u"a"_s, u"b"_s};
     QTest::newRow("unknown ids dropped")
         << QStringList{u"a"_s, u"zz"_s, u"b"_s} << QStringList{u"b"_s, u"a"_s};
     QTest::newRow("nothing learned") << QStringList{} << QStringList{};
@@ -195,8 +195,8 @@ void TestCraftRules::recipeItemPayloadWins()
     InventoryItemModel unlearned = item;
     unlearned.instanceId = u"r-2"_s;
     unlearned.recipe = recipe(u"x"_s, {});
-    const QList<CraftRecipeModel> listed = availableCraftRecipes(
-        {recipe(u"a"_s, {})}, {item, unlearned}, learner({u"a"_s}));
+    const QList<CraftRecipeModel> listed =
+        availableCraftRecipes({recipe(u"a"_s, {})}, {item, unlearned}, learner({u"a"_s}));
     QCOMPARE(listed.size(), 1);
     QCOMPARE(listed.first().name, u"持っているレシピ"_s);
 
@@ -236,9 +236,9 @@ void TestCraftRules::alchemyTargetsLeaveToolsOut()
     worn.equippedSlot = u"right_hand"_s;
     InventoryItemModel none = gear(u"g-none"_s);
     none.quantity = 0;
-    const QList<InventoryItemModel> targets = alchemyTargets(
-        {gear(u"g-1"_s), gear(u"tool"_s, u"artisan_pickaxe"_s), piece(u"o"_s, u"ore"_s, 3), worn,
-         none});
+    const QList<InventoryItemModel> targets =
+        alchemyTargets({gear(u"g-1"_s), gear(u"tool"_s, u"artisan_pickaxe"_s),
+                        piece(u"o"_s, u"ore"_s, 3), worn, none});
     QStringList ids;
     for (const InventoryItemModel &item : targets) {
         ids << item.instanceId;
@@ -253,12 +253,10 @@ void TestCraftRules::defaultFill_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("passes");
 
-    QTest::newRow("across stacks")
-        << QList{piece(u"a"_s, u"ore"_s, 3), piece(u"b"_s, u"ore"_s, 4)}
-        << QList{material({u"ore"_s}, 5)} << u"0=a:3,b:2"_s << true;
-    QTest::newRow("too few held")
-        << QList{piece(u"a"_s, u"ore"_s, 3)} << QList{material({u"ore"_s}, 5)} << u"0=a:3"_s
-        << false;
+    QTest::newRow("across stacks") << QList{piece(u"a"_s, u"ore"_s, 3), piece(u"b"_s, u"ore"_s, 4)}
+                                   << QList{material({u"ore"_s}, 5)} << u"0=a:3,b:2"_s << true;
+    QTest::newRow("too few held") << QList{piece(u"a"_s, u"ore"_s, 3)}
+                                  << QList{material({u"ore"_s}, 5)} << u"0=a:3"_s << false;
     QTest::newRow("worn and other items skipped")
         << QList{piece(u"w"_s, u"ore"_s, 9, u"body"_s), piece(u"x"_s, u"wood"_s, 9),
                  piece(u"a"_s, u"ore"_s, 2)}
@@ -276,8 +274,8 @@ void TestCraftRules::defaultFill_data()
         << QList{material({u"ore"_s}, 1), material({u"ore"_s}, 1)} << u"0=a:1 1=b:1"_s << true;
     QTest::newRow("partly used stack stays with its material")
         << QList{piece(u"a"_s, u"ore"_s, 3), piece(u"g"_s, u"gem"_s, 1)}
-        << QList{material({u"ore"_s}, 2), material({u"ore"_s, u"gem"_s}, 1)}
-        << u"0=a:2 1=g:1"_s << true;
+        << QList{material({u"ore"_s}, 2), material({u"ore"_s, u"gem"_s}, 1)} << u"0=a:2 1=g:1"_s
+        << true;
 }
 
 void TestCraftRules::defaultFill()
@@ -340,8 +338,7 @@ void TestCraftRules::check_data()
     QTest::newRow("not held") << QList<QList<P>>{{{u"zz"_s, 2}}, {{u"g"_s, 1}}} << u"<none>"_s;
     QTest::newRow("not accepted") << QList<QList<P>>{{{u"x"_s, 2}}, {{u"g"_s, 1}}} << u"<none>"_s;
     QTest::newRow("worn") << QList<QList<P>>{{{u"w"_s, 2}}, {{u"g"_s, 1}}} << u"<none>"_s;
-    QTest::newRow("more than held")
-        << QList<QList<P>>{{{u"b"_s, 2}}, {{u"g"_s, 1}}} << u"<none>"_s;
+    QTest::newRow("more than held") << QList<QList<P>>{{{u"b"_s, 2}}, {{u"g"_s, 1}}} << u"<none>"_s;
     QTest::newRow("zero piece") << QList<QList<P>>{{{u"a"_s, 2}, {u"b"_s, 0}}, {{u"g"_s, 1}}}
                                 << u"<none>"_s;
     QTest::newRow("material left empty") << QList<QList<P>>{{{u"a"_s, 2}}} << u"<none>"_s;
@@ -356,8 +353,7 @@ void TestCraftRules::check()
         piece(u"w"_s, u"ore"_s, 5, u"body"_s), piece(u"x"_s, u"wood"_s, 4)};
     const QList<CraftMaterialModel> materials{material({u"ore"_s}, 2),
                                               material({u"gem"_s, u"ore"_s}, 1)};
-    QCOMPARE(describe(selectedMaterialsFor(inventory, materials, selectionsOf(chosen))),
-             expected);
+    QCOMPARE(describe(selectedMaterialsFor(inventory, materials, selectionsOf(chosen))), expected);
     // A recipe without materials can never start.
     QCOMPARE(describe(selectedMaterialsFor(inventory, {}, {})), u"<none>"_s);
 }
@@ -402,8 +398,7 @@ void TestCraftRules::materialLabel()
     CraftMaterialModel m = material({u"ore"_s, u"gem"_s}, 1);
     InventoryItemModel blank = piece(u"b"_s, u"gem"_s, 1);
     blank.name = u"  "_s;
-    QCOMPARE(craftMaterialLabel({piece(u"a"_s, u"ore"_s, 1), piece(u"c"_s, u"ore"_s, 1), blank},
-                                m),
+    QCOMPARE(craftMaterialLabel({piece(u"a"_s, u"ore"_s, 1), piece(u"c"_s, u"ore"_s, 1), blank}, m),
              u"鉄鉱石"_s);
     m.itemNames = {u"鉱石"_s, u" "_s, u"宝石"_s};
     QCOMPARE(craftMaterialLabel({}, m), u"鉱石 / 宝石"_s);
@@ -475,8 +470,7 @@ void TestCraftRules::flowFallsBackWhenChoiceIsGone()
 void TestCraftRules::flowAlchemyTargetThenMaterials()
 {
     const CraftRecipeModel r = alchemyRecipe(u"e"_s, {material({u"ore"_s}, 1)});
-    CraftDialogInputs inputs =
-        inputsWith({r}, {gear(u"g-1"_s), piece(u"a"_s, u"ore"_s, 2)});
+    CraftDialogInputs inputs = inputsWith({r}, {gear(u"g-1"_s), piece(u"a"_s, u"ore"_s, 2)});
     CraftFlow flow(inputs, CraftableSelection{r, std::nullopt});
     QCOMPARE(flow.step(), CraftDialogStep::alchemyEquipment);
     QVERIFY(!flow.canCraft());
