@@ -899,6 +899,50 @@ private Q_SLOTS:
         QVERIFY2(!m_driver->pressable(u"ありがとう"_s), "the stamp picker is still open");
     }
 
+    // Crafting in the town: the recipe's default materials, the craft and its result.
+    void craftWithTheDefaultMaterials()
+    {
+        QString earlier;
+        QVERIFY2(reached(u"town"_s, &earlier), qPrintable(earlier));
+        const QString craftAction = u"クラフト"_s;
+        const QString product = u"鉄の短剣"_s;
+        const QString startCraft = u"クラフトする"_s;
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(craftAction); }, kStageMs),
+                 qPrintable(failure(u"no craft action"_s)));
+        QVERIFY(m_driver->press(craftAction));
+        // The recipes come from the server after the dialog asked for them.
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(product); }, kStageMs),
+                 qPrintable(failure(u"no entry of the learned recipe"_s)));
+        shoot(u"craft-recipes"_s);
+        QVERIFY(m_driver->press(product));
+        // The default materials satisfy the recipe, so the craft can start at once.
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(startCraft); }, kStageMs),
+                 qPrintable(failure(u"the craft cannot start with the default materials"_s)));
+        shoot(u"craft-materials"_s);
+        QVERIFY(m_driver->press(startCraft));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return client()->craftResultCounter() > 0 && !client()->crafting(); },
+                     kStageMs),
+                 "no result of the craft");
+        QVERIFY(!client()->craftFailed());
+        QCOMPARE(client()->craftResultText().value_or(QString()),
+                 u"完成しました：鉄の短剣 ×1（品質 +1）"_s);
+        QVERIFY2(
+            QTest::qWaitFor(
+                [&] { return m_driver->shows(*client()->craftResultText(), m_driver->root()); },
+                kStageMs),
+            "the execution dialog does not show the result");
+        QTest::qWait(kSettleMs);
+        shoot(u"craft-result"_s);
+        // Both dialogs closed: the execution dialog, then the list beneath it.
+        QVERIFY(m_driver->press(kCloseButton));
+        QVERIFY(QTest::qWaitFor([&] { return !m_driver->pressable(startCraft); }, kStageMs));
+        QVERIFY(m_driver->press(kCloseButton));
+        QVERIFY2(QTest::qWaitFor([&] { return !m_driver->pressable(product); }, kStageMs),
+                 "the craft dialog stayed open");
+        QTest::qWait(kSettleMs);
+    }
+
     void cleanupTestCase()
     {
         if (m_window) {

@@ -248,6 +248,14 @@ inline constexpr int kMaxLines = 2;
 // Its colours: ::theme::toast.
 }  // namespace toast
 
+// The bar of a running action: a segment that runs from left to right over and over.
+namespace progress {
+inline constexpr int kHeight = 4;
+inline constexpr qint64 kCycleMs = 1400;
+inline constexpr qreal kSegmentFraction = 0.4;
+inline constexpr qreal kTrackOpacity = 0.24;
+}  // namespace progress
+
 }  // namespace theme::home
 
 // The digit-by-digit number editor (bank transfer, bazaar listing).

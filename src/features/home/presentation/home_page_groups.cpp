@@ -15,6 +15,7 @@
 #include "features/home/character/status_dialog.h"
 #include "features/home/character/status_panel.h"
 #include "features/home/chat/chat_pane.h"
+#include "features/home/crafting/craft_dialog.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/quests/npc_message_window.h"
 #include "features/home/quests/quest_dialogs.h"
@@ -61,6 +62,7 @@ void HomePageState::fillOpenerTable()
     table.showRepairDialog.set([&context] { showRepairDialog(context); });
 
     // ---- Crafting (features/home/crafting) ----------------------------------------------------
+    table.showCraftDialog.set([&context] { showCraftDialog(context); });
 
     // ---- Battle logic (features/home/battle_logic) -------------------------------------------
     table.showBattleLogicEditor.set([&context] { battleLogic::showBattleLogicEditor(context); });

@@ -5,6 +5,7 @@
 #include "features/home/kit/followed_record.h"
 #include "features/home/kit/home_theme.h"
 #include "features/home/kit/image_buttons.h"
+#include "features/home/kit/progress_bar.h"
 #include "features/home/world/world_theme.h"
 #include "toolkit/animator.h"
 #include "toolkit/navigator.h"
@@ -25,59 +26,6 @@ QColor onSurface()
 {
     return theme::rgba(theme::kAppColors.onSurface);
 }
-
-// A bar whose segment runs from left to right over and over while it is shown.
-class IndeterminateProgressBar final : public QWidget
-{
-public:
-    IndeterminateProgressBar()
-    {
-        setObjectName(u"resource-entry-progress"_s);
-        setFixedHeight(re::kProgressHeight);
-        setAccessibleName(u"進行中"_s);
-    }
-
-protected:
-    void showEvent(QShowEvent *) override
-    {
-        toolkit::Navigator *navigator = toolkit::Navigator::of(this);
-        if (navigator == nullptr) {
-            return;
-        }
-        if (m_cycle == nullptr) {
-            m_cycle = new toolkit::Animator(navigator->ticker(), re::kProgressCycleMs, this);
-            connect(m_cycle, &toolkit::Animator::valueChanged, this, [this] { update(); });
-            connect(m_cycle, &toolkit::Animator::statusChanged, this,
-                    [this](toolkit::Animator::Status status) {
-                        if (status == toolkit::Animator::Status::Completed && isVisible()) {
-                            m_cycle->forward(0.0);
-                        }
-                    });
-        }
-        m_cycle->forward(0.0);
-    }
-    void hideEvent(QHideEvent *) override
-    {
-        if (m_cycle != nullptr) {
-            m_cycle->stop();
-        }
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const QColor primary = theme::rgba(theme::kAppColors.primary);
-        QColor track = primary;
-        track.setAlphaF(0.24);
-        painter.fillRect(rect(), track);
-        const qreal t = m_cycle != nullptr ? m_cycle->value() : 0.0;
-        const qreal segment = width() * 0.4;
-        const qreal left = -segment + (width() + segment) * t;
-        painter.fillRect(QRectF(left, 0, segment, height()), primary);
-    }
-
-private:
-    toolkit::Animator *m_cycle = nullptr;
-};
 
 toolkit::TextLabel *entryLabel(qreal size)
 {
@@ -301,7 +249,8 @@ ResourceEntryView::ResourceEntryView(QWidget *parent)
     m_hint->setColor(theme::rgba(theme::kAppColors.error));
     m_toolRow = withGapAbove(m_tool, re::kSectionGap);
     m_hintRow = withGapAbove(m_hint, re::kSectionGap);
-    m_progressRow = withGapAbove(new IndeterminateProgressBar, re::kSectionGap);
+    m_progressRow =
+        withGapAbove(new IndeterminateProgressBar(u"resource-entry-progress"_s), re::kSectionGap);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -114,8 +114,6 @@ inline constexpr int kStatusGap = 16;
 inline constexpr int kButtonHeight = 46;
 inline constexpr int kButtonIconSize = 28;
 inline constexpr int kActionGap = 10;
-inline constexpr int kProgressHeight = 4;
-inline constexpr qint64 kProgressCycleMs = 1400;
 inline constexpr QStringView kHeadingAsset = u"assets/images/actions/items.png";
 inline constexpr QStringView kChestAsset = u"assets/images/actions/chest.png";
 }  // namespace resourceEntry
