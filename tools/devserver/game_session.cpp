@@ -448,6 +448,7 @@ void GameSession::runSteps(Json steps, Json command, qsizetype from, QString com
             m_character.merge_patch(resolveReferences(*patch, resolve));
         } else if (const auto patch = step.find("inventory_item_patch"); patch != step.end()) {
             patchInventoryItem(resolveReferences(*patch, resolve));
+        } else if (const auto added = step.find("inventory_add"); added != step.end()) {
             addToInventory(*added);
         } else if (const auto keep = step.find("keep"); keep != step.end()) {
             const Json kept = resolveReferences(*keep, resolve);
