@@ -970,7 +970,6 @@ int main(int argc, char *argv[])
     // instead of finding the player's bus or launching one of its own.
     qputenv("DBUS_SESSION_BUS_ADDRESS",
             "unix:path=" + home.filePath(u"no-session-bus"_s).toLocal8Bit());
-    }
 
     // Sound as the program plays it.
     if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
