@@ -105,11 +105,9 @@ ListCard *buildTileCard(const TileCardFields &fields, std::function<void()> onTa
     subtitle->setObjectName(fields.subtitleKey);
     subtitle->setVisible(!fields.subtitle.isEmpty());
     parts.subtitle = subtitle;
-    // The end mark (chevron or check) is drawn over the card's right edge: the trailing part
-    // keeps the texts clear of it.
     auto *trailing = new QWidget;
     auto *trailingRow = new QHBoxLayout(trailing);
-    trailingRow->setContentsMargins(0, 0, c::kChevronSize + c::kChevronRightPadding, 0);
+    trailingRow->setContentsMargins(0, 0, 0, 0);
     trailingRow->setSpacing(0);
     if (!fields.trailing.isEmpty()) {
         auto *quantity = itemText(it::kQuantitySize);

@@ -731,7 +731,12 @@ void ListCard::setState(bool interactive, const InteractiveListCardOptions &opti
     m_chevron = m_indicator != nullptr && options.centerTrailingIndicator == nullptr;
     // A bare card is the tile alone: no margin, no fill and no button.
     const int margin = isBare() ? 0 : c::kCardMargin;
-    layout()->setContentsMargins(margin, margin, margin, margin);
+    // The end mark stands over the card's right edge: the tile keeps clear of it.
+    const int endMark = m_indicator == nullptr
+                            ? 0
+                            : m_indicator->sizeHint().expandedTo(m_indicator->minimumSize()).width()
+                                  + c::kChevronRightPadding;
+    layout()->setContentsMargins(margin, margin, margin + endMark, margin);
     if (isBare()) {
         setProperty(toolkit::kButtonEnabledProperty, QVariant());
     } else {

@@ -341,7 +341,10 @@ private Q_SLOTS:
         QVERIFY(!bare->isBare());
         QCOMPARE(bare->property(toolkit::kButtonEnabledProperty), QVariant(true));
         QVERIFY(bare->indicator() != nullptr);
-        QCOMPARE(bare->layout()->contentsMargins(), QMargins(4, 4, 4, 4));
+        // The tile keeps clear of the chevron (24 px and 6 px after it): no text runs under it.
+        QCOMPARE(bare->layout()->contentsMargins(), QMargins(4, 4, 4 + 24 + 6, 4));
+        bare->layout()->activate();
+        QVERIFY(tile->geometry().right() < bare->indicator()->geometry().left());
         QWidget *chevron = bare->indicator();
         bare->setState(false, {.key = QStringLiteral("card"), .centerTrailingChevron = true});
         QCOMPARE(bare->indicator(), chevron);
