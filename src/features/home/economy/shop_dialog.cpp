@@ -6,6 +6,7 @@
 #include "features/home/economy/economy_rules.h"
 #include "features/home/economy/economy_theme.h"
 #include "features/home/economy/economy_widgets.h"
+#include "features/home/kit/chat_stamp_artwork.h"
 #include "features/home/kit/dialog_context.h"
 #include "features/home/kit/display_helpers.h"
 #include "features/home/kit/home_theme.h"
@@ -362,10 +363,8 @@ QWidget *fashionSamples(const FashionModel &fashion)
 // One stamp's picture, announced by its label.
 QWidget *stampSample(const ChatStampDefinition &stamp)
 {
-    GameAssetImage *image =
-        gameAssetImage(assetPathFor(u"chat_stamps"_s, stamp.id), toolkit::ImageView::Fit::Contain,
-                       {.height = dt::kStampHeight,
-                        .key = u"shop-product-detail-chat-stamp-sample-"_s + stamp.id});
+    auto *image = new ChatStampArtwork(stamp, dt::kStampHeight,
+                                       u"shop-product-detail-chat-stamp-sample-"_s + stamp.id);
     image->setAccessibleName(stamp.label);
     return image;
 }
