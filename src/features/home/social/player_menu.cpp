@@ -130,21 +130,21 @@ void showChatCharacterMenu(DialogContext &context, const ChatMessageModel &messa
     }
     FramedDialog *dialog = menuDialog(buttons, QStringLiteral("chat-character-menu-dialog"));
     *dialogRef = dialog;
-    context.showDialog(dialog, [screen, message, facts, chosen,
-                                done = std::move(done)](const QVariant &) {
-        if (!screen || !screen->isShown() || !*chosen) {
-            if (done) {
-                done(std::nullopt);
-            }
-            return;
-        }
-        const ChatCharacterAction action = **chosen;
-        runChatCharacterAction(*screen, message, facts, action, [done, action] {
-            if (done) {
-                done(action);
-            }
-        });
-    });
+    context.showDialog(dialog,
+                       [screen, message, facts, chosen, done = std::move(done)](const QVariant &) {
+                           if (!screen || !screen->isShown() || !*chosen) {
+                               if (done) {
+                                   done(std::nullopt);
+                               }
+                               return;
+                           }
+                           const ChatCharacterAction action = **chosen;
+                           runChatCharacterAction(*screen, message, facts, action, [done, action] {
+                               if (done) {
+                                   done(action);
+                               }
+                           });
+                       });
 }
 
 void showLocationMemberMenu(DialogContext &context, const MemberModel &member,
@@ -190,12 +190,12 @@ CharacterProfileCard *profileCard(const ChatCharacterProfileModel &profile, bool
 ChatCharacterProfileDialog::ChatCharacterProfileDialog(
     const ChatCharacterProfileModel &profile, bool editable,
     std::function<void(const QString &)> saveComment, QWidget *parent)
-    : FramedDialog(new DialogHeading(QStringLiteral("キャラクター情報"),
-                                     so::kCharacterImageAsset.toString()),
-                   profileCard(profile, editable, std::move(saveComment)), {},
-                   FramedDialogOptions{.width = so::kProfileDialogWidth,
-                                       .key = QStringLiteral("chat-character-profile-dialog")},
-                   parent)
+    : FramedDialog(
+        new DialogHeading(QStringLiteral("キャラクター情報"), so::kCharacterImageAsset.toString()),
+        profileCard(profile, editable, std::move(saveComment)), {},
+        FramedDialogOptions{.width = so::kProfileDialogWidth,
+                            .key = QStringLiteral("chat-character-profile-dialog")},
+        parent)
 {
     setObjectName(QStringLiteral("chat-character-profile-dialog"));
 }

@@ -129,8 +129,8 @@ ChatCharacterMenuFacts chatCharacterMenuFacts(const GameClient &client,
                 return stone.canManage && !holderOf(stone, target);
             });
     }
-    facts.mayRemove = !facts.isSelf && facts.linkStone && facts.linkStone->canManage
-                      && facts.holder.has_value();
+    facts.mayRemove =
+        !facts.isSelf && facts.linkStone && facts.linkStone->canManage && facts.holder.has_value();
     facts.mayGrantRight = facts.mayRemove && !facts.holder->canManage;
     return facts;
 }
@@ -144,9 +144,8 @@ QList<ChatCharacterMenuButton> chatCharacterMenuButtons(const ChatCharacterMenuF
     const bool actsOnOther = f.mayAct && !f.isSelf && !f.isBlocked;
 
     QList<ChatCharacterMenuButton> buttons;
-    buttons.append(
-        {A::viewCharacter, QStringLiteral("キャラを見る"), character,
-         QStringLiteral("chat-character-action-view")});
+    buttons.append({A::viewCharacter, QStringLiteral("キャラを見る"), character,
+                    QStringLiteral("chat-character-action-view")});
     if (actsOnOther && !f.isFriend) {
         buttons.append({A::addFriend, QStringLiteral("フレンド追加"), friendLink,
                         QStringLiteral("chat-character-action-add-friend")});
@@ -196,18 +195,17 @@ ChatMessageModel messageForLocationMember(const MemberModel &member)
 {
     const QString icon = orDefault(member.iconImageId, defaultImageId());
     const QString color = orDefault(member.iconBackgroundColor, defaultBackground());
-    ChatMessageModel message =
-        messageWithProfile(QStringLiteral("location-member-") + member.playerId, member.playerId,
-                           member.displayName,
-                           ChatCharacterProfileModel{
-                               .name = member.displayName,
-                               .characterImageId = defaultImageId(),
-                               .iconImageId = icon,
-                               .iconBackgroundColor = color,
-                               .title = member.title,
-                               .currentLocationName = member.currentLocationName,
-                           },
-                           QStringLiteral("location"));
+    ChatMessageModel message = messageWithProfile(
+        QStringLiteral("location-member-") + member.playerId, member.playerId, member.displayName,
+        ChatCharacterProfileModel{
+            .name = member.displayName,
+            .characterImageId = defaultImageId(),
+            .iconImageId = icon,
+            .iconBackgroundColor = color,
+            .title = member.title,
+            .currentLocationName = member.currentLocationName,
+        },
+        QStringLiteral("location"));
     return message;
 }
 
@@ -215,9 +213,9 @@ ChatMessageModel messageForFriend(const SocialPlayerModel &player)
 {
     const ChatCharacterProfileModel profile =
         player.characterProfile.value_or(fallbackProfile(player.displayName));
-    return messageWithProfile(QStringLiteral("friend-profile-") + player.playerId,
-                              player.playerId, orDefault(profile.name, player.displayName),
-                              profile, QStringLiteral("friend"));
+    return messageWithProfile(QStringLiteral("friend-profile-") + player.playerId, player.playerId,
+                              orDefault(profile.name, player.displayName), profile,
+                              QStringLiteral("friend"));
 }
 
 ChatMessageModel messageForRankingRow(const FameRankingModel &row)
@@ -240,10 +238,9 @@ ChatMessageModel messageForLinkStoneHolder(const LinkStoneModel &stone,
 {
     const ChatCharacterProfileModel profile =
         holder.characterProfile.value_or(fallbackProfile(holder.displayName));
-    return messageWithProfile(QStringLiteral("link-stone-member-") + stone.id + u'-'
-                                  + holder.playerId,
-                              holder.playerId, holder.displayName, profile,
-                              QStringLiteral("location"));
+    return messageWithProfile(
+        QStringLiteral("link-stone-member-") + stone.id + u'-' + holder.playerId, holder.playerId,
+        holder.displayName, profile, QStringLiteral("location"));
 }
 
 ChatMessageModel messageForBlockedPlayer(const SocialPlayerModel &player)

@@ -165,9 +165,8 @@ private Q_SLOTS:
         QTest::newRow("no character: may act")
             << -1 << u"p-2"_s << noIds << noIds << QStringList{u"p-2"_s} << none << false << -1
             << QStringList{u"view"_s, u"add-friend"_s, u"direct-chat"_s, u"trade"_s, u"block"_s};
-        QTest::newRow("CP 0") << 0 << u"p-2"_s << noIds << noIds << QStringList{u"p-2"_s}
-                              << managed << false << -1
-                              << QStringList{u"view"_s, u"block"_s};
+        QTest::newRow("CP 0") << 0 << u"p-2"_s << noIds << noIds << QStringList{u"p-2"_s} << managed
+                              << false << -1 << QStringList{u"view"_s, u"block"_s};
         QTest::newRow("blocked") << 50 << u"p-2"_s << noIds << QStringList{u"p-2"_s}
                                  << QStringList{u"p-2"_s} << managed << false << -1
                                  << QStringList{u"view"_s};
@@ -175,34 +174,37 @@ private Q_SLOTS:
             << 50 << u"p-2"_s << QStringList{u"p-2"_s} << noIds << noIds << managed << true << -1
             << QStringList{u"view"_s, u"direct-chat"_s, u"block"_s};
         QTest::newRow("friend from the friend list, present: no stone offer")
-            << 50 << u"p-2"_s << QStringList{u"p-2"_s} << noIds << QStringList{u"p-2"_s}
-            << managed << true << -1
-            << QStringList{u"view"_s, u"direct-chat"_s, u"trade"_s, u"block"_s};
+            << 50 << u"p-2"_s << QStringList{u"p-2"_s} << noIds << QStringList{u"p-2"_s} << managed
+            << true << -1 << QStringList{u"view"_s, u"direct-chat"_s, u"trade"_s, u"block"_s};
         QTest::newRow("present, already holds the only managed stone")
             << 50 << u"p-2"_s << noIds << noIds << QStringList{u"p-2"_s}
-            << text(Json::array({stone(u"ls-1"_s, true, Json::array({holder(u"p-2"_s, false)}))})) << false << -1
+            << text(Json::array({stone(u"ls-1"_s, true, Json::array({holder(u"p-2"_s, false)}))}))
+            << false << -1
             << QStringList{u"view"_s, u"add-friend"_s, u"direct-chat"_s, u"trade"_s, u"block"_s};
         QTest::newRow("stone member without the right, managed stone")
             << 50 << u"p-2"_s << noIds << noIds << noIds
-            << text(Json::array({stone(u"ls-1"_s, true, Json::array({holder(u"p-2"_s, false)}))})) << false << 0
+            << text(Json::array({stone(u"ls-1"_s, true, Json::array({holder(u"p-2"_s, false)}))}))
+            << false << 0
             << QStringList{u"view"_s, u"add-friend"_s, u"block"_s, u"revoke-link-stone"_s,
                            u"grant-link-stone-permission"_s};
         QTest::newRow("stone member with the right")
             << 50 << u"p-2"_s << noIds << noIds << noIds
-            << text(Json::array({stone(u"ls-1"_s, true, Json::array({holder(u"p-2"_s, true)}))})) << false << 0
+            << text(Json::array({stone(u"ls-1"_s, true, Json::array({holder(u"p-2"_s, true)}))}))
+            << false << 0
             << QStringList{u"view"_s, u"add-friend"_s, u"block"_s, u"revoke-link-stone"_s};
         QTest::newRow("stone without the manage right")
             << 50 << u"p-2"_s << noIds << noIds << noIds
-            << text(Json::array({stone(u"ls-1"_s, false, Json::array({holder(u"p-2"_s, false)}))})) << false << 0
-            << QStringList{u"view"_s, u"add-friend"_s, u"block"_s};
+            << text(Json::array({stone(u"ls-1"_s, false, Json::array({holder(u"p-2"_s, false)}))}))
+            << false << 0 << QStringList{u"view"_s, u"add-friend"_s, u"block"_s};
         QTest::newRow("blocked stone member: only the stone's actions")
             << 50 << u"p-2"_s << noIds << QStringList{u"p-2"_s} << noIds
-            << text(Json::array({stone(u"ls-1"_s, true, Json::array({holder(u"p-2"_s, false)}))})) << false << 0
+            << text(Json::array({stone(u"ls-1"_s, true, Json::array({holder(u"p-2"_s, false)}))}))
+            << false << 0
             << QStringList{u"view"_s, u"revoke-link-stone"_s, u"grant-link-stone-permission"_s};
         QTest::newRow("CP 0 stone member: no stone actions")
             << 0 << u"p-2"_s << noIds << noIds << noIds
-            << text(Json::array({stone(u"ls-1"_s, true, Json::array({holder(u"p-2"_s, false)}))})) << false << 0
-            << QStringList{u"view"_s, u"block"_s};
+            << text(Json::array({stone(u"ls-1"_s, true, Json::array({holder(u"p-2"_s, false)}))}))
+            << false << 0 << QStringList{u"view"_s, u"block"_s};
     }
 
     void menuButtons()
@@ -340,7 +342,8 @@ private Q_SLOTS:
         showFriendCharacterMenu(s.f.dialogs(), s.f.client().friends().at(0),
                                 [&result](std::optional<ChatCharacterAction> a) { result = a; });
         s.f.flushFrame();
-        QCOMPARE(s.top()->findChild<QAbstractButton *>(u"chat-character-action-direct-chat"_s)
+        QCOMPARE(s.top()
+                     ->findChild<QAbstractButton *>(u"chat-character-action-direct-chat"_s)
                      ->accessibleName(),
                  u"フレンドチャットを開く"_s);
         s.press(u"chat-character-action-direct-chat"_s);
@@ -364,7 +367,8 @@ private Q_SLOTS:
         QCOMPARE(fallback.profile.name, other.displayName);
         QCOMPARE(fallback.profile.iconBackgroundColor, u"#112233"_s);
         QCOMPARE(fallback.profile.battleLevel, 1);
-        other.characterProfile = ChatCharacterProfileModel{.name = u"ソラ"_s, .comment = u"よろしく"_s};
+        other.characterProfile =
+            ChatCharacterProfileModel{.name = u"ソラ"_s, .comment = u"よろしく"_s};
         QCOMPARE(resolveProfile(s.f.client(), other).profile.comment, u"よろしく"_s);
 
         ChatMessageModel own = lineFrom(u"p-1"_s);
@@ -386,8 +390,7 @@ private Q_SLOTS:
         field->setPlainText(u"新しいコメント"_s);
         s.press(u"chat-character-comment-save"_s);
         QCOMPARE(sent(s.f.client(), u"character.profile.update"_s).size(), 1);
-        QVERIFY(s.top() == nullptr
-                || s.top()->objectName() != u"chat-character-profile-dialog"_s);
+        QVERIFY(s.top() == nullptr || s.top()->objectName() != u"chat-character-profile-dialog"_s);
     }
 
     void blockedPlayerMenu()
@@ -414,8 +417,10 @@ private Q_SLOTS:
     // The messages that stand for list entries fill what the entry lacks.
     void listEntryMessages()
     {
-        const MemberModel member{.playerId = u"p-2"_s, .displayName = u"ミナ"_s,
-                                 .title = u"剣士"_s, .currentLocationName = u"港"_s};
+        const MemberModel member{.playerId = u"p-2"_s,
+                                 .displayName = u"ミナ"_s,
+                                 .title = u"剣士"_s,
+                                 .currentLocationName = u"港"_s};
         const ChatMessageModel fromMember = messageForLocationMember(member);
         QCOMPARE(fromMember.messageId, u"location-member-p-2"_s);
         QCOMPARE(fromMember.characterImageId, u"male-starter-warrior"_s);
@@ -464,20 +469,19 @@ private Q_SLOTS:
         expected.title = u"剣士"_s;
         expected.locationName = u"港"_s;
         expected.isOnline = true;
-        QTest::newRow("blank profile name and colour")
-            << socialRowFields(SocialPlayerModel{
-                   .playerId = u"p"_s,
-                   .displayName = u"ソラ"_s,
-                   .isOnline = true,
-                   .characterProfile = ChatCharacterProfileModel{
-                       .name = u"　 "_s, .title = u" 剣士 "_s, .currentLocationName = u"港"_s}})
-            << expected;
+        QTest::newRow("blank profile name and colour") << socialRowFields(SocialPlayerModel{
+            .playerId = u"p"_s,
+            .displayName = u"ソラ"_s,
+            .isOnline = true,
+            .characterProfile =
+                ChatCharacterProfileModel{
+                    .name = u"　 "_s, .title = u" 剣士 "_s, .currentLocationName = u"港"_s}})
+                                                       << expected;
         SocialRowFields member = base;
         member.name = u"ミナ"_s;
         member.locationName = u"港町"_s;
         QTest::newRow("member without a location")
-            << socialRowFields(MemberModel{.playerId = u"p"_s, .displayName = u"ミナ"_s},
-                               u"港町"_s)
+            << socialRowFields(MemberModel{.playerId = u"p"_s, .displayName = u"ミナ"_s}, u"港町"_s)
             << member;
         FameRankingModel rankedRow;
         rankedRow.displayName = u"カイ"_s;
@@ -485,8 +489,7 @@ private Q_SLOTS:
         SocialRowFields ranked = base;
         ranked.name = u"カイ"_s;
         ranked.iconImageId = u"face"_s;
-        QTest::newRow("ranking row with a profile")
-            << socialRowFields(rankedRow) << ranked;
+        QTest::newRow("ranking row with a profile") << socialRowFields(rankedRow) << ranked;
     }
 
     void rowFields()
