@@ -1,10 +1,11 @@
 // The social group: the player menu for a stranger present in the town, for the player's own
 // line and from a link stone; another player's profile and the player's own editable one; the
-// blocked-player menu.
+// blocked-player menu; the friend list with friends and without.
 
 #include "features/home/kit/dialog_context.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/social/player_menu.h"
+#include "features/home/social/social_lists.h"
 #include "gallery/gallery.h"
 #include "services/assets/asset_mappings.h"
 #include "support/fed_game_client.h"
@@ -43,18 +44,17 @@ DialogContext &townScreen(Fixture &f)
               {{"location", {{"id", "sande-town"}, {"name", "サンデの町"}, {"description", ""}}}});
     game.feedFrame(eventFrame(u"presence.updated"_s, {{"members", Json::array({kSora})}},
                               locationScope(u"sande-town"_s)));
-    game.feed(u"social.state"_s,
-              {{"blocked_players", Json::array({{{"player_id", "p-kai"},
-                                                 {"display_name", "カイ"}}})},
-               {"link_stones",
-                Json::array({{{"id", "ls-1"},
-                              {"name", "銀の鈴団"},
-                              {"member_count", 2},
-                              {"is_member", true},
-                              {"can_manage", true},
-                              {"holders", Json::array({{{"player_id", "p-riku"},
-                                                        {"display_name", "リク"},
-                                                        {"can_manage", false}}})}}})}});
+    game.feed(
+        u"social.state"_s,
+        {{"blocked_players", Json::array({{{"player_id", "p-kai"}, {"display_name", "カイ"}}})},
+         {"link_stones", Json::array({{{"id", "ls-1"},
+                                       {"name", "銀の鈴団"},
+                                       {"member_count", 2},
+                                       {"is_member", true},
+                                       {"can_manage", true},
+                                       {"holders", Json::array({{{"player_id", "p-riku"},
+                                                                 {"display_name", "リク"},
+                                                                 {"can_manage", false}}})}}})}});
     f.game().open();
     return f.game().dialogs();
 }
@@ -122,6 +122,24 @@ void registerSocialScreens(Gallery &gallery)
         DialogContext &context = townScreen(f);
         showBlockedPlayerMenu(context, context.client().blockedPlayers().at(0));
         return shown(f, u"blocked-player-menu-p-kai"_s);
+    });
+    gallery.add(u"friend-list-dialog"_s, u"friends"_s, [](Fixture &f) {
+        DialogContext &context = townScreen(f);
+        Json soraFriend = {{"player_id", "p-sora"},
+                           {"display_name", "ソラ"},
+                           {"is_online", true},
+                           {"character_profile", kSoraProfile}};
+        f.game().fed.feed(
+            u"social.state"_s,
+            {{"friends", Json::array({soraFriend,
+                                      {{"player_id", "p-riku"}, {"display_name", "リクトール"}},
+                                      {{"player_id", "p-kai"}, {"display_name", "カイ"}}})}});
+        showFriendDialog(context);
+        return shown(f, u"friend-list-dialog"_s);
+    });
+    gallery.add(u"friend-list-dialog"_s, u"none"_s, [](Fixture &f) {
+        showFriendDialog(townScreen(f));
+        return shown(f, u"friend-list-dialog"_s);
     });
 }
 

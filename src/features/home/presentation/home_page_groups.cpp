@@ -21,6 +21,7 @@
 #include "features/home/quests/quest_dialogs.h"
 #include "features/home/quests/quest_status_dialog.h"
 #include "features/home/social/player_menu.h"
+#include "features/home/social/social_lists.h"
 #include "features/home/support/announcement_dialogs.h"
 #include "features/home/support/settings_dialog.h"
 #include "features/home/world/travel_dialogs.h"
@@ -82,6 +83,7 @@ void HomePageState::fillOpenerTable()
         [&context](const ChatMessageModel &message, const ChatCharacterMenuOptions &options) {
             social::showChatCharacterMenu(context, message, options);
         });
+    table.showFriendDialog.set([&context] { social::showFriendDialog(context); });
 
     // ---- Chat and the NPC window (features/home/chat) -----------------------------------------
     table.buildChatPane = [&context](QWidget *parent) { return buildChatPane(context, parent); };

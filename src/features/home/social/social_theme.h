@@ -34,7 +34,7 @@ inline constexpr int kMenuButtonGap = 8;
 inline constexpr int kProfileCardHeight = 408;
 inline constexpr int kProfileDialogWidth = 720;
 // The social lists.
-inline constexpr int kListDialogMaxWidth = 960;
+inline constexpr int kListDialogWidth = 900;
 inline constexpr qreal kListMaxHeightFactor = 0.8;
 inline constexpr qreal kRowIconSize = 56.0;
 inline constexpr int kPresenceDotSize = 8;
