@@ -20,6 +20,8 @@
 #include "features/home/quests/npc_message_window.h"
 #include "features/home/quests/quest_dialogs.h"
 #include "features/home/quests/quest_status_dialog.h"
+#include "features/home/social/player_menu.h"
+#include "features/home/social/social_lists.h"
 #include "features/home/support/announcement_dialogs.h"
 #include "features/home/support/settings_dialog.h"
 #include "features/home/world/travel_dialogs.h"
@@ -77,6 +79,11 @@ void HomePageState::fillOpenerTable()
     // ---- Trade and bazaar (features/home/trade) -----------------------------------------------
 
     // ---- Social (features/home/social) --------------------------------------------------------
+    table.showChatCharacterMenu.set(
+        [&context](const ChatMessageModel &message, const ChatCharacterMenuOptions &options) {
+            social::showChatCharacterMenu(context, message, options);
+        });
+    table.showFriendDialog.set([&context] { social::showFriendDialog(context); });
 
     // ---- Chat and the NPC window (features/home/chat) -----------------------------------------
     table.buildChatPane = [&context](QWidget *parent) { return buildChatPane(context, parent); };
