@@ -1,5 +1,7 @@
 #include "features/home/bazaar/bazaar_rules.h"
 
+#include "features/home/kit/display_helpers.h"
+
 #include <QHash>
 #include <QLocale>
 
@@ -93,9 +95,8 @@ TradeOfferFields chooseTradeItem(TradeOfferFields fields, const QString &instanc
     return fields;
 }
 
-std::optional<GameClient::TradeOffer> tradeOfferFromFields(const TradeOfferFields &fields,
-                                                           const QList<InventoryItemModel> &tradable,
-                                                           qint64 ownSilver)
+std::optional<GameClient::TradeOffer> tradeOfferFromFields(
+    const TradeOfferFields &fields, const QList<InventoryItemModel> &tradable, qint64 ownSilver)
 {
     GameClient::TradeOffer offer;
     if (!fields.selectedInstanceId.isEmpty()) {
@@ -127,8 +128,7 @@ TradeParticipantModel tradeOtherParticipant(const TradeSessionModel &session,
 {
     if (const TradeParticipantModel *other = firstOtherParticipant(session, ownPlayerId))
         return *other;
-    return TradeParticipantModel{.playerId = partner.playerId,
-                                 .displayName = partner.displayName};
+    return TradeParticipantModel{.playerId = partner.playerId, .displayName = partner.displayName};
 }
 
 std::optional<MemberModel> incomingTradePartner(const TradeSessionModel &session,
@@ -142,8 +142,7 @@ std::optional<MemberModel> incomingTradePartner(const TradeSessionModel &session
 
 // ---- Requests -------------------------------------------------------------------------------
 
-QList<RequestSection> requestSections(int friendRequests, int linkStoneRequests,
-                                      bool pendingTrade)
+QList<RequestSection> requestSections(int friendRequests, int linkStoneRequests, bool pendingTrade)
 {
     QList<RequestSection> sections;
     const auto add = [&sections](RequestSection section) {
@@ -177,9 +176,8 @@ RequestFace requestFace(const std::optional<ChatCharacterProfileModel> &profile)
 QString bazaarKindLabel(const QString &kind)
 {
     static const QHash<QString, QString> labels = {
-        {u"equipment"_s, u"装備"_s},   {u"consumable"_s, u"道具"_s}, {u"material"_s, u"素材"_s},
-        {u"bag"_s, u"カバン"_s},       {u"guidebook"_s, u"指南書"_s},
-        {u"spellbook"_s, u"魔法書"_s},
+        {u"equipment"_s, u"装備"_s}, {u"consumable"_s, u"道具"_s},  {u"material"_s, u"素材"_s},
+        {u"bag"_s, u"カバン"_s},     {u"guidebook"_s, u"指南書"_s}, {u"spellbook"_s, u"魔法書"_s},
     };
     return labels.value(kind, kind);
 }
@@ -187,8 +185,8 @@ QString bazaarKindLabel(const QString &kind)
 const QList<BazaarCategory> &bazaarCategories()
 {
     static const QList<BazaarCategory> categories = {
-        {u""_s, u"すべて"_s},          {u"equipment"_s, u"装備"_s},  {u"consumable"_s, u"道具"_s},
-        {u"material"_s, u"素材"_s},    {u"bag"_s, u"カバン"_s},      {u"guidebook"_s, u"指南書"_s},
+        {u""_s, u"すべて"_s},          {u"equipment"_s, u"装備"_s}, {u"consumable"_s, u"道具"_s},
+        {u"material"_s, u"素材"_s},    {u"bag"_s, u"カバン"_s},     {u"guidebook"_s, u"指南書"_s},
         {u"spellbook"_s, u"魔法書"_s}, {u"recipe"_s, u"レシピ"_s},
     };
     return categories;
@@ -225,9 +223,8 @@ QString bazaarProductSubtitle(const BazaarModel &bazaar, const BazaarListingMode
 {
     const auto listings = std::count_if(bazaar.listings.begin(), bazaar.listings.end(),
                                         [&](const auto &l) { return l.itemId == product.itemId; });
-    const auto history =
-        std::count_if(bazaar.purchaseHistory.begin(), bazaar.purchaseHistory.end(),
-                      [&](const auto &h) { return h.itemId == product.itemId; });
+    const auto history = std::count_if(bazaar.purchaseHistory.begin(), bazaar.purchaseHistory.end(),
+                                       [&](const auto &h) { return h.itemId == product.itemId; });
     return bazaarKindLabel(product.itemKind) + u"・出品"_s + QString::number(listings)
            + u"件・履歴"_s + QString::number(history) + u"件"_s;
 }
@@ -283,6 +280,29 @@ QString bazaarPurchaseQuestion(const BazaarListingModel &listing)
     return u"「"_s + listing.itemName + u"」を"_s + QString::number(listing.remainingQuantity)
            + u"個、"_s + formatSilver(listing.priceSilver) + u"で購入します。"_s
            + u"この出品を購入しますか？"_s;
+}
+
+QString bazaarEquipmentStatusLine(const EquipmentModel &equipment)
+{
+    QStringList parts = {
+        equipmentSummaryText(equipment),
+        u"現在耐久 "_s + QString::number(equipment.durabilityPercent, 'f', 2) + u"%"_s,
+        u"残り修繕回数 %1/%2回"_s.arg(equipment.repairCount).arg(equipment.maxRepairCount),
+        u"品質 "_s + qualityDisplayText(equipment.quality),
+    };
+    if (!equipment.additionalEffects.isEmpty()) {
+        QStringList effects;
+        for (const CraftedEffectModel &effect : equipment.additionalEffects) {
+            QString text = effect.name;
+            if (effect.power >= 1)
+                text += u" "_s + QString::number(effect.power);
+            if (effect.durationTurns >= 1)
+                text += u" "_s + QString::number(effect.durationTurns) + u"ターン"_s;
+            effects << text;
+        }
+        parts << u"錬金効果 "_s + effects.join(u"・"_s);
+    }
+    return parts.join(u" · "_s);
 }
 
 BazaarListingCheck checkBazaarListing(const std::optional<BazaarModel> &bazaar,
@@ -347,26 +367,29 @@ BazaarProceedsModel combineBazaarProceeds(const BazaarProceedsModel &older,
     return merged;
 }
 
-bool BazaarProceedsMemory::onChange(qint64 counter, const std::optional<BazaarProceedsModel> &latest)
+bool noteBazaarProceeds(BazaarProceedsMemory &memory, qint64 counter,
+                        const std::optional<BazaarProceedsModel> &latest)
 {
-    if (counter != m_lastCounter) {
-        m_lastCounter = counter;
-        if (latest)
-            m_pending = m_pending ? combineBazaarProceeds(*m_pending, *latest) : *latest;
+    if (counter != memory.lastCounter) {
+        memory.lastCounter = counter;
+        if (latest) {
+            memory.pending =
+                memory.pending ? combineBazaarProceeds(*memory.pending, *latest) : *latest;
+        }
     }
-    if (!m_pending || m_scheduled || m_dialogOpen)
+    if (!memory.pending || memory.showingScheduled || memory.dialogOpen)
         return false;
-    m_scheduled = true;
+    memory.showingScheduled = true;
     return true;
 }
 
-std::optional<BazaarProceedsModel> BazaarProceedsMemory::takeForShowing()
+std::optional<BazaarProceedsModel> takeBazaarProceedsForShowing(BazaarProceedsMemory &memory)
 {
-    m_scheduled = false;
-    if (m_dialogOpen || !m_pending)
+    memory.showingScheduled = false;
+    if (memory.dialogOpen || !memory.pending)
         return std::nullopt;
-    m_dialogOpen = true;
-    return std::exchange(m_pending, std::nullopt);
+    memory.dialogOpen = true;
+    return std::exchange(memory.pending, std::nullopt);
 }
 
 }  // namespace home

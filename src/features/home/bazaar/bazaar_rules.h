@@ -10,6 +10,7 @@
 #include "features/game/data/inventory_models.h"
 #include "features/game/data/market_models.h"
 #include "features/game/data/social_models.h"
+#include "features/home/kit/screen_memory.h"
 
 #include <QList>
 #include <QString>
@@ -49,9 +50,8 @@ TradeOfferFields chooseTradeItem(TradeOfferFields fields, const QString &instanc
 
 // The whole offer the fields stand for, or none when it must not be sent: silver that does not
 // read as a number, is negative or above the own silver; a quantity below 1 or above the stack.
-std::optional<GameClient::TradeOffer> tradeOfferFromFields(const TradeOfferFields &fields,
-                                                           const QList<InventoryItemModel> &tradable,
-                                                           qint64 ownSilver);
+std::optional<GameClient::TradeOffer> tradeOfferFromFields(
+    const TradeOfferFields &fields, const QList<InventoryItemModel> &tradable, qint64 ownSilver);
 
 // Some participant offers an item or silver of 1 or more.
 bool tradeHasOffers(const TradeSessionModel &session);
@@ -59,8 +59,7 @@ bool tradeHasOffers(const TradeSessionModel &session);
 // The other side: the first participant who is not the own player, else one made from the
 // partner (nothing offered, not ready).
 TradeParticipantModel tradeOtherParticipant(const TradeSessionModel &session,
-                                            const QString &ownPlayerId,
-                                            const MemberModel &partner);
+                                            const QString &ownPlayerId, const MemberModel &partner);
 
 // The partner of an incoming trade that was started: the first participant who is not the own
 // player, as a member; none when there is none or its player id is empty.
@@ -72,14 +71,13 @@ std::optional<MemberModel> incomingTradePartner(const TradeSessionModel &session
 // One block of the requests dialog, in the order shown.
 enum class RequestSection
 {
-    none,         // "新しい申請はありません。"
-    friends,      // the title and the friend request cards
-    linkStones,   // the title and the link-stone request cards
-    trade,        // the title and the trade request card
+    none,        // "新しい申請はありません。"
+    friends,     // the title and the friend request cards
+    linkStones,  // the title and the link-stone request cards
+    trade,       // the title and the trade request card
     divider
 };
-QList<RequestSection> requestSections(int friendRequests, int linkStoneRequests,
-                                      bool pendingTrade);
+QList<RequestSection> requestSections(int friendRequests, int linkStoneRequests, bool pendingTrade);
 
 // The face of a request card: the profile's icon image and background, with defaults.
 struct RequestFace
@@ -126,6 +124,10 @@ QString bazaarHistoryRowText(const BazaarPurchaseHistoryModel &row);
 // The confirmation's text for a listing.
 QString bazaarPurchaseQuestion(const BazaarListingModel &listing);
 
+// The status line of listed equipment: summary, durability, repairs left, quality and, when
+// it has any, the alchemy effects, joined by " · ".
+QString bazaarEquipmentStatusLine(const EquipmentModel &equipment);
+
 // Whether a listing confirmed for purchase still stands as it was shown.
 struct BazaarListingCheck
 {
@@ -160,29 +162,11 @@ qint64 bazaarListingMaxQuantity(const InventoryItemModel &item);
 BazaarProceedsModel combineBazaarProceeds(const BazaarProceedsModel &older,
                                           const BazaarProceedsModel &newer);
 
-// The game screen's memory of proceeds: which delivery it saw last, what waits to be shown,
-// and whether a showing is scheduled or a dialog open.
-class BazaarProceedsMemory
-{
-public:
-    explicit BazaarProceedsMemory(qint64 counterAtStart) : m_lastCounter(counterAtStart) {}
-
-    // On every change of the client: takes a new delivery into the pending record; true when a
-    // showing is to be scheduled after the current frame (and marks it scheduled).
-    bool onChange(qint64 counter, const std::optional<BazaarProceedsModel> &latest);
-    // After the frame: the record to show now (and marks a dialog open), or none.
-    std::optional<BazaarProceedsModel> takeForShowing();
-    // The dialog closed.
-    void dialogClosed() { m_dialogOpen = false; }
-
-    const std::optional<BazaarProceedsModel> &pending() const { return m_pending; }
-    bool dialogOpen() const { return m_dialogOpen; }
-
-private:
-    qint64 m_lastCounter = 0;
-    std::optional<BazaarProceedsModel> m_pending;
-    bool m_scheduled = false;
-    bool m_dialogOpen = false;
-};
+// On every change of the client: a new delivery joins the pending record of the screen's
+// memory; true when a showing is to be scheduled after the current frame (marked scheduled).
+bool noteBazaarProceeds(BazaarProceedsMemory &memory, qint64 counter,
+                        const std::optional<BazaarProceedsModel> &latest);
+// After the frame: the record to show now (marking a dialog open), or none.
+std::optional<BazaarProceedsModel> takeBazaarProceedsForShowing(BazaarProceedsMemory &memory);
 
 }  // namespace home

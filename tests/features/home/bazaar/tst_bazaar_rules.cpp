@@ -31,8 +31,7 @@ TradeParticipantModel side(const QString &playerId, std::optional<InventoryItemM
     return TradeParticipantModel{.playerId = playerId, .item = item, .silver = silver};
 }
 
-BazaarListingModel listing(const QString &id, const QString &itemId, qint64 quantity,
-                           qint64 price)
+BazaarListingModel listing(const QString &id, const QString &itemId, qint64 quantity, qint64 price)
 {
     return BazaarListingModel{.id = id,
                               .itemId = itemId,
@@ -44,16 +43,23 @@ BazaarListingModel listing(const QString &id, const QString &itemId, qint64 quan
 
 BazaarPurchaseHistoryModel historyRow(const QString &id, const QString &itemId)
 {
-    return BazaarPurchaseHistoryModel{.id = id, .itemId = itemId, .itemName = itemId,
-                                      .itemKind = u"material"_s, .quantity = 1,
-                                      .priceSilver = 40, .totalSilver = 40};
+    return BazaarPurchaseHistoryModel{.id = id,
+                                      .itemId = itemId,
+                                      .itemName = itemId,
+                                      .itemKind = u"material"_s,
+                                      .quantity = 1,
+                                      .priceSilver = 40,
+                                      .totalSilver = 40};
 }
 
 BazaarProceedsSaleModel sale(const QString &id, const QString &location, const QString &item,
                              qint64 quantity, qint64 silver)
 {
-    return BazaarProceedsSaleModel{.id = id, .locationId = location, .itemId = item,
-                                   .itemName = item, .quantity = quantity,
+    return BazaarProceedsSaleModel{.id = id,
+                                   .locationId = location,
+                                   .itemId = item,
+                                   .itemName = item,
+                                   .quantity = quantity,
                                    .totalSilver = silver};
 }
 
@@ -98,19 +104,58 @@ void tst_BazaarRules::tradeOffer_data()
     QTest::addColumn<QString>("silver");
     QTest::addColumn<QString>("sent");
 
-    QTest::newRow("silver only") << "" << "0" << "120" << "- x0 +120";
-    QTest::newRow("spaces trimmed") << "" << "0" << " 15 " << "- x0 +15";
-    QTest::newRow("letters") << "" << "0" << "1o" << "none";
-    QTest::newRow("empty silver") << "" << "0" << "" << "none";
-    QTest::newRow("negative silver") << "" << "0" << "-1" << "none";
-    QTest::newRow("above wallet") << "" << "0" << "501" << "none";
-    QTest::newRow("whole wallet") << "" << "0" << "500" << "- x0 +500";
-    QTest::newRow("item and silver") << "ore" << "3" << "10" << "ore x3 +10";
-    QTest::newRow("whole stack") << "ore" << " 5" << "0" << "ore x5 +0";
-    QTest::newRow("above stack") << "ore" << "6" << "0" << "none";
-    QTest::newRow("zero quantity") << "ore" << "0" << "0" << "none";
-    QTest::newRow("unreadable quantity") << "ore" << "x" << "0" << "none";
-    QTest::newRow("stack gone: silver only") << "given-away" << "2" << "7" << "- x0 +7";
+    QTest::newRow("silver only") << ""
+                                 << "0"
+                                 << "120"
+                                 << "- x0 +120";
+    QTest::newRow("spaces trimmed") << ""
+                                    << "0"
+                                    << " 15 "
+                                    << "- x0 +15";
+    QTest::newRow("letters") << ""
+                             << "0"
+                             << "1o"
+                             << "none";
+    QTest::newRow("empty silver") << ""
+                                  << "0"
+                                  << ""
+                                  << "none";
+    QTest::newRow("negative silver") << ""
+                                     << "0"
+                                     << "-1"
+                                     << "none";
+    QTest::newRow("above wallet") << ""
+                                  << "0"
+                                  << "501"
+                                  << "none";
+    QTest::newRow("whole wallet") << ""
+                                  << "0"
+                                  << "500"
+                                  << "- x0 +500";
+    QTest::newRow("item and silver") << "ore"
+                                     << "3"
+                                     << "10"
+                                     << "ore x3 +10";
+    QTest::newRow("whole stack") << "ore"
+                                 << " 5"
+                                 << "0"
+                                 << "ore x5 +0";
+    QTest::newRow("above stack") << "ore"
+                                 << "6"
+                                 << "0"
+                                 << "none";
+    QTest::newRow("zero quantity") << "ore"
+                                   << "0"
+                                   << "0"
+                                   << "none";
+    QTest::newRow("unreadable quantity") << "ore"
+                                         << "x"
+                                         << "0"
+                                         << "none";
+    QTest::newRow("stack gone: silver only") << "given-away"
+                                             << "2"
+                                             << "7"
+                                             << "- x0 +7";
 }
 
 void tst_BazaarRules::tradeOffer()
@@ -129,10 +174,18 @@ void tst_BazaarRules::chooseItem_data()
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("quantityAfter");
 
-    QTest::newRow("item at 0 becomes 1") << "0" << "ore" << "1";
-    QTest::newRow("item keeps a typed quantity") << "4" << "ore" << "4";
-    QTest::newRow("item keeps 00 as typed") << "00" << "ore" << "00";
-    QTest::newRow("no item resets to 0") << "4" << "" << "0";
+    QTest::newRow("item at 0 becomes 1") << "0"
+                                         << "ore"
+                                         << "1";
+    QTest::newRow("item keeps a typed quantity") << "4"
+                                                 << "ore"
+                                                 << "4";
+    QTest::newRow("item keeps 00 as typed") << "00"
+                                            << "ore"
+                                            << "00";
+    QTest::newRow("no item resets to 0") << "4"
+                                         << ""
+                                         << "0";
 }
 
 void tst_BazaarRules::chooseItem()
@@ -148,9 +201,9 @@ void tst_BazaarRules::chooseItem()
 // The server's view replaces the fields only when the own offer changed between two sessions.
 void tst_BazaarRules::fieldsFollowTheServer()
 {
-    const TradeSessionModel before{.tradeId = u"t"_s,
-                                   .participants = {side(u"me"_s, stack(u"ore"_s, 2), 10),
-                                                    side(u"you"_s, std::nullopt, 0)}};
+    const TradeSessionModel before{
+        .tradeId = u"t"_s,
+        .participants = {side(u"me"_s, stack(u"ore"_s, 2), 10), side(u"you"_s, std::nullopt, 0)}};
     QCOMPARE(tradeFieldsFor(before, u"me"_s), (TradeOfferFields{u"ore"_s, u"2"_s, u"10"_s}));
     QCOMPARE(tradeFieldsFor(std::nullopt, u"me"_s), TradeOfferFields{});
     QCOMPARE(tradeFieldsFor(TradeSessionModel{.participants = {side(u"me"_s, {}, 9)}}, u"me"_s),
@@ -207,8 +260,7 @@ void tst_BazaarRules::requestSections_data()
     QTest::addColumn<QList<RequestSection>>("sections");
 
     QTest::newRow("nothing") << 0 << 0 << false << QList{S::none};
-    QTest::newRow("friend and trade")
-        << 1 << 0 << true << QList{S::friends, S::divider, S::trade};
+    QTest::newRow("friend and trade") << 1 << 0 << true << QList{S::friends, S::divider, S::trade};
     QTest::newRow("stones only") << 0 << 2 << false << QList{S::linkStones};
     QTest::newRow("all") << 2 << 1 << true
                          << QList{S::friends, S::divider, S::linkStones, S::divider, S::trade};
@@ -360,23 +412,24 @@ void tst_BazaarRules::proceedsShowing()
     const BazaarProceedsModel third{.sales = {sale(u"c"_s, u"town"_s, u"herb"_s, 1, 5)},
                                     .totalSilver = 5};
 
-    BazaarProceedsMemory memory(3);
-    QVERIFY(!memory.onChange(3, first));  // delivered before the screen existed
-    QVERIFY(memory.onChange(4, first));
-    QVERIFY(!memory.onChange(4, first));  // already scheduled
-    QCOMPARE(memory.takeForShowing()->totalSilver, 10);
-    QVERIFY(memory.dialogOpen());
+    BazaarProceedsMemory memory;
+    memory.lastCounter = 3;
+    QVERIFY(!noteBazaarProceeds(memory, 3, first));  // delivered before the screen existed
+    QVERIFY(noteBazaarProceeds(memory, 4, first));
+    QVERIFY(!noteBazaarProceeds(memory, 4, first));  // already scheduled
+    QCOMPARE(takeBazaarProceedsForShowing(memory)->totalSilver, 10);
+    QVERIFY(memory.dialogOpen);
 
-    QVERIFY(!memory.onChange(5, second));
-    QVERIFY(!memory.onChange(6, third));
-    QVERIFY(!memory.takeForShowing());  // one dialog at a time
-    memory.dialogClosed();
-    QVERIFY(memory.onChange(6, third));
-    const std::optional<BazaarProceedsModel> merged = memory.takeForShowing();
+    QVERIFY(!noteBazaarProceeds(memory, 5, second));
+    QVERIFY(!noteBazaarProceeds(memory, 6, third));
+    QVERIFY(!takeBazaarProceedsForShowing(memory));  // one dialog at a time
+    memory.dialogOpen = false;
+    QVERIFY(noteBazaarProceeds(memory, 6, third));
+    const std::optional<BazaarProceedsModel> merged = takeBazaarProceedsForShowing(memory);
     QCOMPARE(merged->totalSilver, 25);
     QCOMPARE(merged->sales.size(), 2);
     QCOMPARE(merged->sales[0].quantity, 2);
-    QVERIFY(!memory.pending());
+    QVERIFY(!memory.pending);
 }
 
 QTEST_GUILESS_MAIN(tst_BazaarRules)
