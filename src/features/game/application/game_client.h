@@ -664,12 +664,12 @@ private:
     // Trade and item exchange
     // =========================================================================================
 public:
-    // What updateTradeOffer offers; `gold` carries the offered silver.
+    // What updateTradeOffer offers: the whole offer, item (part of a stack) and silver.
     struct TradeOffer
     {
         std::optional<InventoryItemModel> item{};
         qint64 quantity = 0;
-        qint64 gold = 0;
+        qint64 silver = 0;
     };
 
     const std::optional<TradeSessionModel> &ownTrade() const { return m_ownTrade; }

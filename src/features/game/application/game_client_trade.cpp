@@ -114,15 +114,14 @@ void GameClient::updateTradeOffer(const TradeOffer &offer)
                                          : offer.quantity == 0;
     if (!quantityFits)
         return showError(kCheckTradeQuantity);
-    // `gold` carries the offered silver.
-    if (offer.gold < 0 || offer.gold > (m_character ? m_character->silver : 0))
+    if (offer.silver < 0 || offer.silver > (m_character ? m_character->silver : 0))
         return showError(kCheckTradeSilver);
     Json payload = tradeIdPayload(*m_ownTrade);
     if (offer.item) {
         payload["item_instance_id"] = toJsonText(offer.item->instanceId);
         payload["quantity"] = offer.quantity;
     }
-    payload["silver"] = offer.gold;
+    payload["silver"] = offer.silver;
     // Sent without the send guard, as trade.ready.
     send(u"trade.update"_s, std::move(payload));
 }

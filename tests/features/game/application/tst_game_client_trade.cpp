@@ -171,7 +171,7 @@ void tst_GameClientTrade::fullTrade()
 
     QCOMPARE(
         h.outcome(
-            [&] { h.client->updateTradeOffer({.item = item(), .quantity = 2, .gold = 300}); }),
+            [&] { h.client->updateTradeOffer({.item = item(), .quantity = 2, .silver = 300}); }),
         uR"(trade.update {"trade_id":"t-1","item_instance_id":"i-1","quantity":2,"silver":300})"_s);
     Json updated = trade("t-1");
     updated["participants"][0]["item"] = {
@@ -342,7 +342,7 @@ void tst_GameClientTrade::updateTradeOffer()
     GameSessionHarness h;
     QVERIFY(connectAt(h, trader(cp)));
     QVERIFY(h.deliver(u"trade.updated"_s, trade("t-1")));
-    GameClient::TradeOffer offer{.quantity = quantity, .gold = silver};
+    GameClient::TradeOffer offer{.quantity = quantity, .silver = silver};
     if (!item.isNull())
         offer.item = ::item(item);
     QCOMPARE(h.outcome([&] { h.client->updateTradeOffer(offer); }), outcome);
@@ -358,7 +358,7 @@ void tst_GameClientTrade::tradeGoesOnWhileTheRoomChanges()
     QVERIFY(h.client->roomChangePending());
 
     h.client->setTradeReady(true);
-    h.client->updateTradeOffer({.gold = 10});
+    h.client->updateTradeOffer({.silver = 10});
     h.client->cancelTrade();  // under the send guard: dropped
     QVERIFY(h.deliver(u"location.state"_s,
                       {{"location", GameSessionHarness::locationJson(u"field"_s)}}));

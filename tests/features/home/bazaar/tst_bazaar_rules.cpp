@@ -1,0 +1,436 @@
+// The rules of the trade, the requests, the bazaar purchase, the listing and the proceeds as
+// tables: what the trade fields send and when the server's view replaces them, the requests
+// dialog's blocks, the products of a bazaar, a purchase confirmed on terms that have changed,
+// what may be listed, and how proceeds delivered one after another merge.
+
+#include "features/home/bazaar/bazaar_rules.h"
+
+#include <QTest>
+
+using namespace home;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(TradeOfferFields)
+Q_DECLARE_METATYPE(std::optional<GameClient::TradeOffer>)
+
+namespace {
+
+InventoryItemModel stack(const QString &instanceId, qint64 quantity)
+{
+    return InventoryItemModel{.instanceId = instanceId,
+                              .itemId = u"item-"_s + instanceId,
+                              .name = instanceId,
+                              .quantity = quantity,
+                              .tradable = true,
+                              .bazaarTradable = true};
+}
+
+TradeParticipantModel side(const QString &playerId, std::optional<InventoryItemModel> item,
+                           qint64 silver)
+{
+    return TradeParticipantModel{.playerId = playerId, .item = item, .silver = silver};
+}
+
+BazaarListingModel listing(const QString &id, const QString &itemId, qint64 quantity, qint64 price)
+{
+    return BazaarListingModel{.id = id,
+                              .itemId = itemId,
+                              .itemName = itemId,
+                              .itemKind = u"equipment"_s,
+                              .remainingQuantity = quantity,
+                              .priceSilver = price};
+}
+
+BazaarPurchaseHistoryModel historyRow(const QString &id, const QString &itemId)
+{
+    return BazaarPurchaseHistoryModel{.id = id,
+                                      .itemId = itemId,
+                                      .itemName = itemId,
+                                      .itemKind = u"material"_s,
+                                      .quantity = 1,
+                                      .priceSilver = 40,
+                                      .totalSilver = 40};
+}
+
+BazaarProceedsSaleModel sale(const QString &id, const QString &location, const QString &item,
+                             qint64 quantity, qint64 silver)
+{
+    return BazaarProceedsSaleModel{.id = id,
+                                   .locationId = location,
+                                   .itemId = item,
+                                   .itemName = item,
+                                   .quantity = quantity,
+                                   .totalSilver = silver};
+}
+
+QString describe(const std::optional<GameClient::TradeOffer> &offer)
+{
+    if (!offer)
+        return u"none"_s;
+    return (offer->item ? offer->item->instanceId : u"-"_s) + u" x"_s
+           + QString::number(offer->quantity) + u" +"_s + QString::number(offer->silver);
+}
+
+}  // namespace
+
+class tst_BazaarRules : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tradeOffer_data();
+    void tradeOffer();
+    void chooseItem_data();
+    void chooseItem();
+    void fieldsFollowTheServer();
+    void tradeSidesAndHint();
+    void requestSections_data();
+    void requestSections();
+    void requestFaceDefaults();
+    void products();
+    void staleListing_data();
+    void staleListing();
+    void historyTexts();
+    void listable();
+    void combineProceeds();
+    void proceedsShowing();
+};
+
+// What the offer controls send; the wallet holds 500 silver and a stack of 5 "ore".
+void tst_BazaarRules::tradeOffer_data()
+{
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("silver");
+    QTest::addColumn<QString>("sent");
+
+    QTest::newRow("silver only") << ""
+                                 << "0"
+                                 << "120"
+                                 << "- x0 +120";
+    QTest::newRow("spaces trimmed") << ""
+                                    << "0"
+                                    << " 15 "
+                                    << "- x0 +15";
+    QTest::newRow("letters") << ""
+                             << "0"
+                             << "1o"
+                             << "none";
+    QTest::newRow("empty silver") << ""
+                                  << "0"
+                                  << ""
+                                  << "none";
+    QTest::newRow("negative silver") << ""
+                                     << "0"
+                                     << "-1"
+                                     << "none";
+    QTest::newRow("above wallet") << ""
+                                  << "0"
+                                  << "501"
+                                  << "none";
+    QTest::newRow("whole wallet") << ""
+                                  << "0"
+                                  << "500"
+                                  << "- x0 +500";
+    QTest::newRow("item and silver") << "ore"
+                                     << "3"
+                                     << "10"
+                                     << "ore x3 +10";
+    QTest::newRow("whole stack") << "ore"
+                                 << " 5"
+                                 << "0"
+                                 << "ore x5 +0";
+    QTest::newRow("above stack") << "ore"
+                                 << "6"
+                                 << "0"
+                                 << "none";
+    QTest::newRow("zero quantity") << "ore"
+                                   << "0"
+                                   << "0"
+                                   << "none";
+    QTest::newRow("unreadable quantity") << "ore"
+                                         << "x"
+                                         << "0"
+                                         << "none";
+    QTest::newRow("stack gone: silver only") << "given-away"
+                                             << "2"
+                                             << "7"
+                                             << "- x0 +7";
+}
+
+void tst_BazaarRules::tradeOffer()
+{
+    QFETCH(QString, selected);
+    QFETCH(QString, quantity);
+    QFETCH(QString, silver);
+    QFETCH(QString, sent);
+    const TradeOfferFields fields{selected, quantity, silver};
+    QCOMPARE(describe(tradeOfferFromFields(fields, {stack(u"ore"_s, 5)}, 500)), sent);
+}
+
+void tst_BazaarRules::chooseItem_data()
+{
+    QTest::addColumn<QString>("quantityBefore");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("quantityAfter");
+
+    QTest::newRow("item at 0 becomes 1") << "0"
+                                         << "ore"
+                                         << "1";
+    QTest::newRow("item keeps a typed quantity") << "4"
+                                                 << "ore"
+                                                 << "4";
+    QTest::newRow("item keeps 00 as typed") << "00"
+                                            << "ore"
+                                            << "00";
+    QTest::newRow("no item resets to 0") << "4"
+                                         << ""
+                                         << "0";
+}
+
+void tst_BazaarRules::chooseItem()
+{
+    QFETCH(QString, quantityBefore);
+    QFETCH(QString, chosen);
+    QFETCH(QString, quantityAfter);
+    const TradeOfferFields after =
+        chooseTradeItem(TradeOfferFields{u"old"_s, quantityBefore, u"30"_s}, chosen);
+    QCOMPARE(after, (TradeOfferFields{chosen, quantityAfter, u"30"_s}));
+}
+
+// The server's view replaces the fields only when the own offer changed between two sessions.
+void tst_BazaarRules::fieldsFollowTheServer()
+{
+    const TradeSessionModel before{
+        .tradeId = u"t"_s,
+        .participants = {side(u"me"_s, stack(u"ore"_s, 2), 10), side(u"you"_s, std::nullopt, 0)}};
+    QCOMPARE(tradeFieldsFor(before, u"me"_s), (TradeOfferFields{u"ore"_s, u"2"_s, u"10"_s}));
+    QCOMPARE(tradeFieldsFor(std::nullopt, u"me"_s), TradeOfferFields{});
+    QCOMPARE(tradeFieldsFor(TradeSessionModel{.participants = {side(u"me"_s, {}, 9)}}, u"me"_s),
+             (TradeOfferFields{u""_s, u"0"_s, u"9"_s}));
+
+    const auto own = [](const TradeSessionModel &s) { return s.participantFor(u"me"_s); };
+    TradeSessionModel echo = before;
+    echo.participants[1].silver = 99;  // the other side moved: the own offer is the same
+    QVERIFY(sameTradeOffer(own(before), own(echo)));
+    TradeSessionModel moreSilver = before;
+    moreSilver.participants[0].silver = 11;
+    QVERIFY(!sameTradeOffer(own(before), own(moreSilver)));
+    TradeSessionModel fewer = before;
+    fewer.participants[0].item->quantity = 1;
+    QVERIFY(!sameTradeOffer(own(before), own(fewer)));
+    TradeSessionModel otherStack = before;
+    otherStack.participants[0].item->instanceId = u"ore-2"_s;
+    QVERIFY(!sameTradeOffer(own(before), own(otherStack)));
+    // A side that is missing offers nothing: the same as an empty offer only in item, not silver
+    // unless that is missing too.
+    QVERIFY(sameTradeOffer(std::nullopt, std::nullopt));
+    QVERIFY(!sameTradeOffer(std::nullopt, side(u"me"_s, std::nullopt, 0)));
+}
+
+void tst_BazaarRules::tradeSidesAndHint()
+{
+    const MemberModel partner{.playerId = u"you"_s, .displayName = u"相手"_s};
+    TradeSessionModel session{.tradeId = u"t"_s, .participants = {side(u"me"_s, {}, 0)}};
+    QVERIFY(!tradeHasOffers(session));
+    const TradeParticipantModel stand = tradeOtherParticipant(session, u"me"_s, partner);
+    QCOMPARE(stand.playerId, u"you"_s);
+    QCOMPARE(stand.displayName, u"相手"_s);
+    QVERIFY(!stand.ready && !stand.item && stand.silver == 0);
+    QVERIFY(!incomingTradePartner(session, u"me"_s));
+
+    session.participants.append(side(u"you"_s, {}, 1));
+    session.participants[1].displayName = u"ユウ"_s;
+    QVERIFY(tradeHasOffers(session));
+    QCOMPARE(tradeOtherParticipant(session, u"me"_s, partner).displayName, u"ユウ"_s);
+    const std::optional<MemberModel> member = incomingTradePartner(session, u"me"_s);
+    QVERIFY(member);
+    QCOMPARE(member->playerId, u"you"_s);
+    QCOMPARE(member->displayName, u"ユウ"_s);
+    session.participants[1].playerId.clear();
+    QVERIFY(!incomingTradePartner(session, u"me"_s));
+}
+
+void tst_BazaarRules::requestSections_data()
+{
+    using S = RequestSection;
+    QTest::addColumn<int>("friends");
+    QTest::addColumn<int>("stones");
+    QTest::addColumn<bool>("trade");
+    QTest::addColumn<QList<RequestSection>>("sections");
+
+    QTest::newRow("nothing") << 0 << 0 << false << QList{S::none};
+    QTest::newRow("friend and trade") << 1 << 0 << true << QList{S::friends, S::divider, S::trade};
+    QTest::newRow("stones only") << 0 << 2 << false << QList{S::linkStones};
+    QTest::newRow("all") << 2 << 1 << true
+                         << QList{S::friends, S::divider, S::linkStones, S::divider, S::trade};
+}
+
+void tst_BazaarRules::requestSections()
+{
+    QFETCH(int, friends);
+    QFETCH(int, stones);
+    QFETCH(bool, trade);
+    QFETCH(QList<RequestSection>, sections);
+    QCOMPARE(home::requestSections(friends, stones, trade), sections);
+}
+
+void tst_BazaarRules::requestFaceDefaults()
+{
+    const RequestFace fallback{u"male-starter-warrior"_s, u"#263238"_s};
+    QCOMPARE(requestFace(std::nullopt), fallback);
+    QCOMPARE(requestFace(ChatCharacterProfileModel{}), fallback);
+    QCOMPARE(requestFace(ChatCharacterProfileModel{.iconImageId = u"mage"_s}),
+             (RequestFace{u"mage"_s, u"#263238"_s}));
+}
+
+void tst_BazaarRules::products()
+{
+    BazaarModel bazaar;
+    bazaar.listings = {listing(u"l1"_s, u"sword"_s, 1, 900), listing(u"l2"_s, u""_s, 1, 5),
+                       listing(u"l3"_s, u"sword"_s, 2, 700), listing(u"l4"_s, u"axe"_s, 1, 50)};
+    bazaar.purchaseHistory = {historyRow(u"h1"_s, u"ore"_s), historyRow(u"h2"_s, u"sword"_s),
+                              historyRow(u"h3"_s, u"ore"_s), historyRow(u"h4"_s, u""_s)};
+    const QList<BazaarListingModel> products = bazaarProductsFor(bazaar);
+    QStringList ids;
+    for (const BazaarListingModel &p : products)
+        ids << p.id;
+    QCOMPARE(ids, (QStringList{u"l1"_s, u"l4"_s, u"history-h1"_s}));
+    QCOMPARE(products[2].remainingQuantity, 0);
+    QCOMPARE(products[2].priceSilver, 40);
+    QCOMPARE(bazaarProductSubtitle(bazaar, products[0]), u"装備・出品2件・履歴1件"_s);
+    QCOMPARE(bazaarProductSubtitle(bazaar, products[2]), u"素材・出品0件・履歴2件"_s);
+    QCOMPARE(bazaarKindLabel(u"recipe"_s), u"recipe"_s);
+}
+
+// A purchase confirmed on terms that no longer stand is not sent.
+void tst_BazaarRules::staleListing_data()
+{
+    using O = BazaarListingCheck::Outcome;
+    QTest::addColumn<bool>("hasBazaar");
+    QTest::addColumn<qint64>("quantityNow");
+    QTest::addColumn<qint64>("priceNow");
+    QTest::addColumn<bool>("stillListed");
+    QTest::addColumn<BazaarListingCheck::Outcome>("outcome");
+
+    QTest::newRow("unchanged") << true << qint64(3) << qint64(300) << true << O::unchanged;
+    QTest::newRow("price raised") << true << qint64(3) << qint64(900) << true << O::changed;
+    QTest::newRow("partly sold") << true << qint64(2) << qint64(300) << true << O::changed;
+    QTest::newRow("sold out") << true << qint64(3) << qint64(300) << false << O::gone;
+    QTest::newRow("left the market") << false << qint64(3) << qint64(300) << true << O::gone;
+}
+
+void tst_BazaarRules::staleListing()
+{
+    QFETCH(bool, hasBazaar);
+    QFETCH(qint64, quantityNow);
+    QFETCH(qint64, priceNow);
+    QFETCH(bool, stillListed);
+    QFETCH(BazaarListingCheck::Outcome, outcome);
+    const BazaarListingModel shown = listing(u"l1"_s, u"sword"_s, 3, 300);
+    std::optional<BazaarModel> bazaar;
+    if (hasBazaar) {
+        bazaar = BazaarModel{};
+        bazaar->listings.append(listing(u"l0"_s, u"sword"_s, 3, 300));
+        if (stillListed)
+            bazaar->listings.append(listing(u"l1"_s, u"sword"_s, quantityNow, priceNow));
+    }
+    const BazaarListingCheck check = checkBazaarListing(bazaar, shown);
+    QCOMPARE(check.outcome, outcome);
+    QCOMPARE(check.current.has_value(), outcome != BazaarListingCheck::Outcome::gone);
+    if (check.current)
+        QCOMPARE(check.current->priceSilver, priceNow);
+}
+
+void tst_BazaarRules::historyTexts()
+{
+    BazaarModel bazaar;
+    bazaar.listings = {listing(u"l1"_s, u"sword"_s, 1, 900)};
+    BazaarPurchaseHistoryModel row = historyRow(u"h1"_s, u"ore"_s);
+    row.quantity = 3;
+    row.totalSilver = 1200;
+    QCOMPARE(bazaarHistoryRowText(row), u"3個・束価格 "_s + formatSilver(1200));
+    row.purchasedAt = QDateTime(QDate(2026, 3, 4), QTime(12, 0));
+    QVERIFY(bazaarHistoryRowText(row).endsWith(u"\n2026/3/4"_s));
+
+    bazaar.purchaseHistory = {row};
+    QCOMPARE(bazaarHistoryTitleName(bazaar, u"ore"_s, u"given"_s), u"ore"_s);
+    QCOMPARE(bazaarHistoryTitleName(bazaar, u"sword"_s, u"given"_s), u"sword"_s);
+    QCOMPARE(bazaarHistoryTitleName(bazaar, u"axe"_s, u"given"_s), u"given"_s);
+    QCOMPARE(bazaarHistoryTitleName(std::nullopt, u"ore"_s, u"given"_s), u"given"_s);
+}
+
+void tst_BazaarRules::listable()
+{
+    InventoryItemModel worn = stack(u"worn"_s, 1);
+    worn.equippedSlot = u"weapon"_s;
+    InventoryItemModel bound = stack(u"bound"_s, 3);
+    bound.bazaarTradable = false;
+    const QList<InventoryItemModel> inventory = {stack(u"ore"_s, 150), worn, bound,
+                                                 stack(u"none"_s, 0), stack(u"herb"_s, 7)};
+    const QList<InventoryItemModel> listable = bazaarListableItems(inventory);
+    QCOMPARE(listable.size(), 2);
+    QCOMPARE(listable[0].instanceId, u"ore"_s);
+    QCOMPARE(bazaarListingMaxQuantity(listable[0]), 99);
+    QCOMPARE(bazaarListingMaxQuantity(listable[1]), 7);
+    QVERIFY(bazaarListableItems({worn, bound}).isEmpty());
+}
+
+void tst_BazaarRules::combineProceeds()
+{
+    BazaarProceedsModel older{.sales = {sale(u"s1"_s, u"town"_s, u"ore"_s, 2, 100),
+                                        sale(u"s2"_s, u"port"_s, u"ore"_s, 1, 60),
+                                        sale(u"s3"_s, u"town"_s, u"ore"_s, 1, 50)},
+                              .totalSilver = 210};
+    older.sales[0].purchasedAt = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+    BazaarProceedsModel newer{.sales = {sale(u"s4"_s, u"town"_s, u"herb"_s, 4, 20),
+                                        sale(u"s5"_s, u"town"_s, u"ore"_s, 3, 150)},
+                              .totalSilver = 170};
+    newer.sales[1].itemName = u"鉱石"_s;
+
+    const BazaarProceedsModel merged = combineBazaarProceeds(older, newer);
+    QCOMPARE(merged.totalSilver, 380);
+    QCOMPARE(merged.sales.size(), 3);
+    const BazaarProceedsSaleModel &ore = merged.sales[0];
+    QCOMPARE(ore.id, u"s1"_s);
+    QCOMPARE(ore.itemName, u"鉱石"_s);
+    QCOMPARE(ore.quantity, 6);
+    QCOMPARE(ore.totalSilver, 300);
+    QCOMPARE(ore.purchasedAt, older.sales[0].purchasedAt);  // the later ones carry no time
+    QCOMPARE(merged.sales[1].locationId, u"port"_s);
+    QCOMPARE(merged.sales[2].itemId, u"herb"_s);
+}
+
+// Deliveries before the screen are not shown; those that arrive while a dialog is open are
+// shown merged in one dialog after it closes.
+void tst_BazaarRules::proceedsShowing()
+{
+    const BazaarProceedsModel first{.sales = {sale(u"a"_s, u"town"_s, u"ore"_s, 1, 10)},
+                                    .totalSilver = 10};
+    const BazaarProceedsModel second{.sales = {sale(u"b"_s, u"town"_s, u"ore"_s, 2, 20)},
+                                     .totalSilver = 20};
+    const BazaarProceedsModel third{.sales = {sale(u"c"_s, u"town"_s, u"herb"_s, 1, 5)},
+                                    .totalSilver = 5};
+
+    BazaarProceedsMemory memory;
+    memory.lastCounter = 3;
+    QVERIFY(!noteBazaarProceeds(memory, 3, first));  // delivered before the screen existed
+    QVERIFY(noteBazaarProceeds(memory, 4, first));
+    QVERIFY(!noteBazaarProceeds(memory, 4, first));  // already scheduled
+    QCOMPARE(takeBazaarProceedsForShowing(memory)->totalSilver, 10);
+    QVERIFY(memory.dialogOpen);
+
+    QVERIFY(!noteBazaarProceeds(memory, 5, second));
+    QVERIFY(!noteBazaarProceeds(memory, 6, third));
+    QVERIFY(!takeBazaarProceedsForShowing(memory));  // one dialog at a time
+    memory.dialogOpen = false;
+    QVERIFY(noteBazaarProceeds(memory, 6, third));
+    const std::optional<BazaarProceedsModel> merged = takeBazaarProceedsForShowing(memory);
+    QCOMPARE(merged->totalSilver, 25);
+    QCOMPARE(merged->sales.size(), 2);
+    QCOMPARE(merged->sales[0].quantity, 2);
+    QVERIFY(!memory.pending);
+}
+
+QTEST_GUILESS_MAIN(tst_BazaarRules)
+#include "tst_bazaar_rules.moc"
