@@ -72,8 +72,8 @@ private Q_SLOTS:
         QVERIFY(texts().contains(u"現在人数 0人 / 上限 100人"_s));
         QVERIFY(texts().contains(u"フレンドはまだ登録されていません"_s));
 
-        s.f.feedSocial({{"friends", Json::array({friendJson(u"p-2"_s, false),
-                                                 friendJson(u"p-3"_s, true)})}});
+        s.f.feedSocial(
+            {{"friends", Json::array({friendJson(u"p-2"_s, false), friendJson(u"p-3"_s, true)})}});
         s.f.flushFrame();
         QVERIFY(texts().contains(u"現在人数 2人 / 上限 100人"_s));
         QVERIFY(!texts().contains(u"フレンドはまだ登録されていません"_s));
@@ -85,8 +85,8 @@ private Q_SLOTS:
         QCOMPARE(row->findChild<CharacterIdentity *>()->inputs().locationName, QString());
 
         // Coming online changes the same row.
-        s.f.feedSocial({{"friends", Json::array({friendJson(u"p-2"_s, true),
-                                                 friendJson(u"p-3"_s, true)})}});
+        s.f.feedSocial(
+            {{"friends", Json::array({friendJson(u"p-2"_s, true), friendJson(u"p-3"_s, true)})}});
         s.f.flushFrame();
         QCOMPARE(dialog->findChild<ListTile *>(u"friend-list-p-2"_s), row);
         QCOMPARE(presence->text(), u"オンライン"_s);
