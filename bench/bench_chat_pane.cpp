@@ -3,7 +3,9 @@
 // lines held and with 500 (the bound of a conversation: the oldest line leaves as the new one
 // arrives), against one full repaint of the pane. Each figure is the median over many lines.
 // Goals: the 500-line case costs at most 1.5 times the 10-line case (nothing grows with the
-// history), and a line costs under 0.1 of a full repaint of the pane.
+// history), and a line costs under 0.1 of a full repaint of the pane. A repaint of the message
+// list's area alone is timed beside them: a new line stands on top and moves every line in view
+// down, so that area has to be painted again, and its repaint is the least a line can cost.
 
 #include "frame_statistics.h"
 #include "ratio_reporter.h"
@@ -72,18 +74,24 @@ void BM_ChatLineIntoPane(benchmark::State &state)
     viewport.viewport()->repaint();
     // The pane's area of the view: the canvas is scaled uniformly into the window.
     const qreal scale = viewport.viewport()->width() / qreal(navigator->width());
-    const QRect paneArea(
-        QRectF(QPointF(pane->mapTo(navigator, QPoint())) * scale, QSizeF(pane->size()) * scale)
-            .toAlignedRect());
+    const auto areaOf = [&](const QWidget *widget) {
+        return QRectF(QPointF(widget->mapTo(navigator, QPoint())) * scale,
+                      QSizeF(widget->size()) * scale)
+            .toAlignedRect();
+    };
+    const QRect paneArea = areaOf(pane);
+    const QRect listArea = areaOf(pane->messageList());
 
     std::vector<double> line;
     std::vector<double> repaint;
+    std::vector<double> listRepaint;
     for (auto _ : state) {
         line.push_back(timed([&] {
             game.feedChatLine(u"了解です。十分後に北の門で"_s);
             settle();
         }));
         repaint.push_back(timed([&] { viewport.viewport()->repaint(paneArea); }));
+        listRepaint.push_back(timed([&] { viewport.viewport()->repaint(listArea); }));
         state.PauseTiming();
         if (held < GameClient::kMaxChatMessagesPerConversation) {
             // Back to the lines held: a reconnection forgets the location chat.
@@ -100,6 +108,7 @@ void BM_ChatLineIntoPane(benchmark::State &state)
     state.counters["line_ms"] = median(line);
     state.counters["pane_repaint_ms"] = full;
     state.counters["line_ratio"] = full > 0 ? median(line) / full : 0.0;
+    state.counters["list_repaint_ms"] = median(listRepaint);
     state.counters["lines_held"] = double(held);
     delete navigator;
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace home {
@@ -20,14 +21,18 @@ namespace c = theme::home::chat;
 // plane's bottom, counted from the oldest line ever placed: a new line goes on top of the
 // others and the plane moves down by its height, so that the lines that stay keep their place
 // on the plane and are neither moved nor measured again. The plane is placed anew when its
-// height is used up or the width changes.
+// height is used up or the width changes. The lines out of view wait on a shelf outside the
+// window: every paint of the canvas walks the whole widget tree, hidden widgets included, so
+// lines kept hidden on the plane would make each frame cost more with every line held.
 class ChatMessageList::Stack final : public QWidget
 {
 public:
-    explicit Stack(QWidget *parent = nullptr) : QWidget(parent), m_plane(new QWidget(this))
+    explicit Stack(QWidget *parent = nullptr)
+        : QWidget(parent), m_plane(new QWidget(this)), m_shelf(std::make_unique<QWidget>())
     {
         m_plane->setGeometry(0, 0, 0, kPlaneHeight);
     }
+    ~Stack() override { clear(); }
 
     struct Entry
     {
@@ -44,6 +49,7 @@ public:
             delete entry.line;
         }
         m_entries.clear();
+        m_unshelved.clear();
         m_top = 0;
         m_shownFirst = m_shownEnd = 0;
     }
@@ -60,12 +66,14 @@ public:
         Entry entry{line, m_entries.isEmpty() ? m_top : m_top + c::kLineSpacing, 0};
         m_entries.append(entry);
         place(m_entries.last());
+        m_unshelved.append(line);
     }
 
     void removeOldest(qsizetype count)
     {
         count = qMin(count, m_entries.size());
         for (qsizetype i = 0; i < count; ++i) {
+            m_unshelved.removeOne(m_entries[i].line);
             delete m_entries[i].line;
         }
         m_entries.remove(0, count);
@@ -96,12 +104,23 @@ public:
         const qsizetype newEnd = end - m_entries.cbegin();
         for (qsizetype i = m_shownFirst; i < qMin(m_shownEnd, m_entries.size()); ++i) {
             if (i < newFirst || i >= newEnd) {
-                m_entries[i].line->hide();
+                shelve(m_entries[i].line);
             }
         }
         for (qsizetype i = newFirst; i < newEnd; ++i) {
-            m_entries[i].line->show();
+            Entry &entry = m_entries[i];
+            if (entry.line->parentWidget() != m_plane) {
+                entry.line->setParent(m_plane);
+                entry.line->setGeometry(lineGeometry(entry));
+            }
+            entry.line->show();
+            m_unshelved.removeOne(entry.line);
         }
+        // Lines laid out since the last band that stand outside it.
+        for (ChatLine *line : std::as_const(m_unshelved)) {
+            shelve(line);
+        }
+        m_unshelved.clear();
         m_shownFirst = newFirst;
         m_shownEnd = newEnd;
     }
@@ -152,11 +171,24 @@ private:
         return line->hasHeightForWidth() ? line->heightForWidth(w) : line->sizeHint().height();
     }
 
+    QRect lineGeometry(const Entry &entry) const
+    {
+        return QRect(0, int(kPlaneHeight - (entry.bottom + entry.height)), qMax(1, width()),
+                     entry.height);
+    }
+
     void place(Entry &entry)
     {
         entry.height = lineHeight(entry.line);
         m_top = entry.bottom + entry.height;
-        entry.line->setGeometry(0, int(kPlaneHeight - m_top), qMax(1, width()), entry.height);
+        entry.line->setGeometry(lineGeometry(entry));
+    }
+
+    void shelve(ChatLine *line)
+    {
+        if (line->parentWidget() != m_shelf.get()) {
+            line->setParent(m_shelf.get());
+        }
     }
 
     // Every line measured and placed again from the plane's bottom.
@@ -170,6 +202,10 @@ private:
     }
 
     QWidget *m_plane;
+    // Holds the lines out of view; never shown.
+    std::unique_ptr<QWidget> m_shelf;
+    // Lines put on the plane since the last band was shown.
+    QList<ChatLine *> m_unshelved;
     QList<Entry> m_entries;
     qint64 m_top = 0;  // the top edge of the newest line, up from the plane's bottom
     int m_height = -1;

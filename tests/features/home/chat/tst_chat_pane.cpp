@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace home;
@@ -363,6 +364,23 @@ private Q_SLOTS:
         const auto shown = std::count_if(lines.cbegin(), lines.cend(),
                                          [&](ChatLine *line) { return line->isVisibleTo(&list); });
         QVERIFY2(shown < 20, qPrintable(QString::number(shown)));
+        // The lines out of view are off the window's widget tree, which every paint walks.
+        QCOMPARE(list.findChildren<ChatLine *>().size(), shown);
+
+        // Scrolled down to the oldest: it comes back in view, at its place under the others.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
+        QVERIFY(lines.constFirst()->isVisibleTo(&list));
+        QVERIFY(!lines.constLast()->isVisibleTo(&list));
+        const QRect oldest(lines.constFirst()->mapTo(list.viewport(), QPoint()),
+                           lines.constFirst()->size());
+        QVERIFY(list.viewport()->rect().intersects(oldest));
+        const QRect next(lines.at(1)->mapTo(list.viewport(), QPoint()), lines.at(1)->size());
+        QVERIFY2(next.bottom() < oldest.top(),
+                 qPrintable(u"%1 %2"_s.arg(next.bottom()).arg(oldest.top())));
+        QCOMPARE(list.findChildren<ChatLine *>().size(),
+                 std::count_if(lines.cbegin(), lines.cend(),
+                               [&](ChatLine *line) { return line->isVisibleTo(&list); }));
     }
 
     void stampPicker()
