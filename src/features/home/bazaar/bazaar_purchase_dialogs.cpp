@@ -3,7 +3,7 @@
 #include "features/game/application/game_client.h"
 #include "features/home/bazaar/bazaar_rules.h"
 #include "features/home/bazaar/bazaar_theme.h"
-#include "features/home/economy/economy_widgets.h"
+#include "features/home/bazaar/bazaar_widgets.h"
 #include "features/home/kit/dialog_context.h"
 #include "features/home/kit/display_helpers.h"
 #include "features/home/kit/home_theme.h"
@@ -32,17 +32,15 @@ class ListingRowView final : public QWidget
 {
 public:
     explicit ListingRowView(const BazaarListingModel &listing)
-        : m_seller(economyText(QString(), bz::kLineSize,
-                               u"bazaar-listing-seller-"_s + listing.id)),
-          m_quantity(economyText(QString(), bz::kLineSize,
-                                 u"bazaar-listing-quantity-"_s + listing.id)),
-          m_price(economyText(QString(), bz::kLineSize, u"bazaar-listing-price-"_s + listing.id)),
-          m_status(economyText(QString(), bz::kLineSize, u"bazaar-listing-status-"_s + listing.id)),
+        : m_seller(bazaarText(QString(), bz::kLineSize, u"bazaar-listing-seller-"_s + listing.id)),
+          m_quantity(
+              bazaarText(QString(), bz::kLineSize, u"bazaar-listing-quantity-"_s + listing.id)),
+          m_price(bazaarText(QString(), bz::kLineSize, u"bazaar-listing-price-"_s + listing.id)),
+          m_status(bazaarText(QString(), bz::kLineSize, u"bazaar-listing-status-"_s + listing.id)),
           m_buy(new RichImageButton(bz::kItemsAsset.toString(), u"購入"_s, {},
                                     u"bazaar-purchase-listing-"_s + listing.id)),
-          m_withdraw(new RichImageButton(theme::home::kDialogCancelAsset.toString(),
-                                         u"取り消し"_s, {},
-                                         u"bazaar-purchase-listing-"_s + listing.id))
+          m_withdraw(new RichImageButton(theme::home::kDialogCancelAsset.toString(), u"取り消し"_s,
+                                         {}, u"bazaar-purchase-listing-"_s + listing.id))
     {
         auto *line = new QHBoxLayout;
         line->setSpacing(bz::kRowGap);
@@ -54,6 +52,10 @@ public:
         column->setContentsMargins(pad, pad, pad, pad);
         column->setSpacing(bz::kRowGap / 2);
         column->addLayout(line);
+        // One line: the row's height does not follow a wrapped line; the whole line is the
+        // label's tooltip and accessible name.
+        m_status->setMaxLines(1);
+        m_status->setEllipsis(true);
         column->addWidget(m_status);
         column->addWidget(m_buy, 0, Qt::AlignRight);
         column->addWidget(m_withdraw, 0, Qt::AlignRight);
@@ -69,8 +71,12 @@ public:
         m_quantity->setText(QString::number(listing.remainingQuantity) + u"個"_s);
         m_price->setText(u"束価格 "_s + formatSilver(listing.priceSilver));
         m_status->setVisible(listing.equipment.has_value());
-        if (listing.equipment)
-            m_status->setText(bazaarEquipmentStatusLine(*listing.equipment));
+        if (listing.equipment) {
+            const QString status = bazaarEquipmentStatusLine(*listing.equipment);
+            m_status->setText(status);
+            m_status->setToolTip(status);
+            m_status->setAccessibleName(status);
+        }
         // Both carry the listing's key; only the one that applies is shown.
         m_buy->setVisible(!own);
         m_withdraw->setVisible(own);
@@ -104,20 +110,19 @@ QWidget *productDetails(const BazaarListingModel &product)
     details->setObjectName(u"bazaar-product-details"_s);
     auto *column = new QVBoxLayout(details);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(economyTitle(product.itemName));
+    column->addWidget(bazaarTitle(product.itemName));
     if (!product.description.isEmpty())
-        column->addWidget(buildShopProductDetailRow(u"説明"_s, product.description));
-    column->addWidget(buildShopProductDetailRow(
-        u"種別"_s,
-        product.itemKind.isEmpty() ? u"商品"_s : inventoryItemKindLabel(product.itemKind)));
+        column->addWidget(bazaarDetailRow(u"説明"_s, product.description));
+    column->addWidget(bazaarDetailRow(u"種別"_s, product.itemKind.isEmpty()
+                                                     ? u"商品"_s
+                                                     : inventoryItemKindLabel(product.itemKind)));
     if (product.equipment) {
-        column->addWidget(new EconomyDivider);
-        column->addWidget(buildShopProductDetailRow(
-            u"属性"_s, elementLabel(product.equipment->element)));
+        column->addWidget(new BazaarDivider);
+        column->addWidget(bazaarDetailRow(u"属性"_s, elementLabel(product.equipment->element)));
     }
     if (product.learning) {
-        column->addWidget(new EconomyDivider);
-        column->addWidget(buildShopProductDetailRow(u"習得対象"_s, product.learning->name));
+        column->addWidget(new BazaarDivider);
+        column->addWidget(bazaarDetailRow(u"習得対象"_s, product.learning->name));
     }
     column->addStretch(1);
     return details;
@@ -129,7 +134,10 @@ BazaarProductDialog::BazaarProductDialog(const BazaarListingModel &product,
                                          ListingAction onPurchase, ListingAction onWithdraw,
                                          QWidget *parent)
     : FramedDialog(new DialogHeading(product.itemName, bz::kItemsAsset.toString()), nullptr, {},
-                   {.actionGap = 10, .closable = true, .key = u"bazaar-product-dialog"_s},
+                   {.maxWidth = bz::product::kDialogMaxWidth,
+                    .actionGap = 10,
+                    .closable = true,
+                    .key = u"bazaar-product-dialog"_s},
                    parent),
       m_onPurchase(std::move(onPurchase)),
       m_onWithdraw(std::move(onWithdraw))
@@ -143,7 +151,7 @@ BazaarProductDialog::BazaarProductDialog(const BazaarListingModel &product,
     auto *left = new QWidget;
     auto *leftColumn = new QVBoxLayout(left);
     leftColumn->setContentsMargins(0, 0, 0, 0);
-    leftColumn->addWidget(economySmallTitle(u"商品詳細"_s));
+    leftColumn->addWidget(bazaarSmallTitle(u"商品詳細"_s));
     auto *detailScroll = new toolkit::ScrollView(Qt::Vertical);
     detailScroll->setContent(productDetails(product));
     leftColumn->addWidget(detailScroll, 1);
@@ -152,24 +160,20 @@ BazaarProductDialog::BazaarProductDialog(const BazaarListingModel &product,
     auto *right = new QWidget;
     auto *rightColumn = new QVBoxLayout(right);
     rightColumn->setContentsMargins(0, 0, 0, 0);
-    auto *header = new QHBoxLayout;
-    header->addWidget(economySmallTitle(u"出品リスト"_s), 1);
-    header->addWidget(new RichImageButton(bz::kRefreshAsset.toString(), u"購入履歴"_s, {},
-                                          u"bazaar-product-history-button"_s));
-    rightColumn->addLayout(header);
+    rightColumn->addWidget(bazaarSmallTitle(u"出品リスト"_s));
     auto *scroll = new toolkit::ScrollView(Qt::Vertical);
     scroll->setObjectName(u"bazaar-product-listings"_s);
     m_rows = new CardColumn;
     scroll->setContent(m_rows);
     rightColumn->addWidget(scroll, 1);
-    m_empty = economyText(u"現在出品はありません。"_s, bz::kLineSize);
+    m_empty = bazaarText(u"現在出品はありません。"_s, bz::kLineSize);
     rightColumn->addWidget(m_empty, 1, Qt::AlignTop);
     columns->addWidget(right, bz::product::kListingsStretch);
     setContent(content);
 
-    auto *close = new DialogImageButton(theme::home::kDialogCloseAsset.toString(), u"閉じる"_s,
-                                        [this] { removeGameDialogRoute(this); },
-                                        u"bazaar-product-dialog-close"_s);
+    auto *close = new DialogImageButton(
+        theme::home::kDialogCloseAsset.toString(), u"閉じる"_s,
+        [this] { removeGameDialogRoute(this); }, u"bazaar-product-dialog-close"_s);
     setDialogActions({close});
     setAccessibleName(product.itemName);
 }
@@ -204,11 +208,10 @@ void showBazaarProductDialog(DialogContext &context, const BazaarListingModel &p
                 session->cancelBazaarListing(listing);
         });
     const QString itemId = product.itemId;
-    SessionBinding::bind(dialog, context, {GameDomain::market, GameDomain::character},
-                         [dialog, &client, itemId] {
-                             dialog->setInputs({bazaarListingsOf(client.bazaar(), itemId),
-                                                client.ownPlayerId()});
-                         });
+    SessionBinding::bind(
+        dialog, context, {GameDomain::market, GameDomain::character}, [dialog, &client, itemId] {
+            dialog->setInputs({bazaarListingsOf(client.bazaar(), itemId), client.ownPlayerId()});
+        });
     context.showDialog(dialog);
 }
 

@@ -20,9 +20,14 @@ namespace {
 
 Json listing(const char *id, const char *sellerId, qint64 quantity, qint64 price)
 {
-    return {{"id", id},           {"seller_player_id", sellerId}, {"seller_name", "売り手"},
-            {"item_id", "ore"},   {"item_name", "鉄鉱石"},        {"item_kind", "material"},
-            {"remaining_quantity", quantity}, {"price_silver", price}};
+    return {{"id", id},
+            {"seller_player_id", sellerId},
+            {"seller_name", "売り手"},
+            {"item_id", "ore"},
+            {"item_name", "鉄鉱石"},
+            {"item_kind", "material"},
+            {"remaining_quantity", quantity},
+            {"price_silver", price}};
 }
 
 void openAtBazaar(GameScreenFixture &f, const Json &listings)
@@ -56,12 +61,14 @@ void tst_BazaarDialogs::ownListingOffersWithdrawal()
 {
     GameScreenFixture f;
     openAtBazaar(f, {listing("l-mine", "p-1", 1, 50), listing("l-other", "p-2", 3, 90)});
-    showBazaarProductDialog(f.dialogs(), BazaarListingModel::fromJson(listing("l-other", "p-2", 3, 90)));
+    showBazaarProductDialog(f.dialogs(),
+                            BazaarListingModel::fromJson(listing("l-other", "p-2", 3, 90)));
     f.flushFrame();
     QVERIFY(qobject_cast<BazaarProductDialog *>(f.topContent()));
     const auto labels = [&f](const QString &id) {
         QStringList texts;
-        for (auto *button : f.navigator.findChildren<QWidget *>(u"bazaar-purchase-listing-"_s + id)) {
+        for (auto *button :
+             f.navigator.findChildren<QWidget *>(u"bazaar-purchase-listing-"_s + id)) {
             if (button->isVisibleTo(f.navigator.window()))
                 texts << button->accessibleName();
         }
@@ -112,7 +119,9 @@ void tst_BazaarDialogs::staleTermsAreNotBought()
         // The new terms are what is asked now.
         const auto texts = question->findChildren<toolkit::TextLabel *>();
         const bool showsNew = std::any_of(texts.begin(), texts.end(), [&](auto *label) {
-            return label->text().startsWith(u"「鉄鉱石」を"_s + QString::number(now[0]["remaining_quantity"].get<qint64>()) + u"個、"_s + formatSilver(now[0]["price_silver"].get<qint64>()));
+            return label->text().startsWith(
+                u"「鉄鉱石」を"_s + QString::number(now[0]["remaining_quantity"].get<qint64>())
+                + u"個、"_s + formatSilver(now[0]["price_silver"].get<qint64>()));
         });
         QVERIFY(showsNew);
     }
