@@ -76,6 +76,19 @@ QWidget *product(Fixture &f, bool withListings)
 
 void registerBazaarScreens(Gallery &gallery)
 {
+    gallery.add(u"bazaar-purchase"_s, u"products"_s, [](Fixture &f) {
+        GameScreenFixture &game = atBazaar(f);
+        showBazaarPurchaseDialog(game.dialogs());
+        game.flushFrame();
+        return game.topContent();
+    });
+    gallery.add(u"bazaar-purchase"_s, u"nothing-found"_s, [](Fixture &f) {
+        GameScreenFixture &game = atBazaar(f);
+        game.feedBazaar({{"location_id", "harbor"}, {"listings", Json::array()}});
+        showBazaarPurchaseDialog(game.dialogs());
+        game.flushFrame();
+        return game.topContent();
+    });
     gallery.add(u"bazaar-product"_s, u"listings"_s, [](Fixture &f) { return product(f, true); });
     gallery.add(u"bazaar-product"_s, u"no-listing"_s, [](Fixture &f) { return product(f, false); });
     gallery.add(u"bazaar-purchase-confirm"_s, u"listing"_s, [](Fixture &f) {

@@ -11,6 +11,7 @@
 #include "features/home/kit/question_dialog.h"
 #include "features/home/kit/session_binding.h"
 #include "toolkit/scroll_view.h"
+#include "toolkit/text_field.h"
 #include "toolkit/text_label.h"
 
 #include <QHBoxLayout>
@@ -104,6 +105,44 @@ private:
     RichImageButton *m_withdraw;
 };
 
+// A product of the purchase dialog: icon, name, kind and counts, and the chevron.
+class ProductCardView final : public ListCard
+{
+public:
+    ProductCardView(const BazaarListingModel &product, std::function<void()> onTap)
+        : ListCard(
+            buildTile(product, std::move(onTap)), true,
+            {.key = u"bazaar-product-card-"_s + product.itemId, .centerTrailingChevron = true})
+    {
+    }
+
+    void present(const BazaarModel &bazaar, const BazaarListingModel &product)
+    {
+        const ListTileParts &parts = listTile()->parts();
+        static_cast<toolkit::TextLabel *>(parts.title)->setText(product.itemName);
+        static_cast<toolkit::TextLabel *>(parts.subtitle)
+            ->setText(bazaarProductSubtitle(bazaar, product));
+        setAccessibleName(product.itemName);
+    }
+
+private:
+    static QWidget *buildTile(const BazaarListingModel &product, std::function<void()> onTap)
+    {
+        ListTileParts parts;
+        const QString category = product.equipment ? product.equipment->category : QString();
+        const QString slot = product.equipment ? (product.equipment->artisanSlot.isEmpty()
+                                                      ? product.equipment->slot
+                                                      : product.equipment->artisanSlot)
+                                               : QString();
+        parts.leading = buildDialogCardIcon(shopProductIconAsset(product.itemKind, category, slot));
+        parts.title = ListTile::titleText(product.itemName);
+        parts.subtitle = ListTile::subtitleText(QString());
+        parts.onTap = std::move(onTap);
+        parts.key = u"bazaar-product-"_s + product.itemId;
+        return new ListTile(parts);
+    }
+};
+
 QWidget *productDetails(const BazaarListingModel &product)
 {
     auto *details = new QWidget;
@@ -129,6 +168,108 @@ QWidget *productDetails(const BazaarListingModel &product)
 }
 
 }  // namespace
+
+BazaarPurchaseDialog::BazaarPurchaseDialog(QString *searchText, Search onSearch, Open onOpen,
+                                           QWidget *parent)
+    : FramedDialog(new DialogHeading(u"バザーで購入"_s, bz::kBazaarAsset.toString()), nullptr, {},
+                   {.maxWidth = bz::product::kDialogMaxWidth,
+                    .actionGap = 10,
+                    .closable = true,
+                    .key = u"bazaar-purchase-dialog"_s},
+                   parent),
+      m_onOpen(std::move(onOpen))
+{
+    auto *frame = new QWidget;
+    frame->setFixedSize(bz::product::kContentWidth,
+                        std::min(bz::product::kContentMaxHeight,
+                                 int(theme::canvas::kHeight * bz::kListHeightFactor)));
+    auto *frameColumn = new QVBoxLayout(frame);
+    frameColumn->setContentsMargins(0, 0, 0, 0);
+    m_missing = bazaarText(u"バザー情報を取得できませんでした。"_s, bz::kLineSize);
+    frameColumn->addWidget(m_missing, 1, Qt::AlignCenter);
+
+    m_content = new QWidget;
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(bz::kRowGap);
+    auto *search = new QHBoxLayout;
+    auto *query = new toolkit::TextField;
+    query->setObjectName(u"bazaar-purchase-query-field"_s);
+    query->setLabel(u"フリーワード"_s);
+    query->setAccessibleName(u"フリーワード"_s);
+    query->setText(*searchText);
+    connect(query, &toolkit::TextField::textChanged, this,
+            [searchText](const QString &text) { *searchText = text; });
+    connect(query, &toolkit::TextField::returnPressed, this,
+            [query, onSearch] { onSearch(query->text()); });
+    search->addWidget(query, 1);
+    search->addWidget(new DialogImageButton(
+        bz::kRefreshAsset.toString(), u"検索"_s, [query, onSearch] { onSearch(query->text()); },
+        u"bazaar-purchase-search-icon"_s));
+    column->addLayout(search);
+    column->addWidget(new BazaarDivider);
+    column->addWidget(bazaarSmallTitle(u"商品一覧"_s));
+    m_products = new TwoColumnList({}, true);
+    m_list = new ScrolledContent(m_products);
+    m_list->setObjectName(u"bazaar-purchase-product-list"_s);
+    column->addWidget(m_list, 1);
+    m_empty = bazaarText(u"該当する商品はありません。"_s, bz::kLineSize);
+    column->addWidget(m_empty, 1, Qt::AlignTop);
+    frameColumn->addWidget(m_content, 1);
+    setContent(frame);
+
+    auto *close = new DialogImageButton(
+        theme::home::kDialogCloseAsset.toString(), u"閉じる"_s,
+        [this] { removeGameDialogRoute(this); }, u"bazaar-purchase-dialog-close"_s);
+    setDialogActions({close});
+    setAccessibleName(u"バザーで購入"_s);
+}
+
+void BazaarPurchaseDialog::setBazaar(const std::optional<BazaarModel> &bazaar)
+{
+    m_missing->setVisible(!bazaar);
+    m_content->setVisible(bazaar.has_value());
+    const QList<BazaarListingModel> products =
+        bazaar ? bazaarProductsFor(*bazaar) : QList<BazaarListingModel>();
+    m_shown.clear();
+    for (const BazaarListingModel &p : products)
+        m_shown.insert(p.itemId, p);
+    m_empty->setVisible(products.isEmpty());
+    m_list->setVisible(!products.isEmpty());
+    m_products->sync(
+        products, [](const BazaarListingModel &p) { return p.itemId; },
+        [this](const BazaarListingModel &p) {
+            const QString itemId = p.itemId;
+            return new ProductCardView(p, [this, itemId] {
+                // The product as the dialog shows it now.
+                const auto shown = m_shown.constFind(itemId);
+                if (shown != m_shown.cend() && m_onOpen)
+                    m_onOpen(*shown);
+            });
+        },
+        [&](QWidget &card, const BazaarListingModel &p) {
+            static_cast<ProductCardView &>(card).present(*bazaar, p);
+        });
+}
+
+void showBazaarPurchaseDialog(DialogContext &context)
+{
+    GameClient &client = context.client();
+    if (!context.isShown() || !client.bazaar())
+        return;
+    DialogContext *owner = &context;
+    const QPointer<GameClient> session(&client);
+    auto *dialog = new BazaarPurchaseDialog(
+        &context.memory().bazaarSearch.text,
+        [session](const QString &query) {
+            if (session)
+                session->syncBazaar(session->bazaarCategory(), query);
+        },
+        [owner](const BazaarListingModel &product) { showBazaarProductDialog(*owner, product); });
+    SessionBinding::bind(dialog, context, {GameDomain::market},
+                         [dialog, &client] { dialog->setBazaar(client.bazaar()); });
+    context.showDialog(dialog);
+}
 
 BazaarProductDialog::BazaarProductDialog(const BazaarListingModel &product,
                                          ListingAction onPurchase, ListingAction onWithdraw,

@@ -13,6 +13,7 @@ inline constexpr QStringView kItemsAsset = u"assets/images/actions/items.png";
 inline constexpr QStringView kRefreshAsset = u"assets/images/actions/dialogRefresh.png";
 
 inline constexpr qreal kLineSize = 20;
+inline constexpr qreal kListHeightFactor = 0.72;
 inline constexpr int kRowGap = 8;
 inline constexpr int kRowPadding = 8;
 inline constexpr int kBorderWidth = 1;

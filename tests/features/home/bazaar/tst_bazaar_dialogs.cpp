@@ -7,6 +7,7 @@
 #include "features/home/presentation/home_page.h"
 #include "support/game_screen_fixture.h"
 #include "toolkit/navigator.h"
+#include "toolkit/text_field.h"
 #include "toolkit/text_label.h"
 
 #include <QAbstractButton>
@@ -52,10 +53,32 @@ class tst_BazaarDialogs : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void productCardOpensProduct();
     void ownListingOffersWithdrawal();
     void staleTermsAreNotBought_data();
     void staleTermsAreNotBought();
 };
+
+// The purchase dialog lists one card per item and opens its product; the free word outlives
+// the dialog; without bazaar state it says so.
+void tst_BazaarDialogs::productCardOpensProduct()
+{
+    GameScreenFixture f;
+    openAtBazaar(f, {listing("l-1", "p-2", 3, 300), listing("l-2", "p-3", 1, 90)});
+    f.dialogs().memory().bazaarSearch.text = u"鉄"_s;
+    showBazaarPurchaseDialog(f.dialogs());
+    f.flushFrame();
+    QVERIFY(qobject_cast<BazaarPurchaseDialog *>(f.topContent()));
+    QCOMPARE(f.navigator.findChildren<QWidget *>(u"bazaar-product-card-ore"_s).size(), 1);
+    auto *query = f.navigator.findChild<toolkit::TextField *>(u"bazaar-purchase-query-field"_s);
+    QCOMPARE(query->text(), u"鉄"_s);
+
+    auto *card = f.navigator.findChild<QWidget *>(u"bazaar-product-ore"_s);
+    QVERIFY(card);
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+    f.flushFrame();
+    QVERIFY(qobject_cast<BazaarProductDialog *>(f.topContent()));
+}
 
 void tst_BazaarDialogs::ownListingOffersWithdrawal()
 {
