@@ -25,7 +25,9 @@ Json bazaarListing(const char *id, const char *seller, const char *sellerId, qin
             {"remaining_quantity", quantity},
             {"price_silver", price},
             {"equipment",
-             {{"slot", "right_hand"},
+             {{"id", "bronze-sword"},
+              {"name", "青銅の剣"},
+              {"slot", "right_hand"},
               {"category", "weapon"},
               {"element", "fire"},
               {"attack_power", 12},
@@ -36,12 +38,12 @@ Json bazaarListing(const char *id, const char *seller, const char *sellerId, qin
 
 Json sampleBazaar()
 {
-    return {{"location_id", "harbor"},
-            {"listings",
-             {bazaarListing("l-1", "ミナト", "p-2", 1, 1800),
-              bazaarListing("l-2", "", "p-3", 2, 3400),
-              bazaarListing("l-3", "自分の出品", "p-1", 1, 2000)}},
-            {"purchase_history", Json::array()}};
+    return {
+        {"location_id", "harbor"},
+        {"listings",
+         {bazaarListing("l-1", "ミナト", "p-2", 1, 1800), bazaarListing("l-2", "", "p-3", 2, 3400),
+          bazaarListing("l-3", "自分の出品", "p-1", 1, 2000)}},
+        {"purchase_history", Json::array()}};
 }
 
 GameScreenFixture &atBazaar(Fixture &f)
@@ -63,7 +65,8 @@ QWidget *product(Fixture &f, bool withListings)
     if (!withListings) {
         game.feedBazaar({{"location_id", "harbor"}, {"listings", Json::array()}});
     }
-    const BazaarListingModel first = BazaarListingModel::fromJson(bazaarListing("l-1", "", "", 1, 0));
+    const BazaarListingModel first =
+        BazaarListingModel::fromJson(bazaarListing("l-1", "", "", 1, 0));
     showBazaarProductDialog(game.dialogs(), first);
     game.flushFrame();
     return game.topContent();
@@ -73,12 +76,25 @@ QWidget *product(Fixture &f, bool withListings)
 
 void registerBazaarScreens(Gallery &gallery)
 {
+    gallery.add(u"bazaar-purchase"_s, u"products"_s, [](Fixture &f) {
+        GameScreenFixture &game = atBazaar(f);
+        showBazaarPurchaseDialog(game.dialogs());
+        game.flushFrame();
+        return game.topContent();
+    });
+    gallery.add(u"bazaar-purchase"_s, u"nothing-found"_s, [](Fixture &f) {
+        GameScreenFixture &game = atBazaar(f);
+        game.feedBazaar({{"location_id", "harbor"}, {"listings", Json::array()}});
+        showBazaarPurchaseDialog(game.dialogs());
+        game.flushFrame();
+        return game.topContent();
+    });
     gallery.add(u"bazaar-product"_s, u"listings"_s, [](Fixture &f) { return product(f, true); });
     gallery.add(u"bazaar-product"_s, u"no-listing"_s, [](Fixture &f) { return product(f, false); });
     gallery.add(u"bazaar-purchase-confirm"_s, u"listing"_s, [](Fixture &f) {
         GameScreenFixture &game = atBazaar(f);
-        showBazaarPurchaseConfirmation(
-            game.dialogs(), BazaarListingModel::fromJson(bazaarListing("l-1", "ミナト", "p-2", 1, 1800)));
+        showBazaarPurchaseConfirmation(game.dialogs(), BazaarListingModel::fromJson(bazaarListing(
+                                                           "l-1", "ミナト", "p-2", 1, 1800)));
         game.flushFrame();
         return game.topContent();
     });

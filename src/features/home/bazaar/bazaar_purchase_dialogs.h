@@ -8,6 +8,7 @@
 #include "features/game/data/market_models.h"
 #include "features/home/kit/dialog_kit.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -17,6 +18,10 @@
 namespace home {
 
 class DialogContext;
+
+// The purchase dialog: the free-word search and the products of the client's bazaar state;
+// nothing without bazaar state or while the screen is not shown.
+void showBazaarPurchaseDialog(DialogContext &context);
 
 // The product dialog of one product (a listing, or one made from a history row); nothing
 // without bazaar state or while the screen is not shown.
@@ -35,6 +40,31 @@ struct BazaarProductInputs
 {
     QList<BazaarListingModel> listings;
     QString ownPlayerId;
+};
+
+class BazaarPurchaseDialog : public FramedDialog
+{
+    Q_OBJECT
+
+public:
+    using Search = std::function<void(const QString &)>;
+    using Open = std::function<void(const BazaarListingModel &)>;
+
+    // `searchText` is the game screen's free word, which outlives the dialog.
+    BazaarPurchaseDialog(QString *searchText, Search onSearch, Open onOpen,
+                         QWidget *parent = nullptr);
+
+    // None: the bazaar state has gone.
+    void setBazaar(const std::optional<BazaarModel> &bazaar);
+
+private:
+    Open m_onOpen;
+    QHash<QString, BazaarListingModel> m_shown;
+    QWidget *m_content;
+    QWidget *m_missing;
+    QWidget *m_empty;
+    QWidget *m_list;
+    TwoColumnList *m_products;
 };
 
 class BazaarProductDialog : public FramedDialog

@@ -5,6 +5,7 @@
 // headers above.
 
 #include "features/home/battle_logic/battle_logic_list_dialog.h"
+#include "features/home/bazaar/bazaar_purchase_dialogs.h"
 #include "features/home/character/skills_dialog.h"
 #include "features/home/character/status_dialog.h"
 #include "features/home/character/status_panel.h"
@@ -76,7 +77,8 @@ void HomePageState::fillOpenerTable()
     table.showBankStorageDialog.set([&context] { showBankStorageDialog(context); });
     table.showGoldPurchaseDialog.set([&context] { showGoldPurchaseDialog(context); });
 
-    // ---- Trade and bazaar (features/home/trade) -----------------------------------------------
+    // ---- Trade and bazaar (features/home/bazaar) ----------------------------------------------
+    table.showBazaarPurchaseDialog.set([&context] { showBazaarPurchaseDialog(context); });
 
     // ---- Social (features/home/social) --------------------------------------------------------
     table.showChatCharacterMenu.set(

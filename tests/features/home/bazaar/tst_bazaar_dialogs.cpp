@@ -7,6 +7,7 @@
 #include "features/home/presentation/home_page.h"
 #include "support/game_screen_fixture.h"
 #include "toolkit/navigator.h"
+#include "toolkit/text_field.h"
 #include "toolkit/text_label.h"
 
 #include <QAbstractButton>
@@ -20,9 +21,14 @@ namespace {
 
 Json listing(const char *id, const char *sellerId, qint64 quantity, qint64 price)
 {
-    return {{"id", id},           {"seller_player_id", sellerId}, {"seller_name", "売り手"},
-            {"item_id", "ore"},   {"item_name", "鉄鉱石"},        {"item_kind", "material"},
-            {"remaining_quantity", quantity}, {"price_silver", price}};
+    return {{"id", id},
+            {"seller_player_id", sellerId},
+            {"seller_name", "売り手"},
+            {"item_id", "ore"},
+            {"item_name", "鉄鉱石"},
+            {"item_kind", "material"},
+            {"remaining_quantity", quantity},
+            {"price_silver", price}};
 }
 
 void openAtBazaar(GameScreenFixture &f, const Json &listings)
@@ -47,21 +53,45 @@ class tst_BazaarDialogs : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void productCardOpensProduct();
     void ownListingOffersWithdrawal();
     void staleTermsAreNotBought_data();
     void staleTermsAreNotBought();
 };
 
+// The purchase dialog lists one card per item and opens its product; the free word outlives
+// the dialog; without bazaar state it says so.
+void tst_BazaarDialogs::productCardOpensProduct()
+{
+    GameScreenFixture f;
+    openAtBazaar(f, {listing("l-1", "p-2", 3, 300), listing("l-2", "p-3", 1, 90)});
+    f.dialogs().memory().bazaarSearch.text = u"鉄"_s;
+    showBazaarPurchaseDialog(f.dialogs());
+    f.flushFrame();
+    QVERIFY(qobject_cast<BazaarPurchaseDialog *>(f.topContent()));
+    QCOMPARE(f.navigator.findChildren<QWidget *>(u"bazaar-product-card-ore"_s).size(), 1);
+    auto *query = f.navigator.findChild<toolkit::TextField *>(u"bazaar-purchase-query-field"_s);
+    QCOMPARE(query->text(), u"鉄"_s);
+
+    auto *card = f.navigator.findChild<QWidget *>(u"bazaar-product-ore"_s);
+    QVERIFY(card);
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+    f.flushFrame();
+    QVERIFY(qobject_cast<BazaarProductDialog *>(f.topContent()));
+}
+
 void tst_BazaarDialogs::ownListingOffersWithdrawal()
 {
     GameScreenFixture f;
     openAtBazaar(f, {listing("l-mine", "p-1", 1, 50), listing("l-other", "p-2", 3, 90)});
-    showBazaarProductDialog(f.dialogs(), BazaarListingModel::fromJson(listing("l-other", "p-2", 3, 90)));
+    showBazaarProductDialog(f.dialogs(),
+                            BazaarListingModel::fromJson(listing("l-other", "p-2", 3, 90)));
     f.flushFrame();
     QVERIFY(qobject_cast<BazaarProductDialog *>(f.topContent()));
     const auto labels = [&f](const QString &id) {
         QStringList texts;
-        for (auto *button : f.navigator.findChildren<QWidget *>(u"bazaar-purchase-listing-"_s + id)) {
+        for (auto *button :
+             f.navigator.findChildren<QWidget *>(u"bazaar-purchase-listing-"_s + id)) {
             if (button->isVisibleTo(f.navigator.window()))
                 texts << button->accessibleName();
         }
@@ -112,7 +142,9 @@ void tst_BazaarDialogs::staleTermsAreNotBought()
         // The new terms are what is asked now.
         const auto texts = question->findChildren<toolkit::TextLabel *>();
         const bool showsNew = std::any_of(texts.begin(), texts.end(), [&](auto *label) {
-            return label->text().startsWith(u"「鉄鉱石」を"_s + QString::number(now[0]["remaining_quantity"].get<qint64>()) + u"個、"_s + formatSilver(now[0]["price_silver"].get<qint64>()));
+            return label->text().startsWith(
+                u"「鉄鉱石」を"_s + QString::number(now[0]["remaining_quantity"].get<qint64>())
+                + u"個、"_s + formatSilver(now[0]["price_silver"].get<qint64>()));
         });
         QVERIFY(showsNew);
     }
