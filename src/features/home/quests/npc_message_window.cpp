@@ -22,7 +22,7 @@ namespace q = theme::home::quests;
 
 namespace {
 
-struct ButtonSpec
+struct ButtonFace
 {
     NpcWindowButton kind;
     QStringView label;
@@ -30,7 +30,7 @@ struct ButtonSpec
     QStringView key;
 };
 
-constexpr ButtonSpec kButtonSpecs[] = {
+constexpr ButtonFace kButtonFaces[] = {
     {NpcWindowButton::bazaarPurchase, u"購入", q::kItemsAsset, u"bazaar-open-purchase"},
     {NpcWindowButton::bazaarListing, u"出品", q::kItemsAsset, u"bazaar-open-list"},
     {NpcWindowButton::bankTransfer, u"銀行", q::kItemsAsset, u"store-open-bank-transfer"},
@@ -40,22 +40,22 @@ constexpr ButtonSpec kButtonSpecs[] = {
     {NpcWindowButton::repair, u"装備を直す", q::kCraftAsset, u"store-open-repair"},
 };
 
-const ButtonSpec &specOf(NpcWindowButton kind)
+const ButtonFace &faceOf(NpcWindowButton kind)
 {
-    return *std::find_if(std::begin(kButtonSpecs), std::end(kButtonSpecs),
-                         [kind](const ButtonSpec &spec) { return spec.kind == kind; });
+    return *std::find_if(std::begin(kButtonFaces), std::end(kButtonFaces),
+                         [kind](const ButtonFace &face) { return face.kind == kind; });
 }
 
 }  // namespace
 
 QString npcWindowButtonLabel(NpcWindowButton button)
 {
-    return specOf(button).label.toString();
+    return faceOf(button).label.toString();
 }
 
 QString npcWindowButtonKey(NpcWindowButton button)
 {
-    return specOf(button).key.toString();
+    return faceOf(button).key.toString();
 }
 
 NpcWindowView npcWindowViewFor(DialogContext &context)
@@ -160,7 +160,7 @@ RichImageButton *NpcMessageWindow::button(NpcWindowButton kind)
     if (button) {
         return button;
     }
-    const ButtonSpec &spec = specOf(kind);
+    const ButtonFace &face = faceOf(kind);
     OpenerTable &openers = m_context.openers();
     std::function<void()> open;
     switch (kind) {
@@ -186,8 +186,8 @@ RichImageButton *NpcMessageWindow::button(NpcWindowButton kind)
         open = [&openers] { openers.showRepairDialog(); };
         break;
     }
-    button = new RichImageButton(spec.icon.toString(), spec.label.toString(), std::move(open),
-                                 spec.key.toString());
+    button = new RichImageButton(face.icon.toString(), face.label.toString(), std::move(open),
+                                 face.key.toString());
     return button;
 }
 

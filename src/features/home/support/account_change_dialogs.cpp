@@ -23,33 +23,33 @@ namespace s = theme::home::support;
 
 }  // namespace
 
-AccountFormDialog::AccountFormDialog(const Spec &spec, Validate validate, Send send,
+AccountFormDialog::AccountFormDialog(const Setup &setup, Validate validate, Send send,
                                      QWidget *parent)
-    : FramedDialog(new DialogHeading(spec.heading, s::kSettingsAsset.toString()),
-                   namedWidget(spec.key + u"-form"_s), {},
+    : FramedDialog(new DialogHeading(setup.heading, s::kSettingsAsset.toString()),
+                   namedWidget(setup.key + u"-form"_s), {},
                    {.width = s::kFormDialogWidth,
                     .maxWidth = s::kFormDialogWidth,
                     .scroll = true,
-                    .key = spec.key},
+                    .key = setup.key},
                    parent),
-      m_spec(spec),
+      m_setup(setup),
       m_validate(std::move(validate)),
       m_send(std::move(send)),
       m_error(new FormErrorLine),
-      m_submit(
-          new RichImageButton(s::kSettingsAsset.toString(), spec.submitLabel, {}, spec.submitKey)),
+      m_submit(new RichImageButton(s::kSettingsAsset.toString(), setup.submitLabel, {},
+                                   setup.submitKey)),
       m_cancel(new DialogImageButton(theme::home::kDialogCloseAsset.toString(), u"閉じる"_s, {},
-                                     spec.cancelKey)),
+                                     setup.cancelKey)),
       m_submission([this] { sync(); })
 {
-    auto *form = findChild<QWidget *>(spec.key + u"-form"_s);
+    auto *form = findChild<QWidget *>(setup.key + u"-form"_s);
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(s::kFieldGap);
-    if (!spec.intro.isEmpty()) {
-        column->addWidget(bodyText(spec.intro, s::kDetailTextSize));
+    if (!setup.intro.isEmpty()) {
+        column->addWidget(bodyText(setup.intro, s::kDetailTextSize));
     }
-    for (const Field &field : spec.fields) {
+    for (const Field &field : setup.fields) {
         auto *view = new SupportTextField({.label = field.label,
                                            .key = field.key,
                                            .obscured = field.obscured,

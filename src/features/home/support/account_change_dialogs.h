@@ -38,7 +38,7 @@ public:
         qsizetype maxCodePoints = 0;
         Qt::InputMethodHints inputHints{};
     };
-    struct Spec
+    struct Setup
     {
         QString heading{};
         QString key{};
@@ -53,7 +53,7 @@ public:
     // Sends the texts through the dialog's submission.
     using Send = std::function<void(AccountFormDialog &, const QStringList &)>;
 
-    AccountFormDialog(const Spec &spec, Validate validate, Send send, QWidget *parent = nullptr);
+    AccountFormDialog(const Setup &setup, Validate validate, Send send, QWidget *parent = nullptr);
 
     FormSubmission &submission() { return m_submission; }
     QStringList texts() const;
@@ -64,7 +64,7 @@ public:
 private:
     void sync();
 
-    Spec m_spec;
+    Setup m_setup;
     Validate m_validate;
     Send m_send;
     QList<SupportTextField *> m_fields{};
