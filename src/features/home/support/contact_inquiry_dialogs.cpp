@@ -242,27 +242,12 @@ void showContactInquiriesDialog(DialogContext &context)
         if (!screen || !screen->isShown()) {
             return;
         }
-        DialogContext &context = *screen;
-        auto *dialog = new ThreadListDialog(
-            contactInquiryTexts(),
-            [screen](const QString &id) {
-                if (screen && screen->isShown()) {
-                    showContactInquiryDetailDialog(*screen, id);
-                }
-            },
-            [screen] {
-                if (screen && screen->isShown()) {
-                    showNewContactInquiryDialog(*screen);
-                }
-            });
-        SessionBinding::bind(dialog, context, {GameDomain::support}, [screen, dialog] {
-            if (screen) {
-                dialog->setRows(contactInquiryRows(screen->client().contactInquiries()));
-            }
-        });
+        auto *dialog = showThreadListDialog(
+            *screen, contactInquiryTexts(), showContactInquiryDetailDialog,
+            showNewContactInquiryDialog,
+            [](const GameClient &client) { return contactInquiryRows(client.contactInquiries()); });
         // The reloads end with the list.
-        new ListReloader(dialog, context);
-        context.showDialog(dialog);
+        new ListReloader(dialog, *screen);
     });
 }
 

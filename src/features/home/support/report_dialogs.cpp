@@ -163,25 +163,8 @@ void showReportsDialog(DialogContext &context)
         if (!screen || !screen->isShown()) {
             return;
         }
-        DialogContext &context = *screen;
-        auto *dialog = new ThreadListDialog(
-            reportTexts(),
-            [screen](const QString &id) {
-                if (screen && screen->isShown()) {
-                    showReportDetailDialog(*screen, id);
-                }
-            },
-            [screen] {
-                if (screen && screen->isShown()) {
-                    showNewReportDialog(*screen);
-                }
-            });
-        SessionBinding::bind(dialog, context, {GameDomain::support}, [screen, dialog] {
-            if (screen) {
-                dialog->setRows(reportRows(screen->client().reports()));
-            }
-        });
-        context.showDialog(dialog);
+        showThreadListDialog(*screen, reportTexts(), showReportDetailDialog, showNewReportDialog,
+                             [](const GameClient &client) { return reportRows(client.reports()); });
     });
 }
 

@@ -1,8 +1,11 @@
 #include "features/home/support/support_controls.h"
 
 #include "core/text/text_utils.h"
+#include "features/game/application/game_client.h"
+#include "features/home/kit/dialog_context.h"
 #include "features/home/kit/home_theme.h"
 #include "features/home/kit/image_buttons.h"
+#include "features/home/kit/session_binding.h"
 #include "features/home/support/support_rules.h"
 #include "features/home/support/support_theme.h"
 #include "toolkit/scroll_view.h"
@@ -653,6 +656,35 @@ void ReplyDialog::submit()
         self->m_submitting = false;
         self->syncButtons();
     });
+}
+
+ThreadListDialog *showThreadListDialog(
+    DialogContext &context, const ThreadTexts &texts,
+    std::function<void(DialogContext &, const QString &id)> openDetail,
+    std::function<void(DialogContext &)> openNew,
+    std::function<QList<ThreadRow>(const GameClient &)> rows)
+{
+    const QPointer<DialogContext> screen(&context);
+    auto *dialog = new ThreadListDialog(
+        texts,
+        [screen, openDetail = std::move(openDetail)](const QString &id) {
+            if (screen && screen->isShown()) {
+                openDetail(*screen, id);
+            }
+        },
+        [screen, openNew = std::move(openNew)] {
+            if (screen && screen->isShown()) {
+                openNew(*screen);
+            }
+        });
+    SessionBinding::bind(dialog, context, {GameDomain::support},
+                         [screen, dialog, rows = std::move(rows)] {
+                             if (screen) {
+                                 dialog->setRows(rows(screen->client()));
+                             }
+                         });
+    context.showDialog(dialog);
+    return dialog;
 }
 
 }  // namespace home::support

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class GameClient;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -170,6 +171,14 @@ private:
     toolkit::ScrollView *m_scroll;
     CardColumn *m_cards;
 };
+
+// Shows the list of threads, bound to the support domain: `rows` reads them from the session,
+// a card opens `openDetail`, the new button `openNew` (both only while the screen is shown).
+ThreadListDialog *showThreadListDialog(
+    DialogContext &context, const ThreadTexts &texts,
+    std::function<void(DialogContext &, const QString &id)> openDetail,
+    std::function<void(DialogContext &)> openNew,
+    std::function<QList<ThreadRow>(const GameClient &)> rows);
 
 // ---- The detail of a thread -------------------------------------------------------------------
 
