@@ -213,6 +213,23 @@ TextFieldStyle textFieldStyle();
 // What a password field shows for each character: a small bullet.
 inline constexpr char16_t kPasswordCharacter = u'\u2022';
 
+// The drop-down field (toolkit::DropDown): the text field's look, its open list of entries.
+namespace dropdown {
+inline constexpr int kDefaultWidth = 240;
+inline constexpr int kArrowSize = 24;
+// The arrow is drawn on a grid of this many units across its box.
+inline constexpr qreal kArrowGrid = 24.0;
+inline constexpr int kSidePadding = 12;
+inline constexpr int kItemHeight = 44;
+inline constexpr int kMenuGap = 4;
+inline constexpr int kMenuMaxRows = 6;
+inline constexpr int kMenuBorder = 1;
+// The label on the border, at this share of the text size (as a text field's floating label).
+inline constexpr qreal kLabelScale = 0.75;
+inline constexpr qreal kNotchPadding = 4.0;
+inline constexpr qreal kDisabledOpacity = 0.38;
+}  // namespace dropdown
+
 // The always-visible scroll indicator of every scrollable area: its thickness, the colours of
 // its track and thumb, and the room the content leaves for it.
 namespace scroll {

@@ -8,8 +8,10 @@
 #include "features/home/kit/display_helpers.h"
 #include "features/home/kit/home_theme.h"
 #include "features/home/kit/image_buttons.h"
+#include "features/home/kit/product_details.h"
 #include "features/home/kit/question_dialog.h"
 #include "features/home/kit/session_binding.h"
+#include "toolkit/drop_down.h"
 #include "toolkit/scroll_view.h"
 #include "toolkit/text_field.h"
 #include "toolkit/text_label.h"
@@ -26,84 +28,6 @@ namespace home {
 namespace bz = theme::home::bazaar;
 
 namespace {
-
-// A listing of the product dialog: seller, quantity and bundle price on one line, the
-// equipment's status line, and the purchase (or, for an own listing, withdrawal) button.
-class ListingRowView final : public QWidget
-{
-public:
-    explicit ListingRowView(const BazaarListingModel &listing)
-        : m_seller(bazaarText(QString(), bz::kLineSize, u"bazaar-listing-seller-"_s + listing.id)),
-          m_quantity(
-              bazaarText(QString(), bz::kLineSize, u"bazaar-listing-quantity-"_s + listing.id)),
-          m_price(bazaarText(QString(), bz::kLineSize, u"bazaar-listing-price-"_s + listing.id)),
-          m_status(bazaarText(QString(), bz::kLineSize, u"bazaar-listing-status-"_s + listing.id)),
-          m_buy(new RichImageButton(bz::kItemsAsset.toString(), u"購入"_s, {},
-                                    u"bazaar-purchase-listing-"_s + listing.id)),
-          m_withdraw(new RichImageButton(theme::home::kDialogCancelAsset.toString(), u"取り消し"_s,
-                                         {}, u"bazaar-purchase-listing-"_s + listing.id))
-    {
-        auto *line = new QHBoxLayout;
-        line->setSpacing(bz::kRowGap);
-        line->addWidget(m_seller, 1);
-        line->addWidget(m_quantity);
-        line->addWidget(m_price);
-        auto *column = new QVBoxLayout(this);
-        const int pad = bz::kRowPadding;
-        column->setContentsMargins(pad, pad, pad, pad);
-        column->setSpacing(bz::kRowGap / 2);
-        column->addLayout(line);
-        // One line: the row's height does not follow a wrapped line; the whole line is the
-        // label's tooltip and accessible name.
-        m_status->setMaxLines(1);
-        m_status->setEllipsis(true);
-        column->addWidget(m_status);
-        column->addWidget(m_buy, 0, Qt::AlignRight);
-        column->addWidget(m_withdraw, 0, Qt::AlignRight);
-        setObjectName(u"bazaar-listing-"_s + listing.id);
-    }
-
-    void present(const BazaarListingModel &listing, bool own,
-                 const BazaarProductDialog::ListingAction &purchase,
-                 const BazaarProductDialog::ListingAction &withdraw)
-    {
-        m_seller->setText(u"出品者："_s
-                          + (listing.sellerName.isEmpty() ? u"不明"_s : listing.sellerName));
-        m_quantity->setText(QString::number(listing.remainingQuantity) + u"個"_s);
-        m_price->setText(u"束価格 "_s + formatSilver(listing.priceSilver));
-        m_status->setVisible(listing.equipment.has_value());
-        if (listing.equipment) {
-            const QString status = bazaarEquipmentStatusLine(*listing.equipment);
-            m_status->setText(status);
-            m_status->setToolTip(status);
-            m_status->setAccessibleName(status);
-        }
-        // Both carry the listing's key; only the one that applies is shown.
-        m_buy->setVisible(!own);
-        m_withdraw->setVisible(own);
-        const BazaarProductDialog::ListingAction &action = own ? withdraw : purchase;
-        (own ? m_withdraw : m_buy)->setOnPressed([listing, action] {
-            if (action)
-                action(listing);
-        });
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setPen(QPen(theme::rgba(theme::kAppColors.outlineVariant), bz::kBorderWidth));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-
-private:
-    toolkit::TextLabel *m_seller;
-    toolkit::TextLabel *m_quantity;
-    toolkit::TextLabel *m_price;
-    toolkit::TextLabel *m_status;
-    RichImageButton *m_buy;
-    RichImageButton *m_withdraw;
-};
 
 // A product of the purchase dialog: icon, name, kind and counts, and the chevron.
 class ProductCardView final : public ListCard
@@ -149,28 +73,47 @@ QWidget *productDetails(const BazaarListingModel &product)
     details->setObjectName(u"bazaar-product-details"_s);
     auto *column = new QVBoxLayout(details);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(bazaarTitle(product.itemName));
-    if (!product.description.isEmpty())
-        column->addWidget(bazaarDetailRow(u"説明"_s, product.description));
-    column->addWidget(bazaarDetailRow(u"種別"_s, product.itemKind.isEmpty()
-                                                     ? u"商品"_s
-                                                     : inventoryItemKindLabel(product.itemKind)));
-    if (product.equipment) {
-        column->addWidget(new BazaarDivider);
-        column->addWidget(bazaarDetailRow(u"属性"_s, elementLabel(product.equipment->element)));
-    }
-    if (product.learning) {
-        column->addWidget(new BazaarDivider);
-        column->addWidget(bazaarDetailRow(u"習得対象"_s, product.learning->name));
+    column->setSpacing(0);
+    for (const ProductDetailEntry &entry : bazaarProductDetailEntries(product)) {
+        column->addWidget(entry.kind == ProductDetailEntry::Kind::title
+                              ? bazaarTitle(entry.value)
+                              : buildProductDetailEntry(entry, bz::kLineSize));
     }
     column->addStretch(1);
     return details;
 }
 
+// One purchase of the history: quantity, bundle price and, when known, the date.
+class HistoryRowView final : public QWidget
+{
+public:
+    HistoryRowView() : m_divider(new DialogDivider), m_text(bazaarText(QString(), bz::kLineSize))
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(bz::kRowGap);
+        column->addWidget(m_divider);
+        column->addWidget(m_text);
+    }
+
+    // The divider stands between rows: not above the first.
+    void present(const BazaarPurchaseHistoryModel &row, bool first)
+    {
+        m_divider->setVisible(!first);
+        const QString text = bazaarHistoryRowText(row);
+        m_text->setText(text);
+        setAccessibleName(text);
+    }
+
+private:
+    QWidget *m_divider;
+    toolkit::TextLabel *m_text;
+};
+
 }  // namespace
 
-BazaarPurchaseDialog::BazaarPurchaseDialog(QString *searchText, Search onSearch, Open onOpen,
-                                           QWidget *parent)
+BazaarPurchaseDialog::BazaarPurchaseDialog(QString *searchText, Search onSearch, Search onCategory,
+                                           Open onOpen, QWidget *parent)
     : FramedDialog(new DialogHeading(u"バザーで購入"_s, bz::kBazaarAsset.toString()), nullptr, {},
                    {.maxWidth = bz::product::kDialogMaxWidth,
                     .actionGap = 10,
@@ -193,6 +136,15 @@ BazaarPurchaseDialog::BazaarPurchaseDialog(QString *searchText, Search onSearch,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(bz::kRowGap);
     auto *search = new QHBoxLayout;
+    search->setSpacing(bz::kRowGap * 2);
+    m_category = new toolkit::DropDown(u"カテゴリ"_s);
+    m_category->setObjectName(u"bazaar-category-dropdown"_s);
+    QList<toolkit::DropDown::Entry> categories;
+    for (const BazaarCategory &category : bazaarCategories())
+        categories.append({category.value, category.label});
+    m_category->setEntries(categories);
+    m_category->setOnChosen(std::move(onCategory));
+    search->addWidget(m_category, 1, Qt::AlignTop);
     auto *query = new toolkit::TextField;
     query->setObjectName(u"bazaar-purchase-query-field"_s);
     query->setLabel(u"フリーワード"_s);
@@ -202,12 +154,12 @@ BazaarPurchaseDialog::BazaarPurchaseDialog(QString *searchText, Search onSearch,
             [searchText](const QString &text) { *searchText = text; });
     connect(query, &toolkit::TextField::returnPressed, this,
             [query, onSearch] { onSearch(query->text()); });
-    search->addWidget(query, 1);
+    search->addWidget(query, 1, Qt::AlignTop);
     search->addWidget(new DialogImageButton(
         bz::kRefreshAsset.toString(), u"検索"_s, [query, onSearch] { onSearch(query->text()); },
         u"bazaar-purchase-search-icon"_s));
     column->addLayout(search);
-    column->addWidget(new BazaarDivider);
+    column->addWidget(new DialogDivider);
     column->addWidget(bazaarSmallTitle(u"商品一覧"_s));
     m_products = new TwoColumnList({}, true);
     m_list = new ScrolledContent(m_products);
@@ -225,8 +177,10 @@ BazaarPurchaseDialog::BazaarPurchaseDialog(QString *searchText, Search onSearch,
     setAccessibleName(u"バザーで購入"_s);
 }
 
-void BazaarPurchaseDialog::setBazaar(const std::optional<BazaarModel> &bazaar)
+void BazaarPurchaseDialog::setBazaar(const std::optional<BazaarModel> &bazaar,
+                                     const QString &category)
 {
+    m_category->setValue(bazaarCategoryOrAll(category));
     m_missing->setVisible(!bazaar);
     m_content->setVisible(bazaar.has_value());
     const QList<BazaarListingModel> products =
@@ -265,15 +219,20 @@ void showBazaarPurchaseDialog(DialogContext &context)
             if (session)
                 session->syncBazaar(session->bazaarCategory(), query);
         },
+        [session](const QString &category) {
+            if (session)
+                session->syncBazaar(category, session->bazaarQuery());
+        },
         [owner](const BazaarListingModel &product) { showBazaarProductDialog(*owner, product); });
-    SessionBinding::bind(dialog, context, {GameDomain::market},
-                         [dialog, &client] { dialog->setBazaar(client.bazaar()); });
+    SessionBinding::bind(dialog, context, {GameDomain::market}, [dialog, &client] {
+        dialog->setBazaar(client.bazaar(), client.bazaarCategory());
+    });
     context.showDialog(dialog);
 }
 
 BazaarProductDialog::BazaarProductDialog(const BazaarListingModel &product,
                                          ListingAction onPurchase, ListingAction onWithdraw,
-                                         QWidget *parent)
+                                         std::function<void()> onHistory, QWidget *parent)
     : FramedDialog(new DialogHeading(product.itemName, bz::kItemsAsset.toString()), nullptr, {},
                    {.maxWidth = bz::product::kDialogMaxWidth,
                     .actionGap = 10,
@@ -301,7 +260,12 @@ BazaarProductDialog::BazaarProductDialog(const BazaarListingModel &product,
     auto *right = new QWidget;
     auto *rightColumn = new QVBoxLayout(right);
     rightColumn->setContentsMargins(0, 0, 0, 0);
-    rightColumn->addWidget(bazaarSmallTitle(u"出品リスト"_s));
+    auto *header = new QHBoxLayout;
+    header->addWidget(bazaarSmallTitle(u"出品リスト"_s), 1);
+    header->addWidget(new RichImageButton(bz::kRefreshAsset.toString(), u"購入履歴"_s,
+                                          std::move(onHistory),
+                                          u"bazaar-product-history-button"_s));
+    rightColumn->addLayout(header);
     auto *scroll = new toolkit::ScrollView(Qt::Vertical);
     scroll->setObjectName(u"bazaar-product-listings"_s);
     m_rows = new CardColumn;
@@ -325,10 +289,10 @@ void BazaarProductDialog::setInputs(const BazaarProductInputs &inputs)
     m_rows->parentWidget()->setVisible(!inputs.listings.isEmpty());
     m_rows->sync(
         inputs.listings, [](const BazaarListingModel &l) { return l.id; },
-        [](const BazaarListingModel &l) { return new ListingRowView(l); },
+        [](const BazaarListingModel &l) { return new BazaarListingRow(l, true); },
         [&](QWidget &view, const BazaarListingModel &l) {
-            static_cast<ListingRowView &>(view).present(l, l.sellerPlayerId == inputs.ownPlayerId,
-                                                        m_onPurchase, m_onWithdraw);
+            static_cast<BazaarListingRow &>(view).present(l, l.sellerPlayerId == inputs.ownPlayerId,
+                                                          m_onPurchase, m_onWithdraw);
         });
 }
 
@@ -347,11 +311,81 @@ void showBazaarProductDialog(DialogContext &context, const BazaarListingModel &p
         [session](const BazaarListingModel &listing) {
             if (session)
                 session->cancelBazaarListing(listing);
+        },
+        [owner, product] {
+            showBazaarPurchaseHistoryDialog(*owner, product.itemId, product.itemName);
         });
     const QString itemId = product.itemId;
     SessionBinding::bind(
         dialog, context, {GameDomain::market, GameDomain::character}, [dialog, &client, itemId] {
             dialog->setInputs({bazaarListingsOf(client.bazaar(), itemId), client.ownPlayerId()});
+        });
+    context.showDialog(dialog);
+}
+
+BazaarPurchaseHistoryDialog::BazaarPurchaseHistoryDialog(const QString &titleName, QWidget *parent)
+    : FramedDialog(new DialogHeading(historyTitle(titleName), bz::kItemsAsset.toString()), nullptr,
+                   {},
+                   {.maxWidth = bz::history::kDialogMaxWidth,
+                    .closable = true,
+                    .key = u"bazaar-purchase-history-dialog"_s},
+                   parent),
+      m_titleName(titleName)
+{
+    auto *content = new QWidget;
+    content->setFixedWidth(bz::history::kContentWidth);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_rows = new CardColumn;
+    m_list = new ScrolledContent(m_rows);
+    m_list->setObjectName(u"bazaar-product-history"_s);
+    m_list->setMaximumHeight(int(theme::canvas::kHeight * bz::kListHeightFactor));
+    column->addWidget(m_list);
+    m_empty = bazaarText(u"購入履歴はありません。"_s, bz::kLineSize);
+    column->addWidget(m_empty);
+    setContent(content);
+    auto *close = new DialogImageButton(
+        theme::home::kDialogCloseAsset.toString(), u"閉じる"_s,
+        [this] { removeGameDialogRoute(this); }, u"bazaar-purchase-history-dialog-close"_s);
+    setDialogActions({close});
+    setAccessibleName(historyTitle(titleName));
+}
+
+QString BazaarPurchaseHistoryDialog::historyTitle(const QString &itemName)
+{
+    return itemName + u"の購入履歴"_s;
+}
+
+void BazaarPurchaseHistoryDialog::setInputs(const QString &titleName,
+                                            const QList<BazaarPurchaseHistoryModel> &rows)
+{
+    if (titleName != m_titleName) {
+        m_titleName = titleName;
+        setHeading(new DialogHeading(historyTitle(titleName), bz::kItemsAsset.toString()));
+        setAccessibleName(historyTitle(titleName));
+    }
+    m_empty->setVisible(rows.isEmpty());
+    m_list->setVisible(!rows.isEmpty());
+    m_rows->sync(
+        rows, [](const BazaarPurchaseHistoryModel &row) { return row.id; },
+        [](const BazaarPurchaseHistoryModel &) { return new HistoryRowView; },
+        [&rows](QWidget &view, const BazaarPurchaseHistoryModel &row) {
+            static_cast<HistoryRowView &>(view).present(row, row.id == rows.first().id);
+        });
+}
+
+void showBazaarPurchaseHistoryDialog(DialogContext &context, const QString &itemId,
+                                     const QString &itemName)
+{
+    GameClient &client = context.client();
+    if (!context.isShown() || !client.bazaar())
+        return;
+    auto *dialog =
+        new BazaarPurchaseHistoryDialog(bazaarHistoryTitleName(client.bazaar(), itemId, itemName));
+    SessionBinding::bind(
+        dialog, context, {GameDomain::market}, [dialog, &client, itemId, itemName] {
+            dialog->setInputs(bazaarHistoryTitleName(client.bazaar(), itemId, itemName),
+                              bazaarHistoryOf(client.bazaar(), itemId));
         });
     context.showDialog(dialog);
 }

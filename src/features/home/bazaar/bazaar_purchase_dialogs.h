@@ -15,6 +15,10 @@
 #include <functional>
 #include <optional>
 
+namespace toolkit {
+class DropDown;
+}
+
 namespace home {
 
 class DialogContext;
@@ -26,6 +30,11 @@ void showBazaarPurchaseDialog(DialogContext &context);
 // The product dialog of one product (a listing, or one made from a history row); nothing
 // without bazaar state or while the screen is not shown.
 void showBazaarProductDialog(DialogContext &context, const BazaarListingModel &product);
+
+// The purchase history of one item; nothing without bazaar state or while the screen is not
+// shown. The title names the item as the history or the listings name it, else `itemName`.
+void showBazaarPurchaseHistoryDialog(DialogContext &context, const QString &itemId,
+                                     const QString &itemName);
 
 // Asks to buy the whole listing; on yes, buys it if its terms still stand.
 void showBazaarPurchaseConfirmation(DialogContext &context, const BazaarListingModel &listing);
@@ -51,14 +60,15 @@ public:
     using Open = std::function<void(const BazaarListingModel &)>;
 
     // `searchText` is the game screen's free word, which outlives the dialog.
-    BazaarPurchaseDialog(QString *searchText, Search onSearch, Open onOpen,
+    BazaarPurchaseDialog(QString *searchText, Search onSearch, Search onCategory, Open onOpen,
                          QWidget *parent = nullptr);
 
-    // None: the bazaar state has gone.
-    void setBazaar(const std::optional<BazaarModel> &bazaar);
+    // None: the bazaar state has gone. `category` is the one the client last sent.
+    void setBazaar(const std::optional<BazaarModel> &bazaar, const QString &category);
 
 private:
     Open m_onOpen;
+    toolkit::DropDown *m_category;
     QHash<QString, BazaarListingModel> m_shown;
     QWidget *m_content;
     QWidget *m_missing;
@@ -75,7 +85,8 @@ public:
     using ListingAction = std::function<void(const BazaarListingModel &)>;
 
     BazaarProductDialog(const BazaarListingModel &product, ListingAction onPurchase,
-                        ListingAction onWithdraw, QWidget *parent = nullptr);
+                        ListingAction onWithdraw, std::function<void()> onHistory,
+                        QWidget *parent = nullptr);
 
     void setInputs(const BazaarProductInputs &inputs);
 
@@ -83,6 +94,24 @@ private:
     ListingAction m_onPurchase;
     ListingAction m_onWithdraw;
     CardColumn *m_rows;
+    QWidget *m_empty;
+};
+
+class BazaarPurchaseHistoryDialog : public FramedDialog
+{
+    Q_OBJECT
+
+public:
+    explicit BazaarPurchaseHistoryDialog(const QString &titleName, QWidget *parent = nullptr);
+
+    // "<name>の購入履歴".
+    static QString historyTitle(const QString &itemName);
+    void setInputs(const QString &titleName, const QList<BazaarPurchaseHistoryModel> &rows);
+
+private:
+    QString m_titleName;
+    CardColumn *m_rows;
+    QWidget *m_list;
     QWidget *m_empty;
 };
 

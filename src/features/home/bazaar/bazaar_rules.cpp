@@ -1,6 +1,7 @@
 #include "features/home/bazaar/bazaar_rules.h"
 
 #include "features/home/kit/display_helpers.h"
+#include "features/home/kit/equipment_slots.h"
 
 #include <QHash>
 #include <QLocale>
@@ -273,6 +274,38 @@ QString bazaarHistoryRowText(const BazaarPurchaseHistoryModel &row)
         text += u"\n%1/%2/%3"_s.arg(date.year()).arg(date.month()).arg(date.day());
     }
     return text;
+}
+
+QList<ProductDetailEntry> bazaarProductDetailEntries(const BazaarListingModel &product)
+{
+    QList<ProductDetailEntry> entries{productDetailTitle(product.itemName)};
+    if (!product.description.isEmpty())
+        entries << productDetailRow(u"説明"_s, product.description);
+    entries << productDetailRow(u"種別"_s, product.itemKind.isEmpty()
+                                               ? u"商品"_s
+                                               : inventoryItemKindLabel(product.itemKind));
+    if (const auto &e = product.equipment) {
+        const QString slot = e->artisanSlot.isEmpty() ? e->slot : e->artisanSlot;
+        entries << productDetailDivider()
+                << productDetailRow(u"分類"_s, equipmentCategoryLabel(e->category, e->slot))
+                << productDetailRow(u"部位"_s, equipmentSlotLabel(slot, e->isTwoHanded()))
+                << productDetailRow(u"属性"_s, elementLabel(e->element));
+    }
+    if (product.learning)
+        entries << productDetailDivider() << abilityLearningEntries(*product.learning);
+    if (const auto &c = product.collectionLearning)
+        entries << skillLearningEntries(c->name, c->level, c->requirements);
+    if (const auto &u = product.unlockingLearning)
+        entries << skillLearningEntries(u->name, u->level, u->requirements).mid(1);
+    return entries;
+}
+
+QString bazaarCategoryOrAll(const QString &category)
+{
+    const auto &all = bazaarCategories();
+    const bool known = std::any_of(all.begin(), all.end(),
+                                   [&](const BazaarCategory &c) { return c.value == category; });
+    return known ? category : QString();
 }
 
 QString bazaarPurchaseQuestion(const BazaarListingModel &listing)

@@ -10,6 +10,7 @@
 #include "features/game/data/inventory_models.h"
 #include "features/game/data/market_models.h"
 #include "features/game/data/social_models.h"
+#include "features/home/kit/product_details.h"
 #include "features/home/kit/screen_memory.h"
 
 #include <QList>
@@ -120,6 +121,14 @@ QString bazaarHistoryTitleName(const std::optional<BazaarModel> &bazaar, const Q
                                const QString &givenName);
 // One history row's text: quantity, bundle price and, when known, the local date.
 QString bazaarHistoryRowText(const BazaarPurchaseHistoryModel &row);
+
+// The product dialog's details: the name as a title, the description and kind, then the
+// equipment's category, slot and element, the ability taught, the collection and the unlocking
+// skill, each where the product has it.
+QList<ProductDetailEntry> bazaarProductDetailEntries(const BazaarListingModel &product);
+
+// A bazaar category's value from the drop-down: one of the filter's values, else "".
+QString bazaarCategoryOrAll(const QString &category);
 
 // The confirmation's text for a listing.
 QString bazaarPurchaseQuestion(const BazaarListingModel &listing);

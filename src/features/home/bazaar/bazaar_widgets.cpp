@@ -1,11 +1,15 @@
 #include "features/home/bazaar/bazaar_widgets.h"
 
+#include "features/home/bazaar/bazaar_rules.h"
 #include "features/home/bazaar/bazaar_theme.h"
+#include "features/home/kit/home_theme.h"
+#include "features/home/kit/image_buttons.h"
 #include "toolkit/text_label.h"
 #include "toolkit/theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -47,35 +51,70 @@ toolkit::TextLabel *bazaarSmallTitle(const QString &text, const QString &key)
     return styledText(text, theme::textStyle(theme::TextRole::titleSmall, onSurface()), key);
 }
 
-BazaarDivider::BazaarDivider(QWidget *parent) : QWidget(parent)
+BazaarListingRow::BazaarListingRow(const BazaarListingModel &listing, bool withButtons,
+                                   const QString &key)
+    : m_seller(bazaarText(QString(), bz::kLineSize, u"bazaar-listing-seller-"_s + listing.id)),
+      m_quantity(bazaarText(QString(), bz::kLineSize, u"bazaar-listing-quantity-"_s + listing.id)),
+      m_price(bazaarText(QString(), bz::kLineSize, u"bazaar-listing-price-"_s + listing.id)),
+      m_status(bazaarText(QString(), bz::kLineSize, u"bazaar-listing-status-"_s + listing.id))
 {
-    setFixedHeight(bz::kBorderWidth);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *line = new QHBoxLayout;
+    line->setSpacing(bz::kRowGap);
+    line->addWidget(m_seller, 1);
+    line->addWidget(m_quantity);
+    line->addWidget(m_price);
+    auto *column = new QVBoxLayout(this);
+    const int pad = bz::kRowPadding;
+    column->setContentsMargins(pad, pad, pad, pad);
+    column->setSpacing(bz::kRowGap / 2);
+    column->addLayout(line);
+    // One line: the row's height does not follow a wrapped line; the whole line is the
+    // label's tooltip and accessible name.
+    m_status->setMaxLines(1);
+    m_status->setEllipsis(true);
+    column->addWidget(m_status);
+    if (withButtons) {
+        // Both carry the listing's key; only the one that applies is shown.
+        m_buy = new RichImageButton(bz::kItemsAsset.toString(), u"購入"_s, {},
+                                    u"bazaar-purchase-listing-"_s + listing.id);
+        m_withdraw = new RichImageButton(theme::home::kDialogCancelAsset.toString(), u"取り消し"_s,
+                                         {}, u"bazaar-purchase-listing-"_s + listing.id);
+        column->addWidget(m_buy, 0, Qt::AlignRight);
+        column->addWidget(m_withdraw, 0, Qt::AlignRight);
+    }
+    setObjectName(key.isEmpty() ? u"bazaar-listing-"_s + listing.id : key);
 }
 
-QSize BazaarDivider::sizeHint() const
+void BazaarListingRow::present(const BazaarListingModel &listing, bool own, const Action &purchase,
+                               const Action &withdraw)
 {
-    return {bz::kBorderWidth, bz::kBorderWidth};
+    m_seller->setText(u"出品者："_s
+                      + (listing.sellerName.isEmpty() ? u"不明"_s : listing.sellerName));
+    m_quantity->setText(QString::number(listing.remainingQuantity) + u"個"_s);
+    m_price->setText(u"束価格 "_s + formatSilver(listing.priceSilver));
+    m_status->setVisible(listing.equipment.has_value());
+    if (listing.equipment) {
+        const QString status = bazaarEquipmentStatusLine(*listing.equipment);
+        m_status->setText(status);
+        m_status->setToolTip(status);
+        m_status->setAccessibleName(status);
+    }
+    if (m_buy == nullptr)
+        return;
+    m_buy->setVisible(!own);
+    m_withdraw->setVisible(own);
+    const Action &action = own ? withdraw : purchase;
+    (own ? m_withdraw : m_buy)->setOnPressed([listing, action] {
+        if (action)
+            action(listing);
+    });
 }
 
-void BazaarDivider::paintEvent(QPaintEvent *)
+void BazaarListingRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), theme::rgba(theme::kAppColors.outlineVariant));
-}
-
-QWidget *bazaarDetailRow(const QString &label, const QString &value)
-{
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, bz::kDetailRowPadding, 0, bz::kDetailRowPadding);
-    layout->setSpacing(0);
-    toolkit::TextLabel *labelText = bazaarText(label, bz::kLineSize);
-    labelText->setFixedWidth(bz::kDetailLabelWidth);
-    layout->addWidget(labelText, 0, Qt::AlignTop);
-    layout->addWidget(bazaarText(value, bz::kLineSize), 1, Qt::AlignTop);
-    row->setAccessibleName(label + u" "_s + value);
-    return row;
+    painter.setPen(QPen(theme::rgba(theme::kAppColors.outlineVariant), bz::kBorderWidth));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 }  // namespace home

@@ -1,13 +1,21 @@
 #pragma once
 
-// The small views of the trade and bazaar dialogs: text lines in their styles, the divider and
-// the label-and-value row of product details.
+// The small views of the trade and bazaar dialogs: text lines in their styles (the divider and
+// the detail rows are the kit's, kit/product_details.h).
+
+#include "features/game/data/market_models.h"
 
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 namespace toolkit {
 class TextLabel;
+}
+
+namespace home {
+class RichImageButton;
 }
 
 namespace home {
@@ -19,20 +27,33 @@ toolkit::TextLabel *bazaarTitle(const QString &text, const QString &key = QStrin
 // The small title style (a list's caption).
 toolkit::TextLabel *bazaarSmallTitle(const QString &text, const QString &key = QString());
 
-// A thin horizontal rule across the width.
-class BazaarDivider : public QWidget
+// One listing in a bordered box: "出品者：" and the seller, the remaining quantity and the
+// bundle price on one line, the equipment's status line under it, and (in the product dialog)
+// the purchase button, or for an own listing the withdrawal button. The texts are keyed by the
+// listing id; the row is updated in place.
+class BazaarListingRow final : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit BazaarDivider(QWidget *parent = nullptr);
-    QSize sizeHint() const override;
+    using Action = std::function<void(const BazaarListingModel &)>;
+
+    BazaarListingRow(const BazaarListingModel &listing, bool withButtons,
+                     const QString &key = QString());
+
+    void present(const BazaarListingModel &listing, bool own, const Action &purchase = {},
+                 const Action &withdraw = {});
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-};
 
-// A label column of fixed width and the value filling the rest.
-QWidget *bazaarDetailRow(const QString &label, const QString &value);
+private:
+    toolkit::TextLabel *m_seller;
+    toolkit::TextLabel *m_quantity;
+    toolkit::TextLabel *m_price;
+    toolkit::TextLabel *m_status;
+    RichImageButton *m_buy = nullptr;
+    RichImageButton *m_withdraw = nullptr;
+};
 
 }  // namespace home

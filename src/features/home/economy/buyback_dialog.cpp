@@ -37,7 +37,7 @@ class BuybackRowView final : public QWidget
 {
 public:
     explicit BuybackRowView(const BuybackRow &row)
-        : m_divider(new EconomyDivider),
+        : m_divider(new DialogDivider),
           m_title(ListTile::titleText(QString())),
           m_line(ListTile::subtitleText(QString())),
           m_sellTen(new RichImageButton(ec::kItemsAsset.toString(), u"10個売却"_s, {},

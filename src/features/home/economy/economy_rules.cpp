@@ -79,8 +79,7 @@ bool hasArtisanSlot(const ShopProductModel &product)
 void appendLearning(QList<ProductDetailEntry> &entries, const QString &name, qint64 level,
                     const EquipmentRequirementsModel &requirements)
 {
-    entries << divider() << row(u"習得対象"_s, name + u" Lv."_s + QString::number(level))
-            << row(u"使用条件"_s, equipmentRequirementText(requirements));
+    entries << skillLearningEntries(name, level, requirements);
 }
 
 }  // namespace
@@ -276,32 +275,7 @@ QList<ProductDetailEntry> shopProductStatusEntries(const ShopProductModel &produ
         if (shownBefore) {
             entries << divider();
         }
-        entries << row(u"習得対象"_s, a->name);
-        if (!a->description.isEmpty()) {
-            entries << textEntry(a->description);
-        }
-        if (a->kind == u"magic"_s && !magicSchoolLabel(a->magicSchool).isEmpty()) {
-            entries << row(u"魔法体系"_s, magicSchoolLabel(a->magicSchool));
-        }
-        entries << row(u"属性"_s, elementLabel(a->element));
-        if (!a->effectType.isEmpty()) {
-            entries << row(u"効果"_s, abilityEffectLabel(a->effectType));
-        }
-        if (a->durationTurns > 0) {
-            entries << row(u"効果ターン"_s, QString::number(a->durationTurns) + u"ターン"_s);
-        }
-        if (a->effectCount > 0) {
-            entries << row(u"無効化回数"_s, QString::number(a->effectCount) + u"回"_s);
-        }
-        if (abilityPowerValue(*a) > 0) {
-            entries << row(abilityPowerLabel(*a), formatAbilityPowerValue(*a));
-        }
-        entries << row(u"間隔"_s, QString::number(a->intervalMs) + u"ms"_s);
-        if (a->powerRate > 0) {
-            entries << row(u"威力"_s, QString::number(a->powerRate) + u"%"_s);
-        }
-        entries << row(u"CP消費"_s, QString::number(a->cpCost))
-                << row(u"使用条件"_s, abilityRequirementText(a));
+        entries << abilityLearningEntries(*a);
         shownBefore = true;
     }
     if (const auto &c = product.collectionLearning) {

@@ -10,6 +10,7 @@
 #include "features/game/data/crafting_models.h"
 #include "features/game/data/inventory_models.h"
 #include "features/game/data/market_models.h"
+#include "features/home/kit/product_details.h"
 
 #include <QList>
 #include <QString>
@@ -40,24 +41,6 @@ QStringList shopProductCardLines(const ShopProductModel &product);
 // None without a character.
 QStringList shopPurchaseCurrencies(const std::optional<CharacterModel> &character,
                                    const ShopProductModel &product);
-
-// One entry of a product detail column: a bold title, a label-and-value row, a divider or a
-// plain text of at most three lines.
-struct ProductDetailEntry
-{
-    enum class Kind
-    {
-        title,
-        row,
-        divider,
-        text
-    };
-    Kind kind = Kind::row;
-    QString label{};
-    QString value{};
-
-    bool operator==(const ProductDetailEntry &) const = default;
-};
 
 // The overview column below the product's name: description, price, bundle, kind, fashion
 // class, CP, equipment category, slot and element.

@@ -65,38 +65,6 @@ QWidget *economyHeadingTitle(const QString &title, toolkit::TextLabel *note)
     return box;
 }
 
-EconomyDivider::EconomyDivider(QWidget *parent) : QWidget(parent)
-{
-    setFixedHeight(1);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-QSize EconomyDivider::sizeHint() const
-{
-    return {1, 1};
-}
-
-void EconomyDivider::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), theme::rgba(theme::kAppColors.outlineVariant));
-}
-
-QWidget *buildShopProductDetailRow(const QString &label, const QString &value, qreal size)
-{
-    namespace dt = ec::detail;
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, dt::kRowPadding, 0, dt::kRowPadding);
-    layout->setSpacing(0);
-    toolkit::TextLabel *labelText = economyText(label, size);
-    labelText->setFixedWidth(dt::kLabelWidth);
-    layout->addWidget(labelText, 0, Qt::AlignTop);
-    layout->addWidget(economyText(value, size), 1, Qt::AlignTop);
-    row->setAccessibleName(label + u" "_s + value);
-    return row;
-}
-
 QList<QWidget *> shopPurchaseActions(const std::optional<CharacterModel> &character,
                                      const QString &keyPrefix,
                                      const std::function<void(const QString &)> &onPurchase,

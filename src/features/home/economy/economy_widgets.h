@@ -1,11 +1,12 @@
 #pragma once
 
-// The small views the shop, buyback and bank dialogs share: text lines in their styles, the
-// divider, the label-and-value row of product details (also for the bazaar's product details)
-// and the purchase buttons of a product.
+// The small views the shop, buyback and bank dialogs share: text lines in their styles and the
+// purchase buttons of a product (the divider and the detail row are the kit's, shared with the
+// bazaar).
 
 #include "features/game/data/character_model.h"
 #include "features/game/data/market_models.h"
+#include "features/home/kit/product_details.h"
 
 #include <QList>
 #include <QString>
@@ -29,23 +30,6 @@ toolkit::TextLabel *economySmallTitle(const QString &text, const QString &key = 
 
 // A dialog heading's title: the title in the heading's style and a note beside it (the money).
 QWidget *economyHeadingTitle(const QString &title, toolkit::TextLabel *note);
-
-// A thin horizontal rule across the width.
-class EconomyDivider : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit EconomyDivider(QWidget *parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
-// A label column 120 wide and the value filling the rest, both in the small body style at
-// `size`, 3 px above and below.
-QWidget *buildShopProductDetailRow(const QString &label, const QString &value, qreal size = 20);
 
 // The purchase buttons of a product that the character can afford: "S購入" then "G購入";
 // none without a character. Keys: prefix + "-silver-" / "-gold-" + item id, or the fixed keys

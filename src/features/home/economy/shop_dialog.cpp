@@ -227,7 +227,7 @@ ShopDialog::ShopDialog(ShopPurchase onPurchase, toolkit::TextLabel *money, QWidg
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(sh::kSectionGap);
     listColumn->addWidget(new ShopProductHeader);
-    listColumn->addWidget(new EconomyDivider);
+    listColumn->addWidget(new DialogDivider);
     auto *scroll = new toolkit::ScrollView(Qt::Vertical);
     scroll->setObjectName(u"shop-product-list-scroll"_s);
     m_list = new TwoColumnList({}, true);
@@ -304,23 +304,7 @@ namespace {
 
 QWidget *detailEntry(const ProductDetailEntry &entry)
 {
-    switch (entry.kind) {
-    case ProductDetailEntry::Kind::title: {
-        toolkit::TextLabel *title = economyText(entry.value, dt::kRowSize);
-        title->setWeight(QFont::Bold);
-        return title;
-    }
-    case ProductDetailEntry::Kind::divider:
-        return new EconomyDivider;
-    case ProductDetailEntry::Kind::text: {
-        toolkit::TextLabel *text = economyText(entry.value, dt::kRowSize);
-        text->setMaxLines(dt::kDescriptionLines);
-        return text;
-    }
-    case ProductDetailEntry::Kind::row:
-        break;
-    }
-    return buildShopProductDetailRow(entry.label, entry.value, dt::kRowSize);
+    return buildProductDetailEntry(entry, dt::kRowSize, dt::kDescriptionLines);
 }
 
 QWidget *boldTitle(const QString &text, const QString &key)

@@ -52,6 +52,14 @@ inline constexpr int kSelectionSingleColumnWidth = 500;
 inline constexpr qreal kSelectionHeightFactor = 0.8;
 }  // namespace dialog
 
+// The product details of the shop and the bazaar: a label column and the value beside it.
+namespace productDetail {
+inline constexpr int kLabelWidth = 120;
+inline constexpr int kRowPadding = 3;
+inline constexpr qreal kRowSize = 20;
+inline constexpr int kDividerHeight = 1;
+}  // namespace productDetail
+
 // Card lists.
 namespace cards {
 // Between cards, vertically and between the two columns.

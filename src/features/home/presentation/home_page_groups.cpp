@@ -5,6 +5,7 @@
 // headers above.
 
 #include "features/home/battle_logic/battle_logic_list_dialog.h"
+#include "features/home/bazaar/bazaar_listing_dialogs.h"
 #include "features/home/bazaar/bazaar_purchase_dialogs.h"
 #include "features/home/character/skills_dialog.h"
 #include "features/home/character/status_dialog.h"
@@ -79,6 +80,9 @@ void HomePageState::fillOpenerTable()
 
     // ---- Trade and bazaar (features/home/bazaar) ----------------------------------------------
     table.showBazaarPurchaseDialog.set([&context] { showBazaarPurchaseDialog(context); });
+    table.showBazaarListingSelectionDialog.set(
+        [&context] { showBazaarListingSelectionDialog(context); });
+    table.scheduleBazaarProceedsDialog.set([&context] { scheduleBazaarProceedsDialog(context); });
 
     // ---- Social (features/home/social) --------------------------------------------------------
     table.showChatCharacterMenu.set(
