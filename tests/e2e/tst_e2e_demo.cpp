@@ -18,6 +18,7 @@
 #include "app/startup.h"
 #include "app/veradune_app.h"
 #include "features/game/application/game_client.h"
+#include "features/home/bazaar/bazaar_rules.h"
 #include "features/home/kit/dialog_context.h"
 #include "features/home/presentation/scene_widgets.h"
 #include "features/home/support/support_rules.h"
@@ -953,6 +954,80 @@ private Q_SLOTS:
             m_window.reset();
         }
         m_server.stop();
+    }
+
+    // The bazaar: a held stack is listed with the digit editors and shows as the player's own
+    // listing; another seller's listing is bought whole after the confirmation.
+    void bazaarListAndBuy()
+    {
+        QString earlier;
+        QVERIFY2(reached(u"town"_s, &earlier), qPrintable(earlier));
+        const auto clickKey = [&](const QString &key) {
+            QWidget *widget = nullptr;
+            if (!QTest::qWaitFor([&] { return (widget = canvasWidget(key)) != nullptr; },
+                                 kStageMs)) {
+                return false;
+            }
+            QTest::qWait(kSettleMs);
+            clickOnCanvas(widget);
+            return true;
+        };
+        const auto herbsHeld = [&] {
+            qint64 held = 0;
+            for (const InventoryItemModel &item : client()->inventory())
+                held += item.itemId == u"healing-herb"_s ? item.quantity : 0;
+            return held;
+        };
+        visitInTown(u"バザー広場"_s, u"sande-town-bazaar"_s);
+        QVERIFY2(QTest::qWaitFor([&] { return client()->bazaar().has_value(); }, kStageMs),
+                 "no bazaar state at the market");
+        const qint64 herbs = herbsHeld();
+
+        openEconomyDialog(
+            u"出品"_s, [](home::OpenerTable &table) { table.showBazaarListingSelectionDialog(); });
+        QVERIFY2(clickKey(u"bazaar-list-item-inv-herb-bundle"_s),
+                 qPrintable(failure(u"no card of the herbs"_s)));
+        QVERIFY2(clickKey(u"bazaar-digit-plus-quantity-1"_s), "no quantity editor");
+        QVERIFY(clickKey(u"bazaar-digit-plus-quantity-1"_s));
+        QVERIFY(clickKey(u"bazaar-digit-plus-price-3"_s));
+        shoot(u"bazaar-listing"_s);
+        QVERIFY(clickKey(u"bazaar-listing-submit"_s));
+        const QString ownId = client()->character()->playerId;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         const auto &listings = client()->bazaar()->listings;
+                         return herbsHeld() == herbs - 3
+                                && std::any_of(listings.begin(), listings.end(), [&](auto &l) {
+                                       return l.sellerPlayerId == ownId && l.remainingQuantity == 3
+                                              && l.priceSilver == 101;
+                                   });
+                     },
+                     kStageMs),
+                 "the listing did not reach the bazaar");
+        QVERIFY(clickKey(u"bazaar-list-dialog-close"_s));
+
+        const qint64 silver = client()->character()->silver;
+        openEconomyDialog(u"購入"_s,
+                          [](home::OpenerTable &table) { table.showBazaarPurchaseDialog(); });
+        QVERIFY2(clickKey(u"bazaar-product-antidote"_s),
+                 qPrintable(failure(u"no product card of the antidote"_s)));
+        QVERIFY2(clickKey(u"bazaar-purchase-listing-listing-hanna-1"_s), "no listing to buy");
+        shoot(u"bazaar-purchase-confirm"_s);
+        QVERIFY(clickKey(u"bazaar-purchase-confirm"_s));
+        QVERIFY2(
+            QTest::qWaitFor(
+                [&] {
+                    return client()->character()->silver == silver - 240
+                           && home::bazaarListingsOf(client()->bazaar(), u"antidote"_s).isEmpty();
+                },
+                kStageMs),
+            "the purchase did not reach the character");
+        shoot(u"bazaar-bought"_s);
+        QVERIFY(clickKey(u"bazaar-product-dialog-close"_s));
+        QVERIFY(clickKey(u"bazaar-purchase-dialog-close"_s));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return canvasWidget(u"bazaar-purchase-dialog"_s) == nullptr; }, kStageMs));
+        leaveSubLocationInTown();
     }
 };
 

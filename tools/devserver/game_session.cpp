@@ -173,6 +173,8 @@ bool GameSession::runBuiltin(const QString &type, const Json &payload)
         return true;
     if (runBankCommand(type, payload))
         return true;
+    if (runBazaarCommand(type, payload))
+        return true;
     return runQuestBuiltin(type, payload);
 }
 
@@ -406,6 +408,8 @@ bool GameSession::enterSubLocation(const QString &subLocationId)
     sendEvent(u"sublocation.state"_s, std::move(payload), Json(u"sublocation"_s.toStdString()));
     if (atBank())
         sendBankState(QString());
+    if (atBazaar())
+        sendBazaarState();
     return true;
 }
 

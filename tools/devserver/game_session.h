@@ -62,6 +62,11 @@ private:
     // Whether the current sub-location's shop is a bank.
     bool atBank() const;
     void sendBankState(const QString &message);
+    // The bazaar of a market sub-location (bazaar_commands.cpp): the search, listing,
+    // withdrawing and buying, answered with the bazaar's state. False for other commands.
+    bool runBazaarCommand(const QString &type, const Json &payload);
+    bool atBazaar() const;
+    void sendBazaarState();
     // Adds `item` to the connection's inventory: to the stack of its item id, else as a new
     // stack.
     void addToInventory(const Json &item);
@@ -87,6 +92,10 @@ private:
     qint64 m_bankSilver = 0;
     bool m_storageOpened = false;
     Json m_storageItems = Json::array();
+    // The connection's bazaar (its listings and history), its last search and its numbering.
+    Json m_bazaar = Json::object();
+    Json m_bazaarSearch = Json::object();
+    int m_bazaarCounter = 0;
 };
 
 }  // namespace devserver
