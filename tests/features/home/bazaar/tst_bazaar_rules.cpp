@@ -91,6 +91,8 @@ private Q_SLOTS:
     void staleListing_data();
     void staleListing();
     void historyTexts();
+    void productDetails_data();
+    void productDetails();
     void listable();
     void combineProceeds();
     void proceedsShowing();
@@ -358,6 +360,85 @@ void tst_BazaarRules::historyTexts()
     QCOMPARE(bazaarHistoryTitleName(bazaar, u"sword"_s, u"given"_s), u"sword"_s);
     QCOMPARE(bazaarHistoryTitleName(bazaar, u"axe"_s, u"given"_s), u"given"_s);
     QCOMPARE(bazaarHistoryTitleName(std::nullopt, u"ore"_s, u"given"_s), u"given"_s);
+}
+
+void tst_BazaarRules::productDetails_data()
+{
+    QTest::addColumn<Json>("listing");
+    // Each entry: "#" a title, "-" a divider, "~" a plain text, else "label=value" (the value
+    // left out where it does not matter: "label").
+    QTest::addColumn<QStringList>("entries");
+
+    const Json base = {{"id", "l-1"}, {"item_id", "x"}, {"item_name", "品"}};
+    Json kindless = base;
+    QTest::newRow("no kind") << kindless << QStringList{u"#"_s, u"種別=商品"_s};
+    Json described = base;
+    described["item_kind"] = "material";
+    described["description"] = "硬い";
+    QTest::newRow("described material")
+        << described << QStringList{u"#"_s, u"説明=硬い"_s, u"種別=素材"_s};
+    Json sword = base;
+    sword["item_kind"] = "equipment";
+    sword["equipment"] = {{"id", "sword"},
+                          {"name", "剣"},
+                          {"slot", "right_hand"},
+                          {"category", "weapon"},
+                          {"element", "fire"}};
+    QTest::newRow("equipment") << sword
+                               << QStringList{u"#"_s,         u"種別"_s,      u"-"_s,
+                                              u"分類=武器"_s, u"部位=右手"_s, u"属性=火"_s};
+    Json book = base;
+    book["item_kind"] = "spellbook";
+    book["learning"] = {
+        {"id", "fire"},      {"name", "ファイア"}, {"kind", "magic"},    {"magic_school", "attack"},
+        {"element", "fire"}, {"cp_cost", 3},       {"interval_ms", 1500}};
+    QTest::newRow("spellbook") << book << QStringList{u"#"_s,
+                                                      u"種別"_s,
+                                                      u"-"_s,
+                                                      u"習得対象=ファイア"_s,
+                                                      u"魔法体系=攻撃魔法"_s,
+                                                      u"属性=火"_s,
+                                                      u"間隔=1500ms"_s,
+                                                      u"CP消費=3"_s,
+                                                      u"使用条件"_s};
+    Json guide = base;
+    guide["item_kind"] = "guidebook";
+    guide["collection_learning"] = {{"id", "mining"}, {"name", "採掘"}, {"level", 2}};
+    guide["unlocking_learning"] = {{"id", "lockpick"}, {"name", "解錠"}, {"level", 1}};
+    QTest::newRow("collection and unlocking skills")
+        << guide << QStringList{u"#"_s,        u"種別"_s,
+                                u"-"_s,        u"習得対象=採掘 Lv.2"_s,
+                                u"使用条件"_s, u"習得対象=解錠 Lv.1"_s,
+                                u"使用条件"_s};
+}
+
+void tst_BazaarRules::productDetails()
+{
+    QFETCH(Json, listing);
+    QFETCH(QStringList, entries);
+    const QList<ProductDetailEntry> shown =
+        bazaarProductDetailEntries(BazaarListingModel::fromJson(listing));
+    QStringList described;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const ProductDetailEntry &entry = shown.at(i);
+        const QString expected = entries.value(i);
+        switch (entry.kind) {
+        case ProductDetailEntry::Kind::title:
+            described << u"#"_s;
+            break;
+        case ProductDetailEntry::Kind::divider:
+            described << u"-"_s;
+            break;
+        case ProductDetailEntry::Kind::text:
+            described << u"~"_s;
+            break;
+        case ProductDetailEntry::Kind::row:
+            described << (expected.contains(u'=') ? entry.label + u"="_s + entry.value
+                                                  : entry.label);
+            break;
+        }
+    }
+    QCOMPARE(described, entries);
 }
 
 void tst_BazaarRules::listable()
