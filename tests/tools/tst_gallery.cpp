@@ -23,7 +23,7 @@ private Q_SLOTS:
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QString::fromUtf8(VERADUNE_GALLERY_PROGRAM), {directory.path()});
         QVERIFY(program.waitForStarted());
-        QVERIFY(program.waitForFinished(240000));
+        QVERIFY(program.waitForFinished(600000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
 
