@@ -536,6 +536,17 @@ private Q_SLOTS:
         QCOMPARE(reputationRegionText(u"エルテ地方"_s, state), u"エルテ地方"_s);
         QCOMPARE(reputationRankText(0), u"ランキング対象外"_s);
         QCOMPARE(reputationRankText(3), u"3位"_s);
+        state.currentFame = 42;
+        state.currentRank = 0;
+        QCOMPARE(reputationLines(QString(), state),
+                 (ReputationLines{.region = u"現在の地方：elte-region"_s,
+                                  .fame = u"自分の名声：42"_s,
+                                  .rank = u"自分の順位：ランキング対象外"_s}));
+        QCOMPARE(reputationLines(QString(), QuestStateModel{}).region, u"現在の地方："_s);
+        FameRankingModel row;
+        row.rank = 7;
+        row.fame = 1500;
+        QCOMPARE(rankingHeader(row), (RankingHeader{.rank = u"7位"_s, .fame = u"名声 1500"_s}));
     }
 };
 
