@@ -277,8 +277,7 @@ public:
                   .rank = QStringLiteral("reputation-ranking-rank-"),
                   .rankFame = QStringLiteral("reputation-ranking-rank-fame-"),
               },
-              QStringLiteral("この地方の名声ランキングはまだありません。"),
-              PlayerListView::Layout::oneColumn, false))
+              QString(), PlayerListView::Layout::oneColumn, false))
     {
         setObjectName(QStringLiteral("reputation-dialog-content"));
         auto *column = new QVBoxLayout(this);
@@ -293,8 +292,11 @@ public:
             line->setStyle(style);
             column->addWidget(line);
         }
-        m_list->emptyLabel()->setAlignment(Qt::AlignHCenter);
-        column->addWidget(new ScrolledContent(m_list), 1);
+        // The empty text stands centred outside the scrolled list.
+        m_empty->setStyle(style);
+        m_empty->setAlignment(Qt::AlignHCenter);
+        column->addWidget(m_empty);
+        column->addWidget(m_scroll, 1);
     }
 
     void present(const ReputationLines &lines, const QList<PlayerListEntry> &entries)
@@ -303,11 +305,17 @@ public:
         m_lines[1]->setText(lines.fame);
         m_lines[2]->setText(lines.rank);
         m_list->present(entries);
+        m_list->emptyLabel()->hide();
+        m_empty->setVisible(entries.isEmpty());
+        m_scroll->setVisible(!entries.isEmpty());
     }
 
 private:
     std::array<toolkit::TextLabel *, 3> m_lines;
     PlayerListView *m_list;
+    toolkit::TextLabel *m_empty =
+        new toolkit::TextLabel(QStringLiteral("この地方の名声ランキングはまだありません。"));
+    ScrolledContent *m_scroll = new ScrolledContent(m_list);
 };
 
 }  // namespace
