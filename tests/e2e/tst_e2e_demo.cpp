@@ -944,6 +944,52 @@ private Q_SLOTS:
         QTest::qWait(kSettleMs);
     }
 
+    // ミラ greets in the town chat: her line's face opens the player menu, a friend request
+    // goes out, she accepts it, and the friend list from the social menu shows her.
+    void friendFromAChatLine()
+    {
+        QString earlier;
+        QVERIFY2(reached(u"town"_s, &earlier), qPrintable(earlier));
+        const QString mira = u"player-mira"_s;
+        const auto greeted = [&] {
+            const QList<ChatMessageModel> &messages = client()->chatMessages();
+            return std::any_of(messages.cbegin(), messages.cend(),
+                               [&](const ChatMessageModel &m) { return m.playerId == mira; });
+        };
+        QVERIFY2(QTest::qWaitFor(greeted, kStageMs), "ミラ did not greet in the town chat");
+        const QString faceButton = u"ミラの操作メニュー"_s;
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(faceButton); }, kStageMs),
+                 qPrintable(failure(u"no menu button on ミラ's line"_s)));
+        QVERIFY(m_driver->press(faceButton));
+        const QString addFriend = u"フレンド追加"_s;
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(addFriend); }, kStageMs),
+                 qPrintable(failure(u"no friend request in ミラ's menu"_s)));
+        shoot(u"player-menu"_s);
+        QVERIFY(m_driver->press(addFriend));
+        const auto befriended = [&] {
+            const QList<SocialPlayerModel> &friends = client()->friends();
+            return std::any_of(friends.cbegin(), friends.cend(),
+                               [&](const SocialPlayerModel &f) { return f.playerId == mira; });
+        };
+        QVERIFY2(QTest::qWaitFor(befriended, kStageMs), "ミラ did not become a friend");
+
+        QVERIFY2(m_driver->press(u"交流"_s), qPrintable(failure(u"no social menu"_s)));
+        const QString friendList = u"フレンド一覧"_s;
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(friendList); }, kStageMs),
+                 qPrintable(failure(u"no friend list card"_s)));
+        QVERIFY(m_driver->press(friendList));
+        QVERIFY2(QTest::qWaitFor([&] { return canvasWidget(u"friend-list-"_s + mira); }, kStageMs),
+                 "the friend list does not show ミラ");
+        QVERIFY(m_driver->enabledPressable(u"ミラ"_s));
+        shoot(u"friend-list"_s);
+        // The friend list, then the social menu beneath it.
+        QVERIFY(m_driver->press(kCloseButton));
+        QVERIFY(QTest::qWaitFor([&] { return !canvasWidget(u"friend-list-dialog"_s); }, kStageMs));
+        QVERIFY(m_driver->press(kCloseButton));
+        QVERIFY2(QTest::qWaitFor([&] { return !canvasWidget(u"social-menu-dialog"_s); }, kStageMs),
+                 "the social menu stayed open");
+    }
+
     void cleanupTestCase()
     {
         if (m_window) {

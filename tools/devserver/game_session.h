@@ -5,6 +5,7 @@
 // session, travel and room commands).
 
 #include "dev_world.h"
+#include "other_players.h"
 #include "scenario.h"
 
 #include <QObject>
@@ -71,6 +72,19 @@ private:
     // stack.
     void addToInventory(const Json &item);
 
+    // The server's own answers about the other players of the world (other_players.cpp):
+    // the chain of their commands, the social ones, and what arriving at a location brings.
+    bool runOtherPlayerCommand(const QString &type, const Json &payload);
+    bool runOtherPlayerSocialCommand(const QString &type, const Json &payload);
+    std::optional<OtherPlayer> otherPlayer(const QString &playerId) const;
+    QString locationNameOf(const QString &locationId) const;
+    // The member list of a location: the player, then the others standing there.
+    Json membersAt(const QString &locationId) const;
+    // The others at the location greet the player in its chat a moment after arrival.
+    void greetOnArrival(const QString &locationId);
+    // The world's social state with this connection's friends and blocked players.
+    Json socialState() const;
+
     QWebSocket *m_socket;
     DevServer &m_server;
     bool m_authenticated = false;
@@ -96,6 +110,8 @@ private:
     Json m_bazaar = Json::object();
     Json m_bazaarSearch = Json::object();
     int m_bazaarCounter = 0;
+    // What this connection did with the other players (friends, blocks).
+    OtherPlayersBook m_others;
 };
 
 }  // namespace devserver

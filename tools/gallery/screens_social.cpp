@@ -1,6 +1,7 @@
 // The social group: the player menu for a stranger present in the town, for the player's own
 // line and from a link stone; another player's profile and the player's own editable one; the
-// blocked-player menu; the friend list with friends and without.
+// blocked-player menu; the social menu; the friend list, the players present, the block list
+// and the fame ranking, each with entries and without.
 
 #include "features/home/kit/dialog_context.h"
 #include "features/home/presentation/home_page.h"
@@ -40,8 +41,11 @@ DialogContext &townScreen(Fixture &f)
     game.client.setAppBackgrounded(true);
     f.game().feedCharacter({{"location_id", "sande-town"}, {"comment", "よろしくお願いします。"}});
     game.feed(u"session.connected"_s, {{"current_room", {{"location_id", "sande-town"}}}});
-    game.feed(u"location.state"_s,
-              {{"location", {{"id", "sande-town"}, {"name", "サンデの町"}, {"description", ""}}}});
+    game.feed(u"location.state"_s, {{"location",
+                                     {{"id", "sande-town"},
+                                      {"name", "サンデの町"},
+                                      {"region_name", "エルテ地方"},
+                                      {"description", ""}}}});
     game.feedFrame(eventFrame(u"presence.updated"_s, {{"members", Json::array({kSora})}},
                               locationScope(u"sande-town"_s)));
     game.feed(
@@ -140,6 +144,82 @@ void registerSocialScreens(Gallery &gallery)
     gallery.add(u"friend-list-dialog"_s, u"none"_s, [](Fixture &f) {
         showFriendDialog(townScreen(f));
         return shown(f, u"friend-list-dialog"_s);
+    });
+    gallery.add(u"social-menu-dialog"_s, u"menu"_s, [](Fixture &f) {
+        showSocialDialog(townScreen(f));
+        return shown(f, u"social-menu-dialog"_s);
+    });
+    gallery.add(u"location-member-list-dialog"_s, u"members"_s, [](Fixture &f) {
+        DialogContext &context = townScreen(f);
+        const Json self = {{"player_id", "p-1"},
+                           {"display_name", "ミナ"},
+                           {"icon_image_id", "female-starter-warrior"},
+                           {"icon_background_color", "#4A148C"},
+                           {"current_cp", 120},
+                           {"max_cp", 120}};
+        Json sora = kSora;
+        sora["title"] = "見習い魔術師";
+        sora["current_cp"] = 12;
+        sora["max_cp"] = 90;
+        const Json riku = {{"player_id", "p-riku"},
+                           {"display_name", "リク"},
+                           {"current_location_name", "南マイ平原"},
+                           {"current_cp", 0},
+                           {"max_cp", 0}};
+        f.game().fed.feedFrame(eventFrame(u"presence.updated"_s,
+                                          {{"members", Json::array({self, sora, riku})}},
+                                          locationScope(u"sande-town"_s)));
+        showLocationMemberDialog(context);
+        return shown(f, u"location-member-list-dialog"_s);
+    });
+    gallery.add(u"location-member-list-dialog"_s, u"none"_s, [](Fixture &f) {
+        DialogContext &context = townScreen(f);
+        f.game().fed.feedFrame(eventFrame(u"presence.updated"_s, {{"members", Json::array()}},
+                                          locationScope(u"sande-town"_s)));
+        showLocationMemberDialog(context);
+        return shown(f, u"location-member-list-dialog"_s);
+    });
+    gallery.add(u"block-list-dialog"_s, u"blocked"_s, [](Fixture &f) {
+        DialogContext &context = townScreen(f);
+        f.game().fed.feed(
+            u"social.state"_s,
+            {{"blocked_players", Json::array({{{"player_id", "p-kai"}, {"display_name", "カイ"}},
+                                              {{"player_id", "p-sora"},
+                                               {"display_name", "ソラ"},
+                                               {"is_online", true},
+                                               {"character_profile", kSoraProfile}}})}});
+        showBlockListDialog(context);
+        return shown(f, u"block-list-dialog"_s);
+    });
+    gallery.add(u"block-list-dialog"_s, u"none"_s, [](Fixture &f) {
+        DialogContext &context = townScreen(f);
+        f.game().fed.feed(u"social.state"_s, {{"blocked_players", Json::array()}});
+        showBlockListDialog(context);
+        return shown(f, u"block-list-dialog"_s);
+    });
+    gallery.add(u"reputation-dialog"_s, u"ranking"_s, [](Fixture &f) {
+        DialogContext &context = townScreen(f);
+        Json rankings = Json::array();
+        rankings.push_back({{"rank", 1},
+                            {"player_id", "p-sora"},
+                            {"display_name", "ソラ"},
+                            {"fame", 1280},
+                            {"is_online", true},
+                            {"character_profile", kSoraProfile}});
+        rankings.push_back(
+            {{"rank", 2}, {"player_id", "p-kai"}, {"display_name", "カイ"}, {"fame", 940}});
+        rankings.push_back(
+            {{"rank", 3}, {"player_id", "p-1"}, {"display_name", "ミナ"}, {"fame", 415}});
+        f.game().fed.feed(u"quest.state"_s, {{"current_region_id", "elte-region"},
+                                             {"current_fame", 415},
+                                             {"current_rank", 3},
+                                             {"rankings", rankings}});
+        showReputationDialog(context);
+        return shown(f, u"reputation-dialog"_s);
+    });
+    gallery.add(u"reputation-dialog"_s, u"unranked"_s, [](Fixture &f) {
+        showReputationDialog(townScreen(f));
+        return shown(f, u"reputation-dialog"_s);
     });
 }
 

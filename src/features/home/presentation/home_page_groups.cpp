@@ -89,7 +89,10 @@ void HomePageState::fillOpenerTable()
         [&context](const ChatMessageModel &message, const ChatCharacterMenuOptions &options) {
             social::showChatCharacterMenu(context, message, options);
         });
+    table.showSocialDialog.set([&context] { social::showSocialDialog(context); });
+    table.showReputationDialog.set([&context] { social::showReputationDialog(context); });
     table.showFriendDialog.set([&context] { social::showFriendDialog(context); });
+    table.showLocationMemberDialog.set([&context] { social::showLocationMemberDialog(context); });
 
     // ---- Chat and the NPC window (features/home/chat) -----------------------------------------
     table.buildChatPane = [&context](QWidget *parent) { return buildChatPane(context, parent); };

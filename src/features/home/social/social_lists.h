@@ -1,19 +1,14 @@
 #pragma once
 
-// The social lists: the friend list ("フレンド一覧"), whose rows open the player menu. A list
-// follows the client's social state while it is open; its rows are kept by player id.
+// The social lists: the social menu ("交流"), the friend list ("フレンド一覧"), the players
+// present at the location ("在室者一覧"), the block list ("ブロックリスト") and the regional fame
+// ranking ("評判"). Every row is a player row whose tap opens the player menu (the blocked-
+// player menu for blocked players). A list follows the client's state while it is open; its
+// rows are kept by player id.
 
 #include "features/home/social/social_rules.h"
 
-#include <QWidget>
-
-#include <functional>
-
-class CharacterIdentity;
-
-namespace toolkit {
-class TextLabel;
-}
+#include <QList>
 
 namespace home {
 
@@ -21,50 +16,25 @@ class DialogContext;
 
 namespace social {
 
-// A small filled dot and "オンライン" (bright green) or "オフライン" (dim white).
-class SocialPresenceLabel : public QWidget
-{
-    Q_OBJECT
+struct PlayerListEntry;
 
-public:
-    explicit SocialPresenceLabel(bool online, QWidget *parent = nullptr);
-
-    void setOnline(bool online);
-    bool isOnline() const { return m_online; }
-    QString text() const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    bool m_online;
-    toolkit::TextLabel *m_word;
-};
-
-// One row of a social list: the face icon, title, name (its first 4 code points), the
-// current-location line and the presence label; the whole row is one tap target named by the
-// player's name. Updated in place.
-class SocialCharacterRow : public QWidget
-{
-    Q_OBJECT
-
-public:
-    SocialCharacterRow(const SocialRowFields &fields, const QString &iconKey,
-                       QWidget *parent = nullptr);
-
-    void setFields(const SocialRowFields &fields);
-    const SocialRowFields &fields() const { return m_fields; }
-    CharacterIdentity *identity() const { return m_identity; }
-    SocialPresenceLabel *presence() const { return m_presence; }
-
-private:
-    SocialRowFields m_fields;
-    CharacterIdentity *m_identity;
-    SocialPresenceLabel *m_presence;
-};
-
+// The social menu: three cards that open the friend list, the link-stone management and the
+// block list above it.
+void showSocialDialog(DialogContext &context);
 // Sends a social sync and shows the friend list.
 void showFriendDialog(DialogContext &context);
+// Shows the players present at the current location (no sync).
+void showLocationMemberDialog(DialogContext &context);
+// Sends a social sync and shows the block list.
+void showBlockListDialog(DialogContext &context);
+// Sends a quest sync and shows the fame ranking of the current region.
+void showReputationDialog(DialogContext &context);
+
+// The rows of the lists as the client's state gives them, without their taps.
+QList<PlayerListEntry> friendEntries(const QList<SocialPlayerModel> &friends);
+QList<PlayerListEntry> memberEntries(const QList<MemberModel> &members,
+                                     const QString &currentLocationName);
+QList<PlayerListEntry> rankingEntries(const QList<FameRankingModel> &rankings);
 
 }  // namespace social
 }  // namespace home
