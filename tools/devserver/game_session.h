@@ -5,6 +5,7 @@
 // session, travel and room commands).
 
 #include "dev_world.h"
+#include "other_players.h"
 #include "scenario.h"
 
 #include <QObject>
@@ -66,6 +67,19 @@ private:
     // stack.
     void addToInventory(const Json &item);
 
+    // The server's own answers about the other players of the world (other_players.cpp):
+    // the chain of their commands, the social ones, and what arriving at a location brings.
+    bool runOtherPlayerCommand(const QString &type, const Json &payload);
+    bool runOtherPlayerSocialCommand(const QString &type, const Json &payload);
+    std::optional<OtherPlayer> otherPlayer(const QString &playerId) const;
+    QString locationNameOf(const QString &locationId) const;
+    // The member list of a location: the player, then the others standing there.
+    Json membersAt(const QString &locationId) const;
+    // The others at the location greet the player in its chat a moment after arrival.
+    void greetOnArrival(const QString &locationId);
+    // The world's social state with this connection's friends and blocked players.
+    Json socialState() const;
+
     QWebSocket *m_socket;
     DevServer &m_server;
     bool m_authenticated = false;
@@ -87,6 +101,8 @@ private:
     qint64 m_bankSilver = 0;
     bool m_storageOpened = false;
     Json m_storageItems = Json::array();
+    // What this connection did with the other players (friends, blocks).
+    OtherPlayersBook m_others;
 };
 
 }  // namespace devserver
