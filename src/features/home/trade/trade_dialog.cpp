@@ -149,8 +149,8 @@ TradeDialog::TradeDialog(const MemberModel &partner, Actions actions, QWidget *p
                                 .wideGap = td::kWideColumnGap,
                                 .narrowGap = td::kNarrowGap});
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
+    m_content = new QWidget;
+    auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(td::kLineGap);
     column->addWidget(m_waiting);
@@ -158,7 +158,9 @@ TradeDialog::TradeDialog(const MemberModel &partner, Actions actions, QWidget *p
     column->addWidget(m_hint);
     column->addWidget(m_message);
     column->addStretch(1);
-    setContent(content, options().scroll);
+    // The content scrolls past the dialog's height limit; it asks for its own height for its
+    // width every time, so the dialog grows when the session's parts come in.
+    setContent(new ScrolledContent(m_content));
 
     connect(m_quantity, &toolkit::TextField::textChanged, this, [this](const QString &text) {
         if (!m_writingFields) {
@@ -286,6 +288,22 @@ void TradeDialog::display()
     m_hint->setVisible(view.showHint);
     m_message->setVisible(!view.message.isEmpty());
     m_message->setText(view.message);
+
+    // The scroll view around the content keeps the size it had: when parts come or go (the
+    // server's session replaces the waiting line), it and the dialog ask for a new one.
+    const QString shownParts = QString::number(view.waiting) + QString::number(view.own.has_value())
+                               + QString::number(view.showReadiness)
+                               + QString::number(view.showControls) + QString::number(view.showHint)
+                               + QString::number(view.message.isEmpty())
+                               + QString::number(view.ready.has_value());
+    if (shownParts != m_shownParts) {
+        m_shownParts = shownParts;
+        for (QWidget *part = m_content; part != nullptr && part != this;
+             part = part->parentWidget()) {
+            part->updateGeometry();
+        }
+        updateGeometry();
+    }
 
     m_ready->setVisible(view.ready.has_value());
     if (view.ready) {

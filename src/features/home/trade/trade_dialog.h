@@ -83,7 +83,10 @@ private:
     QList<TradeItemEntry> m_entries;
     // The fields are being written from the session: their change is no edit.
     bool m_writingFields = false;
+    // Which parts showed at the last display (the dialog asks for a new size when they change).
+    QString m_shownParts;
 
+    QWidget *m_content;
     toolkit::TextLabel *m_waiting;
     QWidget *m_body;
     ParticipantCard *m_ownCard;

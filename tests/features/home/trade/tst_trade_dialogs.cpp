@@ -195,8 +195,14 @@ private Q_SLOTS:
     {
         Screen s;
         showTradeDialog(s.f.dialogs(), kMira);
+        s.settle();
+        const int waitingHeight = s.tradeDialog()->height();
         s.serverTrade(Json::array({participant("p-1", "ミナ"), participant("p-2", "ミラ")}),
                       "active", u"trade.opened"_s);
+        // The dialog grows from the waiting line to the cards and controls.
+        s.settle();
+        QVERIFY2(s.tradeDialog()->height() > waitingHeight + 200,
+                 qPrintable(QString::number(s.tradeDialog()->height())));
         QVERIFY(!s.shows(u"trade-waiting"_s));
         QCOMPARE(s.text(u"trade-offer-item-p-1"_s), u"アイテムを提示しない"_s);
         QCOMPARE(s.text(u"trade-offer-silver-p-2"_s), u"シルバー：0 S"_s);
