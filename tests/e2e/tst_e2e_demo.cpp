@@ -1074,6 +1074,94 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor(
             [&] { return canvasWidget(u"bazaar-purchase-dialog"_s) == nullptr; }, kStageMs));
         leaveSubLocationInTown();
+    // A trade with the second player of the demo, ミラ, from her player menu (her chat line):
+    // she accepts, offers two herbs and 50 silver; the player offers one potion and agrees, she
+    // agrees, and the herbs and the silver arrive in the inventory and the wallet.
+    void tradeWithTheSecondPlayer()
+    {
+        QString earlier;
+        QVERIFY2(reached(u"town"_s, &earlier), qPrintable(earlier));
+        const QString mira = u"ミラ"_s;
+        const QString miraId = u"player-mira"_s;
+        const auto held = [&](const QString &itemId) {
+            qint64 count = 0;
+            for (const InventoryItemModel &item : client()->inventory())
+                count += item.itemId == itemId ? item.quantity : 0;
+            return count;
+        };
+        const auto present = [&] {
+            const QList<MemberModel> &members = client()->locationMembers();
+            return std::any_of(members.cbegin(), members.cend(),
+                               [&](const MemberModel &m) { return m.playerId == miraId; });
+        };
+        QVERIFY2(QTest::qWaitFor(present, kStageMs), "ミラ is not at the location");
+        const qint64 herbs = held(u"herb"_s);
+        const qint64 potions = held(u"potion"_s);
+        QVERIFY2(potions >= 1, "no potion to offer");
+        const qint64 wallet = client()->character()->silver;
+
+        // Her player menu, from her greeting in the town chat.
+        const QString herMenu = mira + u"の操作メニュー"_s;
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(herMenu); }, kStageMs),
+                 qPrintable(failure(u"no chat line of ミラ"_s)));
+        QVERIFY(m_driver->press(herMenu));
+        QVERIFY2(m_driver->press(u"取り引き"_s), qPrintable(failure(u"no trade in her menu"_s)));
+        QVERIFY2(
+            QTest::qWaitFor([&] { return canvasWidget(u"trade-dialog"_s) != nullptr; }, kStageMs),
+            qPrintable(failure(u"no trade dialog"_s)));
+        // She accepts and offers.
+        const auto herOffer = [&] {
+            const std::optional<TradeSessionModel> &trade = client()->ownTrade();
+            const std::optional<TradeParticipantModel> her =
+                trade ? trade->participantFor(miraId) : std::nullopt;
+            return trade && trade->isActive() && her && her->item && her->silver == 50;
+        };
+        QVERIFY2(QTest::qWaitFor(herOffer, kStageMs), "ミラ made no offer");
+
+        // One potion: the stack chosen in the selector sets the quantity to 1.
+        const QString potionEntry = u"回復薬（"_s + QString::number(potions) + u"個）"_s;
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(potionEntry); }, kStageMs),
+                 qPrintable(failure(u"no potion in the item selector"_s)));
+        // Once the dialog has come in.
+        shoot(u"trade-opened"_s);
+        QVERIFY(m_driver->press(potionEntry));
+        const auto ownOffer = [&] {
+            const std::optional<TradeSessionModel> &trade = client()->ownTrade();
+            const std::optional<TradeParticipantModel> own =
+                trade ? trade->participantFor(client()->ownPlayerId()) : std::nullopt;
+            return own && own->item && own->item->instanceId == u"inv-potion"_s
+                   && own->item->quantity == 1;
+        };
+        QVERIFY2(QTest::qWaitFor(ownOffer, kStageMs), "the potion was not offered");
+        shoot(u"trade-offers"_s);
+
+        QVERIFY2(m_driver->press(u"合意する"_s), qPrintable(failure(u"no agree button"_s)));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return client()->ownTrade()
+                                && client()->ownTrade()->status == u"completed"_s
+                                && held(u"herb"_s) == herbs + 2 && held(u"potion"_s) == potions - 1
+                                && client()->character()->silver == wallet + 50;
+                     },
+                     kStageMs),
+                 "the trade did not complete");
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_driver->shows(u"取り引きが成立しました"_s, m_driver->root()); },
+            kStageMs));
+        shoot(u"trade-completed"_s);
+        QVERIFY(m_driver->press(kCloseButton));
+        QVERIFY(
+            QTest::qWaitFor([&] { return canvasWidget(u"trade-dialog"_s) == nullptr; }, kStageMs));
+
+        // The herbs in the inventory.
+        QVERIFY2(m_driver->press(u"所持品"_s), qPrintable(failure(u"no inventory action"_s)));
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(u"薬草"_s); }, kStageMs),
+                 qPrintable(failure(u"no card of the herbs in the inventory"_s)));
+        shoot(u"trade-inventory"_s);
+        QVERIFY(m_driver->press(kCloseButton));
+        QVERIFY2(QTest::qWaitFor([&] { return !m_driver->pressable(u"薬草"_s); }, kStageMs),
+                 "the inventory did not close");
+        m_reached = u"town"_s;
     }
 };
 

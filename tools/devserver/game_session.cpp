@@ -177,6 +177,8 @@ bool GameSession::runBuiltin(const QString &type, const Json &payload)
         return true;
     if (runBazaarCommand(type, payload))
         return true;
+    if (runTradeCommand(type, payload))
+        return true;
     return runQuestBuiltin(type, payload);
 }
 

@@ -43,6 +43,8 @@ private:
     bool runLogicBuiltin(const QString &type, const Json &payload);
     // The server's own answers to the character's commands (character_commands.cpp).
     bool runCharacterCommand(const QString &type, const Json &payload);
+    // A trade with the second player (other_player_trades.cpp); false for other commands.
+    bool runTradeCommand(const QString &type, const Json &payload);
     void runSteps(Json steps, Json command, qsizetype from, QString commandType);
     void sendEvent(const QString &type, Json payload, const Json &scope);
     void sendError(const QString &code, const QString &message);
@@ -112,6 +114,9 @@ private:
     int m_bazaarCounter = 0;
     // What this connection did with the other players (friends, blocks).
     OtherPlayersBook m_others;
+    // The running trade with the second player (null without one), and the trades made.
+    Json m_trade;
+    int m_tradeCounter = 0;
 };
 
 }  // namespace devserver

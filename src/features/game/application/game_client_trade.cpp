@@ -72,11 +72,13 @@ std::optional<TradeSessionModel> GameClient::startIncomingTrade(const TradeSessi
         || m_incomingTrade->tradeId != trade.tradeId || !trade.isActive()) {
         return std::nullopt;
     }
+    // `trade` may be the waiting trade itself: copy it before the slot lets it go.
+    TradeSessionModel started = trade;
     m_incomingTrade.reset();
-    m_ownTrade = trade;
+    m_ownTrade = started;
     touch(GameDomain::trade);
     notifyListeners();
-    return trade;
+    return started;
 }
 
 void GameClient::cancelTrade()

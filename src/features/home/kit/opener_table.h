@@ -97,6 +97,9 @@ struct OpenerTable
     Opener<> showFriendRequestDialog;
     // (partner, startTrade)
     Opener<const MemberModel &, bool> showTradeDialog;
+    // A requester's profile from the requests dialog: the social group's profile dialog, not
+    // editable.
+    Opener<const ChatCharacterProfileModel &> showCharacterProfile;
     Opener<> showBazaarPurchaseDialog;
     Opener<> showBazaarListingSelectionDialog;
 

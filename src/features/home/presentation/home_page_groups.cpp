@@ -26,6 +26,8 @@
 #include "features/home/social/social_lists.h"
 #include "features/home/support/announcement_dialogs.h"
 #include "features/home/support/settings_dialog.h"
+#include "features/home/trade/requests_dialog.h"
+#include "features/home/trade/trade_dialog.h"
 #include "features/home/world/travel_dialogs.h"
 
 namespace home {
@@ -83,6 +85,21 @@ void HomePageState::fillOpenerTable()
     table.showBazaarListingSelectionDialog.set(
         [&context] { showBazaarListingSelectionDialog(context); });
     table.scheduleBazaarProceedsDialog.set([&context] { scheduleBazaarProceedsDialog(context); });
+
+    // ---- Trade and requests (features/home/trade) ----------------------------------------------
+    table.showFriendRequestDialog.set([&context] { showFriendRequestDialog(context); });
+    table.showTradeDialog.set([&context](const MemberModel &partner, bool startTrade) {
+        showTradeDialog(context, partner, startTrade);
+    });
+    table.showCharacterProfile.set([&context](const ChatCharacterProfileModel &profile) {
+        const QPointer<DialogContext> screen(&context);
+        context.showDialog(new social::ChatCharacterProfileDialog(
+            profile, false, [screen](const QString &comment) {
+                if (screen && screen->isShown()) {
+                    screen->client().updateCharacterComment(comment);
+                }
+            }));
+    });
 
     // ---- Social (features/home/social) --------------------------------------------------------
     table.showChatCharacterMenu.set(

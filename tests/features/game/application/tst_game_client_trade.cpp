@@ -225,6 +225,20 @@ void tst_GameClientTrade::incomingTrade()
     // An update of a trade that neither slot holds becomes the own trade.
     QVERIFY(h.deliver(u"trade.updated"_s, trade("t-4")));
     QCOMPARE(tradeIdOf(h.client->ownTrade()), u"t-4/active"_s);
+
+    // The waiting trade handed back by reference, as the requests dialog holds it: the
+    // session is read before the waiting slot lets it go.
+    QVERIFY(h.deliver(u"trade.cancelled"_s, {{"trade_id", "t-4"}}));
+    QVERIFY(h.deliver(u"trade.opened"_s, trade("t-6")));
+    QCOMPARE(tradeIdOf(h.client->incomingTrade()), u"t-6/active"_s);
+    const std::optional<TradeSessionModel> started =
+        h.client->startIncomingTrade(*h.client->incomingTrade());
+    QCOMPARE(tradeIdOf(started), u"t-6/active"_s);
+    QCOMPARE(started->participants.size(), 2);
+    QCOMPARE(started->participants[1].displayName, u"相手"_s);
+    QCOMPARE(tradeIdOf(h.client->ownTrade()), u"t-6/active"_s);
+    QCOMPARE(h.client->ownTrade()->participants[1].displayName, u"相手"_s);
+    QVERIFY(!h.client->incomingTrade());
 }
 
 void tst_GameClientTrade::tradeOpenedPlacement_data()
