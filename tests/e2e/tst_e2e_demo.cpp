@@ -943,6 +943,51 @@ private Q_SLOTS:
         QTest::qWait(kSettleMs);
     }
 
+    // A link stone made from the demo's raw stone: its item action opens the creation, the
+    // name and description typed, "作成"; the new stone is held, set for chat and listed.
+    void createALinkStoneFromARawStone()
+    {
+        QString earlier;
+        QVERIFY2(reached(u"town"_s, &earlier), qPrintable(earlier));
+        const QString raw = u"リンクストーン原石"_s;
+        const QString name = u"銀の鈴団"_s;
+        QVERIFY2(m_driver->press(u"所持品"_s), qPrintable(failure(u"no inventory action"_s)));
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(raw); }, kStageMs),
+                 qPrintable(failure(u"no card of the raw link stone"_s)));
+        QVERIFY(m_driver->press(raw));
+        QVERIFY2(m_driver->press(u"使う"_s), qPrintable(failure(u"no use action"_s)));
+        QVERIFY2(m_driver->type(u"リンクストーン名"_s, name),
+                 qPrintable(failure(u"no name field"_s)));
+        QVERIFY2(m_driver->type(u"説明"_s, u"北の森で薬草を集める仲間"_s),
+                 qPrintable(failure(u"no description field"_s)));
+        shoot(u"link-stone-creation"_s);
+        QVERIFY2(m_driver->press(u"作成"_s), qPrintable(failure(u"no create button"_s)));
+        const auto held = [&] {
+            const QList<LinkStoneModel> &stones = client()->linkStones();
+            return std::any_of(stones.cbegin(), stones.cend(),
+                               [&](const LinkStoneModel &s) { return s.name == name; });
+        };
+        QVERIFY2(QTest::qWaitFor(held, kStageMs), "the link stone was not made");
+        QVERIFY(client()->selectedLinkStoneId().has_value());
+        QVERIFY2(QTest::qWaitFor([&] { return !m_driver->enabledPressable(raw); }, kStageMs),
+                 "the raw stone was not used up");
+        QVERIFY(m_driver->press(kCloseButton));
+        QVERIFY2(QTest::qWaitFor([&] { return !m_driver->pressable(u"戦闘装備"_s); }, kStageMs),
+                 "the inventory did not close");
+
+        auto *screen = m_window->startup()->navigator()->findChild<home::DialogContext *>();
+        QVERIFY2(screen, "no game screen");
+        screen->openers().showLinkStoneDialog();
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(name); }, kStageMs),
+                 qPrintable(failure(u"the management dialog does not list the stone"_s)));
+        QVERIFY(m_driver->shows(u"セット中"_s, m_driver->root()));
+        shoot(u"link-stone-management"_s);
+        QVERIFY(m_driver->press(kCloseButton));
+        QVERIFY2(QTest::qWaitFor([&] { return !m_driver->pressable(name); }, kStageMs),
+                 "the management dialog did not close");
+        QTest::qWait(kSettleMs);
+    }
+
     void cleanupTestCase()
     {
         if (m_window) {

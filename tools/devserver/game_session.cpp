@@ -173,6 +173,8 @@ bool GameSession::runBuiltin(const QString &type, const Json &payload)
         return true;
     if (runBankCommand(type, payload))
         return true;
+    if (runLinkStoneCommand(type, payload))
+        return true;
     return runQuestBuiltin(type, payload);
 }
 
@@ -503,6 +505,8 @@ std::optional<Json> GameSession::lookup(const QString &name, const Json &command
         return m_inventory;
     if (name == u"quest_state"_s)
         return m_questState;
+    if (name == u"social_state"_s)
+        return socialState();
     for (const char *key : {"social_state", "craft_state"}) {
         if (name == QLatin1StringView(key))
             return world.data().value(key, Json::object());

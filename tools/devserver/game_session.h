@@ -66,6 +66,13 @@ private:
     // stack.
     void addToInventory(const Json &item);
 
+    // The link stones: create from a raw stone, the description, the manage right, kick, offer
+    // and leave, over the connection's stones (link_stone_commands.cpp). False for other
+    // commands.
+    bool runLinkStoneCommand(const QString &type, const Json &payload);
+    // The world's social state with the connection's link stones ("$social_state").
+    Json socialState() const;
+
     QWebSocket *m_socket;
     DevServer &m_server;
     bool m_authenticated = false;
@@ -87,6 +94,9 @@ private:
     qint64 m_bankSilver = 0;
     bool m_storageOpened = false;
     Json m_storageItems = Json::array();
+    // The link stones this connection's player holds, and the number of the last one made.
+    Json m_linkStones = Json::array();
+    int m_linkStoneCounter = 0;
 };
 
 }  // namespace devserver

@@ -109,6 +109,8 @@ struct OpenerTable
     Opener<> showLocationMemberDialog;
     Opener<const ChatMessageModel &, const ChatCharacterMenuOptions &> showChatCharacterMenu;
     Opener<> showLinkStoneRawCreationDialog;
+    // The held link stones (the social menu).
+    Opener<> showLinkStoneDialog;
     // Offers one of the player's link stones to a player present at the location.
     Opener<const MemberModel &> showLinkStoneGrantDialog;
 

@@ -17,6 +17,9 @@
 #include "features/home/economy/shop_dialog.h"
 #include "features/home/items/inventory_dialog.h"
 #include "features/home/items/repair_dialog.h"
+#include "features/home/linkstone/link_stone_creation_dialog.h"
+#include "features/home/linkstone/link_stone_grant_dialog.h"
+#include "features/home/linkstone/link_stone_management_dialog.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/quests/npc_message_window.h"
 #include "features/home/quests/quest_dialogs.h"
@@ -86,6 +89,14 @@ void HomePageState::fillOpenerTable()
             social::showChatCharacterMenu(context, message, options);
         });
     table.showFriendDialog.set([&context] { social::showFriendDialog(context); });
+
+    // ---- Link stones (features/home/linkstone) ------------------------------------------------
+    table.showLinkStoneDialog.set([&context] { linkstone::showLinkStoneDialog(context); });
+    table.showLinkStoneRawCreationDialog.set(
+        [&context] { linkstone::showLinkStoneRawCreationDialog(context); });
+    table.showLinkStoneGrantDialog.set([&context](const MemberModel &target) {
+        linkstone::showLinkStoneGrantDialog(context, target);
+    });
 
     // ---- Chat and the NPC window (features/home/chat) -----------------------------------------
     table.buildChatPane = [&context](QWidget *parent) { return buildChatPane(context, parent); };
