@@ -169,6 +169,8 @@ bool GameSession::runBuiltin(const QString &type, const Json &payload)
     }
     if (runCharacterCommand(type, payload))
         return true;
+    if (runOtherPlayerCommand(type, payload))
+        return true;
     if (runLogicBuiltin(type, payload))
         return true;
     if (runBankCommand(type, payload))
@@ -388,9 +390,10 @@ void GameSession::enterLocation(const QString &locationId)
     m_locationId = locationId;
     m_subLocationId.clear();
     m_character["current_room"] = {{"location_id", text(locationId)}, {"sub_location_id", ""}};
-    Json payload = {{"location", *location}, {"members", Json::array()}};
+    Json payload = {{"location", *location}, {"members", membersAt(locationId)}};
     sendEvent(u"location.state"_s, std::move(payload),
               {{"type", "location"}, {"location_id", text(locationId)}});
+    greetOnArrival(locationId);
 }
 
 bool GameSession::enterSubLocation(const QString &subLocationId)
@@ -507,10 +510,8 @@ std::optional<Json> GameSession::lookup(const QString &name, const Json &command
         return m_questState;
     if (name == u"social_state"_s)
         return socialState();
-    for (const char *key : {"social_state", "craft_state"}) {
-        if (name == QLatin1StringView(key))
-            return world.data().value(key, Json::object());
-    }
+    if (name == u"craft_state"_s)
+        return world.data().value("craft_state", Json::object());
     return std::nullopt;
 }
 

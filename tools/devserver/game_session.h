@@ -5,6 +5,7 @@
 // session, travel and room commands).
 
 #include "dev_world.h"
+#include "other_players.h"
 #include "scenario.h"
 
 #include <QObject>
@@ -70,7 +71,18 @@ private:
     // and leave, over the connection's stones (link_stone_commands.cpp). False for other
     // commands.
     bool runLinkStoneCommand(const QString &type, const Json &payload);
-    // The world's social state with the connection's link stones ("$social_state").
+    // The server's own answers about the other players of the world (other_players.cpp):
+    // the chain of their commands, the social ones, and what arriving at a location brings.
+    bool runOtherPlayerCommand(const QString &type, const Json &payload);
+    bool runOtherPlayerSocialCommand(const QString &type, const Json &payload);
+    std::optional<OtherPlayer> otherPlayer(const QString &playerId) const;
+    QString locationNameOf(const QString &locationId) const;
+    // The member list of a location: the player, then the others standing there.
+    Json membersAt(const QString &locationId) const;
+    // The others at the location greet the player in its chat a moment after arrival.
+    void greetOnArrival(const QString &locationId);
+    // The world's social state with this connection's friends, blocked players and link
+    // stones.
     Json socialState() const;
 
     QWebSocket *m_socket;
@@ -97,6 +109,8 @@ private:
     // The link stones this connection's player holds, and the number of the last one made.
     Json m_linkStones = Json::array();
     int m_linkStoneCounter = 0;
+    // What this connection did with the other players (friends, blocks).
+    OtherPlayersBook m_others;
 };
 
 }  // namespace devserver

@@ -67,13 +67,6 @@ Json *holderIn(Json &stone, const std::string &playerId)
 
 }  // namespace
 
-Json GameSession::socialState() const
-{
-    Json social = m_server.world().data().value("social_state", Json::object());
-    social["link_stones"] = m_linkStones;
-    return social;
-}
-
 bool GameSession::runLinkStoneCommand(const QString &type, const Json &payload)
 {
     if (!type.startsWith(u"link_stone."_s))

@@ -373,7 +373,7 @@ private Q_SLOTS:
                     {{"token", demoToken(*server).toStdString()}, {"client_version", "1.0.0"}}}});
         QVERIFY(game.event(u"location.state"_s));
         game.events.clear();
-        game.send({{"type", "link_stone.create"}, {"payload", Json::object()}});
+        game.send({{"type", "lottery.draw"}, {"payload", Json::object()}});
         QVERIFY(game.event(u"error"_s));
         QCOMPARE(textOf(game.events.last()["payload"], "code"), u"unsupported_command"_s);
 
@@ -624,6 +624,62 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return client.bankState()->storageUsedItems == 3; }));
         QVERIFY(waitUntil([&] { return potions() == 1; }));
         QCOMPARE(client.bankState()->storageItems.at(0).quantity, 3);
+        client.dispose();
+    }
+    // ミラ stands in the town: she is in its member list beside the player, greets in the
+    // town chat, accepts a friend request a moment later and can be blocked and unblocked.
+    void secondPlayerInTheTown()
+    {
+        const auto server = startServer(m_tls);
+        LoopbackNetwork network(server->url());
+        network.trustOnly({m_tls.authority});
+        GameApiClient api(GameApiClient::Options{.network = &network});
+        std::optional<ApiResult<AccountSession>> login;
+        api.loginAccount(u"demo"_s, u"demo1234"_s, this,
+                         [&](const ApiResult<AccountSession> &answer) { login = answer; });
+        QVERIFY(waitUntil([&] { return login.has_value(); }));
+        QVERIFY(login->ok());
+        QUrl websocket = server->url();
+        websocket.setScheme(u"wss"_s);
+        websocket.setPath(u"/ws"_s);
+        GameClient client([] {}, GameClient::Options{.initialSession = login->value(),
+                                                     .websocketUri = websocket,
+                                                     .network = &network});
+        client.start();
+        QVERIFY(waitUntil([&] {
+            return client.connectionStatus() == ConnectionStatus::connected && client.location();
+        }));
+        QStringList members;
+        for (const MemberModel &member : client.locationMembers())
+            members << member.playerId;
+        QCOMPARE(members, (QStringList{u"player-aria"_s, u"player-mira"_s}));
+        QCOMPARE(client.locationMembers().at(1).currentLocationName, u"サンデの町"_s);
+
+        QVERIFY(waitUntil([&] { return !client.chatMessages().isEmpty(); }));
+        const ChatMessageModel greeting = client.chatMessages().constLast();
+        QCOMPARE(greeting.playerId, u"player-mira"_s);
+        QCOMPARE(greeting.displayName, u"ミラ"_s);
+        QVERIFY(greeting.characterProfile.has_value());
+        QCOMPARE(greeting.characterProfile->title, u"見習い魔術師"_s);
+
+        client.addFriend(u"player-mira"_s);
+        QVERIFY(waitUntil([&] { return client.friends().size() == 1; }));
+        QCOMPARE(client.friends().at(0).displayName, u"ミラ"_s);
+        QVERIFY(client.friends().at(0).isOnline);
+        client.syncSocial();
+        client.addFriend(u"player-mira"_s);
+        QVERIFY(waitUntil([&] { return client.lastError() == u"すでにフレンドです"_s; }));
+        QCOMPARE(client.friends().size(), 1);
+
+        client.blockPlayer(u"player-mira"_s);
+        QVERIFY(waitUntil([&] { return client.blockedPlayers().size() == 1; }));
+        QVERIFY(client.friends().isEmpty());
+        client.unblockPlayer(u"player-mira"_s);
+        QVERIFY(waitUntil([&] { return client.blockedPlayers().isEmpty(); }));
+        QCOMPARE(client.lastError(), std::optional(u"ブロックを解除しました"_s));
+
+        client.addFriend(u"player-nobody"_s);
+        QVERIFY(waitUntil([&] { return client.lastError() == u"プレイヤーが見つかりません"_s; }));
         client.dispose();
     }
 };

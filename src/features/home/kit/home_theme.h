@@ -196,6 +196,21 @@ inline constexpr int kCommentMaxLength = 200;
 inline constexpr int kSaveGap = 12;
 }  // namespace profileCard
 
+// The player row of the social lists and the link stones' members.
+namespace playerRow {
+// The face shown for a player without one, and its background.
+inline constexpr QStringView kDefaultImageId = u"male-starter-warrior";
+inline constexpr QStringView kDefaultIconBackground = u"#263238";
+inline constexpr qreal kIconSize = 56.0;
+inline constexpr int kLineGap = 2;
+inline constexpr int kTrailingGap = 12;
+// The presence dot and word: bright green online, dim white offline (0xAARRGGBB).
+inline constexpr int kPresenceDotSize = 8;
+inline constexpr int kPresenceDotGap = 4;
+inline constexpr QRgb kOnlineColor = 0xFF69F0AE;
+inline constexpr QRgb kOfflineColor = 0x8CFFFFFF;
+}  // namespace playerRow
+
 // The battle's display pieces, shared by the battle windows and the status panel: the names
 // in the log, the status badge's colours, the log lines, the effect badges, the context row.
 namespace battleDisplay {

@@ -30,12 +30,12 @@ std::optional<LinkStoneHolderModel> holderOf(const LinkStoneModel &stone, const 
 
 QString defaultImageId()
 {
-    return so::kDefaultCharacterImageId.toString();
+    return defaultPlayerImageId();
 }
 
 QString defaultBackground()
 {
-    return so::kDefaultIconBackground.toString();
+    return defaultPlayerIconBackground();
 }
 
 QString orDefault(const QString &value, const QString &fallback)
@@ -77,25 +77,6 @@ ChatMessageModel messageWithProfile(const QString &messageId, const QString &pla
     message.iconBackgroundColor = profile.iconBackgroundColor;
     message.characterProfile = profile;
     return message;
-}
-
-SocialRowFields rowFromProfile(const std::optional<ChatCharacterProfileModel> &profile,
-                               const QString &displayName, bool isOnline)
-{
-    SocialRowFields fields{.iconImageId = defaultImageId(),
-                           .iconBackgroundColor = defaultBackground(),
-                           .name = displayName,
-                           .isOnline = isOnline};
-    if (profile) {
-        fields.iconImageId = orDefault(profile->iconImageId, fields.iconImageId);
-        fields.iconBackgroundColor =
-            orDefault(profile->iconBackgroundColor, fields.iconBackgroundColor);
-        const QString name = ::text::trim(profile->name);
-        fields.name = orDefault(name, displayName);
-        fields.title = ::text::trim(profile->title);
-        fields.locationName = profile->currentLocationName;
-    }
-    return fields;
 }
 
 }  // namespace
@@ -283,14 +264,14 @@ ResolvedProfile resolveProfile(const GameClient &client, const ChatMessageModel 
     return {profile, own};
 }
 
-SocialRowFields socialRowFields(const SocialPlayerModel &player)
+PlayerRowFields socialRowFields(const SocialPlayerModel &player)
 {
-    return rowFromProfile(player.characterProfile, player.displayName, player.isOnline);
+    return playerRowFields(player.characterProfile, player.displayName, player.isOnline);
 }
 
-SocialRowFields socialRowFields(const MemberModel &member, const QString &currentLocationName)
+PlayerRowFields socialRowFields(const MemberModel &member, const QString &currentLocationName)
 {
-    return SocialRowFields{
+    return PlayerRowFields{
         .iconImageId = orDefault(member.iconImageId, defaultImageId()),
         .iconBackgroundColor = orDefault(member.iconBackgroundColor, defaultBackground()),
         .name = member.displayName,
@@ -299,9 +280,9 @@ SocialRowFields socialRowFields(const MemberModel &member, const QString &curren
     };
 }
 
-SocialRowFields socialRowFields(const FameRankingModel &row)
+PlayerRowFields socialRowFields(const FameRankingModel &row)
 {
-    return rowFromProfile(row.characterProfile, row.displayName, row.isOnline);
+    return playerRowFields(row.characterProfile, row.displayName, row.isOnline);
 }
 
 MemberCp memberCp(const MemberModel &member)
@@ -310,6 +291,7 @@ MemberCp memberCp(const MemberModel &member)
     return MemberCp{
         .valueText = QString::number(member.currentCp) + u'/' + QString::number(maxCp),
         .fraction = std::clamp(qreal(member.currentCp) / qreal(maxCp), 0.0, 1.0),
+        .currentCp = member.currentCp,
     };
 }
 
@@ -326,6 +308,21 @@ QString reputationRegionText(const QString &regionName, const QuestStateModel &s
 QString reputationRankText(qint64 rank)
 {
     return rank < 1 ? QStringLiteral("ランキング対象外") : QString::number(rank) + u'位';
+}
+
+ReputationLines reputationLines(const QString &regionName, const QuestStateModel &state)
+{
+    return ReputationLines{
+        .region = QStringLiteral("現在の地方：") + reputationRegionText(regionName, state),
+        .fame = QStringLiteral("自分の名声：") + QString::number(state.currentFame),
+        .rank = QStringLiteral("自分の順位：") + reputationRankText(state.currentRank),
+    };
+}
+
+RankingHeader rankingHeader(const FameRankingModel &row)
+{
+    return RankingHeader{.rank = QString::number(row.rank) + u'位',
+                         .fame = QStringLiteral("名声 ") + QString::number(row.fame)};
 }
 
 }  // namespace home::social

@@ -9,6 +9,7 @@
 #include "features/game/data/quest_models.h"
 #include "features/game/data/social_models.h"
 #include "features/home/kit/opener_table.h"
+#include "features/home/kit/player_row.h"
 
 #include <QList>
 #include <QString>
@@ -87,20 +88,9 @@ struct ResolvedProfile
 ResolvedProfile resolveProfile(const GameClient &client, const ChatMessageModel &message);
 
 // The fields of one social list row.
-struct SocialRowFields
-{
-    QString iconImageId{};
-    QString iconBackgroundColor{};  // the colour text; the row turns it into a colour
-    QString name{};                 // in full; the identity shows its first 4 code points
-    QString title{};
-    QString locationName{};
-    bool isOnline = false;
-
-    bool operator==(const SocialRowFields &) const = default;
-};
-SocialRowFields socialRowFields(const SocialPlayerModel &player);
-SocialRowFields socialRowFields(const MemberModel &member, const QString &currentLocationName);
-SocialRowFields socialRowFields(const FameRankingModel &row);
+PlayerRowFields socialRowFields(const SocialPlayerModel &player);
+PlayerRowFields socialRowFields(const MemberModel &member, const QString &currentLocationName);
+PlayerRowFields socialRowFields(const FameRankingModel &row);
 
 // The CP meter of a member row: "current/max", the fraction clamped to 0..1 (a maximum below 1
 // counts as 1).
@@ -108,6 +98,7 @@ struct MemberCp
 {
     QString valueText{};
     qreal fraction = 0;
+    qint64 currentCp = 0;  // picks the meter's colour
 };
 MemberCp memberCp(const MemberModel &member);
 
@@ -118,5 +109,27 @@ QString friendCountText(qsizetype friends);
 // quest state's region id) and rank text.
 QString reputationRegionText(const QString &regionName, const QuestStateModel &state);
 QString reputationRankText(qint64 rank);
+
+// The reputation dialog's three lines: "現在の地方：<region>", "自分の名声：<fame>" and
+// "自分の順位：<rank text>".
+struct ReputationLines
+{
+    QString region{};
+    QString fame{};
+    QString rank{};
+
+    bool operator==(const ReputationLines &) const = default;
+};
+ReputationLines reputationLines(const QString &regionName, const QuestStateModel &state);
+
+// What a ranking row shows above the player: "<rank>位" and "名声 <fame>".
+struct RankingHeader
+{
+    QString rank{};
+    QString fame{};
+
+    bool operator==(const RankingHeader &) const = default;
+};
+RankingHeader rankingHeader(const FameRankingModel &row);
 
 }  // namespace home::social

@@ -18,10 +18,6 @@ inline constexpr QStringView kDialogCancelAsset = u"assets/images/actions/dialog
 inline constexpr QStringView kSubLocationMoveAsset = u"assets/images/actions/subLocationMove.png";
 inline constexpr QStringView kReputationAsset = u"assets/images/actions/reputation.png";
 
-// The face shown for a player without one, and its background.
-inline constexpr QStringView kDefaultCharacterImageId = u"male-starter-warrior";
-inline constexpr QStringView kDefaultIconBackground = u"#263238";
-
 // The friend list's displayed cap.
 inline constexpr int kFriendCap = 100;
 // The wait before the menu hands over a friend chat, and the friend list's own wait after.
@@ -33,13 +29,14 @@ inline constexpr int kMenuButtonGap = 8;
 // The profile dialog.
 inline constexpr int kProfileCardHeight = 408;
 inline constexpr int kProfileDialogWidth = 720;
+// The social menu and the reputation dialog.
+inline constexpr int kSocialMenuWidth = 520;
+inline constexpr int kReputationDialogWidth = 640;
 // The social lists.
 inline constexpr int kListDialogWidth = 900;
 inline constexpr qreal kListMaxHeightFactor = 0.8;
-inline constexpr qreal kRowIconSize = 56.0;
-inline constexpr int kPresenceDotSize = 8;
-// The presence dot and word: bright green online, dim white offline (0xAARRGGBB).
-inline constexpr QRgb kOnlineColor = 0xFF69F0AE;
-inline constexpr QRgb kOfflineColor = 0x8CFFFFFF;
+inline constexpr int kListLineGap = 8;
+// Between the rank and the fame above a ranking row.
+inline constexpr int kRankingHeaderGap = 12;
 
 }  // namespace theme::home::social

@@ -18,7 +18,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-Q_DECLARE_METATYPE(home::social::SocialRowFields)
+Q_DECLARE_METATYPE(home::PlayerRowFields)
 
 using namespace home;
 using namespace home::social;
@@ -457,11 +457,11 @@ private Q_SLOTS:
 
     void rowFields_data()
     {
-        QTest::addColumn<SocialRowFields>("fields");
-        QTest::addColumn<SocialRowFields>("expected");
-        const SocialRowFields base{.iconImageId = u"male-starter-warrior"_s,
+        QTest::addColumn<PlayerRowFields>("fields");
+        QTest::addColumn<PlayerRowFields>("expected");
+        const PlayerRowFields base{.iconImageId = u"male-starter-warrior"_s,
                                    .iconBackgroundColor = u"#263238"_s};
-        SocialRowFields expected = base;
+        PlayerRowFields expected = base;
         expected.name = u"ソラ"_s;
         QTest::newRow("friend without a profile")
             << socialRowFields(SocialPlayerModel{.playerId = u"p"_s, .displayName = u"ソラ"_s})
@@ -477,7 +477,7 @@ private Q_SLOTS:
                 ChatCharacterProfileModel{
                     .name = u"　 "_s, .title = u" 剣士 "_s, .currentLocationName = u"港"_s}})
                                                        << expected;
-        SocialRowFields member = base;
+        PlayerRowFields member = base;
         member.name = u"ミナ"_s;
         member.locationName = u"港町"_s;
         QTest::newRow("member without a location")
@@ -486,7 +486,7 @@ private Q_SLOTS:
         FameRankingModel rankedRow;
         rankedRow.displayName = u"カイ"_s;
         rankedRow.characterProfile = ChatCharacterProfileModel{.iconImageId = u"face"_s};
-        SocialRowFields ranked = base;
+        PlayerRowFields ranked = base;
         ranked.name = u"カイ"_s;
         ranked.iconImageId = u"face"_s;
         QTest::newRow("ranking row with a profile") << socialRowFields(rankedRow) << ranked;
@@ -494,8 +494,8 @@ private Q_SLOTS:
 
     void rowFields()
     {
-        QFETCH(SocialRowFields, fields);
-        QFETCH(SocialRowFields, expected);
+        QFETCH(PlayerRowFields, fields);
+        QFETCH(PlayerRowFields, expected);
         QCOMPARE(fields.iconImageId, expected.iconImageId);
         QCOMPARE(fields.iconBackgroundColor, expected.iconBackgroundColor);
         QCOMPARE(fields.name, expected.name);

@@ -4,6 +4,7 @@
 #include "features/game/presentation/character_visual.h"
 #include "features/home/kit/dialog_context.h"
 #include "features/home/kit/dialog_kit.h"
+#include "features/home/kit/player_row.h"
 #include "features/home/presentation/home_page.h"
 #include "features/home/social/social_lists.h"
 #include "support/game_client_probe.h"
@@ -80,7 +81,7 @@ private Q_SLOTS:
         auto *row = dialog->findChild<ListTile *>(u"friend-list-p-2"_s);
         QVERIFY(row != nullptr);
         QVERIFY(dialog->findChild<QWidget *>(u"friend-list-card-p-3"_s) != nullptr);
-        auto *presence = row->findChild<SocialPresenceLabel *>();
+        auto *presence = row->findChild<PresenceLabel *>();
         QCOMPARE(presence->text(), u"オフライン"_s);
         QCOMPARE(row->findChild<CharacterIdentity *>()->inputs().locationName, QString());
 
