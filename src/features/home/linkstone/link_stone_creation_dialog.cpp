@@ -9,9 +9,11 @@
 #include "toolkit/text_label.h"
 #include "toolkit/theme.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace home::linkstone {
@@ -45,7 +47,7 @@ public:
         column->addWidget(label(QStringLiteral("使用する原石"), theme::TextRole::bodySmall,
                                 theme::rgba(theme::kAppColors.onSurfaceVariant)));
         column->addWidget(label(QStringLiteral("リンクストーン原石（1個）"),
-                                theme::TextRole::bodyLarge, onSurface()));
+                                theme::TextRole::bodyMedium, onSurface()));
     }
 
 protected:
@@ -84,7 +86,7 @@ LinkStoneCreationDialog::LinkStoneCreationDialog(QWidget *form, QList<InventoryI
     form->setObjectName(QStringLiteral("link-stone-creation-form"));
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(ls::kSectionGap);
+    column->setSpacing(ls::kFormGap);
     if (m_rawStones.isEmpty()) {
         column->addWidget(label(QStringLiteral("リンクストーン原石を持っていません。"),
                                 theme::TextRole::bodyMedium, onSurface()));
@@ -112,15 +114,15 @@ LinkStoneCreationDialog::LinkStoneCreationDialog(QWidget *form, QList<InventoryI
     column->addWidget(label(QStringLiteral("作成すると原石を1個消費します。"),
                             theme::TextRole::bodySmall,
                             theme::rgba(theme::kAppColors.onSurfaceVariant)));
-    m_error = label(QString(), theme::TextRole::bodyMedium, theme::rgba(theme::kAppColors.error));
+    m_error = label(QString(), theme::TextRole::bodySmall, theme::rgba(theme::kAppColors.error));
     m_error->setObjectName(QStringLiteral("link-stone-creation-error"));
     m_error->hide();
-    column->addWidget(m_error);
 
     m_create = new RichImageButton(
         ls::kFriendLinkAsset.toString(), QStringLiteral("作成"), [this] { submit(); },
         QStringLiteral("link-stone-create-button"));
-    setDialogActions({m_create});
+    // The error stands beside "作成", where it stays in view however the form scrolls.
+    setDialogActions({m_error, m_create});
 }
 
 QString LinkStoneCreationDialog::errorText() const

@@ -2,6 +2,7 @@
 
 #include "features/home/kit/dialog_context.h"
 #include "features/home/kit/followed_record.h"
+#include "features/home/kit/player_row.h"
 #include "features/home/kit/question_dialog.h"
 #include "features/home/linkstone/link_stone_theme.h"
 #include "features/home/linkstone/link_stone_widgets.h"
@@ -32,6 +33,16 @@ toolkit::TextLabel *label(const QString &text, theme::TextRole role, const QColo
     auto *label = new toolkit::TextLabel(text);
     label->setStyle(theme::textStyle(role, color));
     return label;
+}
+
+PlayerRowFields playerFields(const MemberRow &row)
+{
+    return PlayerRowFields{.iconImageId = row.iconImageId,
+                           .iconBackgroundColor = row.iconBackgroundColor,
+                           .name = row.name,
+                           .title = row.title,
+                           .locationName = row.locationName,
+                           .isOnline = row.isOnline};
 }
 
 // A widget that reports its new width, so its owner can arrange what lies inside.
@@ -254,30 +265,31 @@ void LinkStoneDetailDialog::syncMembers()
             }
         };
     };
+    // Which right button a row shows, so a change replaces it.
+    static constexpr char kButtonProperty[] = "linkStoneMemberButton";
     m_members->sync(
         rows, [](const MemberRow &row) { return row.playerId; },
         [&](const MemberRow &row) -> QWidget * {
-            auto *view = new MemberRowView(stoneId, row);
-            auto *tile = new ListTile(ListTileParts{
-                .title = view,
-                .trailing = memberTrailing(stoneId, row, rightChange(row.playerId)),
-                .onTap = holderTap(row.playerId),
-                .key = QStringLiteral("link-stone-member-") + stoneId + u'-' + row.playerId,
-            });
-            tile->setAccessibleName(row.name);
-            return buildInteractiveListCard(
-                tile, true,
-                {.key = QStringLiteral("link-stone-member-card-") + stoneId + u'-' + row.playerId});
+            auto *view = new PlayerRow(playerFields(row), QStringLiteral("link-stone-member-icon-")
+                                                              + stoneId + u'-' + row.playerId);
+            view->setAdditionalSubtitle(row.rightText);
+            view->setTrailing(memberTrailing(stoneId, row, rightChange(row.playerId)));
+            view->setProperty(kButtonProperty, int(row.button));
+            return buildPlayerRowCard(
+                view,
+                {.card = QStringLiteral("link-stone-member-card-") + stoneId + u'-' + row.playerId,
+                 .row = QStringLiteral("link-stone-member-") + stoneId + u'-' + row.playerId},
+                holderTap(row.playerId), false);
         },
         [&](QWidget &card, const MemberRow &row) {
-            ListTile *tile = static_cast<ListCard &>(card).listTile();
-            auto *view = static_cast<MemberRowView *>(tile->parts().title);
-            const bool trailingChanged = view->row().button != row.button;
-            view->setRow(row);
-            tile->setAccessibleName(row.name);
-            if (trailingChanged) {
-                tile->setTrailing(memberTrailing(stoneId, row, rightChange(row.playerId)));
+            PlayerRow *view = playerRowOf(&card);
+            view->setFields(playerFields(row));
+            view->setAdditionalSubtitle(row.rightText);
+            if (view->property(kButtonProperty).toInt() != int(row.button)) {
+                view->setTrailing(memberTrailing(stoneId, row, rightChange(row.playerId)));
+                view->setProperty(kButtonProperty, int(row.button));
             }
+            setPlayerRowCardTap(&card, holderTap(row.playerId));
         });
 }
 

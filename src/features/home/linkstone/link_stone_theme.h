@@ -47,15 +47,15 @@ inline constexpr int kDetailDiscardBesideMinWidth = 768;
 inline constexpr int kDetailPaneGap = 16;
 inline constexpr int kDescriptionMinLines = 3;
 inline constexpr int kDescriptionMaxLines = 5;
-inline constexpr qreal kMemberIconSize = 56.0;
 inline constexpr int kMemberRowGap = 8;
 
 // The grant dialog.
 inline constexpr int kGrantWidth = 560;
 
 // The creation dialog.
-inline constexpr int kCreationWidth = 560;
+inline constexpr int kCreationWidth = 640;
 inline constexpr int kCreationDescriptionLines = 3;
+inline constexpr int kFormGap = 8;
 
 // The text areas: text size, line height and padding inside their outline.
 inline constexpr qreal kFieldTextSize = 16.0;

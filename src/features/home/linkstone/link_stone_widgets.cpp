@@ -1,8 +1,6 @@
 #include "features/home/linkstone/link_stone_widgets.h"
 
 #include "core/text/text_utils.h"
-#include "features/game/presentation/character_visual.h"
-#include "features/home/kit/display_helpers.h"
 #include "features/home/kit/image_buttons.h"
 #include "features/home/linkstone/link_stone_theme.h"
 #include "toolkit/text.h"
@@ -68,24 +66,6 @@ protected:
                                 ls::kFieldRadius);
     }
 };
-
-CharacterIdentity::Inputs identityInputs(const QString &stoneId, const MemberRow &row)
-{
-    CharacterIdentity::Inputs inputs;
-    inputs.name = row.name;
-    inputs.title = row.title;
-    inputs.locationName = row.locationName;
-    inputs.iconImageId = row.iconImageId;
-    inputs.iconBackground = characterIconColor(row.iconBackgroundColor);
-    inputs.iconSize = ls::kMemberIconSize;
-    inputs.iconKey = QStringLiteral("link-stone-member-icon-") + stoneId + u'-' + row.playerId;
-    inputs.titleStyle = characterTitleTextStyle();
-    inputs.nameStyle = theme::textStyle(theme::TextRole::titleMedium, onSurface());
-    inputs.locationStyle = theme::textStyle(theme::TextRole::bodySmall, onSurface());
-    inputs.locationMaxLines = 1;
-    inputs.locationEllipsis = true;
-    return inputs;
-}
 
 // The chip "自分" of the player's own row.
 class SelfChip final : public QWidget
@@ -267,37 +247,7 @@ void SetBadge::paintEvent(QPaintEvent *)
     painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("セット中"));
 }
 
-// ---- MemberRowView ------------------------------------------------------------------------
-
-MemberRowView::MemberRowView(const QString &stoneId, const MemberRow &row, QWidget *parent)
-    : QWidget(parent),
-      m_stoneId(stoneId),
-      m_row(row),
-      m_identity(new CharacterIdentity(identityInputs(stoneId, row))),
-      m_right(smallLabel(row.rightText, onSurfaceVariant()))
-{
-    auto *extra = new QWidget;
-    auto *extraColumn = new QVBoxLayout(extra);
-    extraColumn->setContentsMargins(0, 0, 0, 0);
-    extraColumn->setSpacing(2);
-    extraColumn->addWidget(m_right);
-    m_identity->setExtraContent(extra);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_identity);
-    setAccessibleName(row.name);
-}
-
-void MemberRowView::setRow(const MemberRow &row)
-{
-    if (row == m_row) {
-        return;
-    }
-    m_row = row;
-    m_identity->setInputs(identityInputs(m_stoneId, row));
-    m_right->setText(row.rightText);
-    setAccessibleName(row.name);
-}
+// ---- Member rows ------------------------------------------------------------------------------
 
 QWidget *memberTrailing(const QString &stoneId, const MemberRow &row,
                         std::function<void(bool grant)> onRightChange)

@@ -1,7 +1,7 @@
 #pragma once
 
 // The pieces the link-stone dialogs share: the capped text area with its label and counter,
-// the badge "セット中", and the member row of the detail dialog.
+// the badge "セット中", and the right end of a member row.
 
 #include "features/home/linkstone/link_stone_rules.h"
 
@@ -9,7 +9,6 @@
 
 #include <functional>
 
-class CharacterIdentity;
 class QPlainTextEdit;
 
 namespace toolkit {
@@ -91,27 +90,6 @@ protected:
 
 private:
     QFont labelFont() const;
-};
-
-// One member of a stone, the title of its list tile: the face, name, title and location,
-// and below them the holder's right and presence. Updated in place.
-class MemberRowView final : public QWidget
-{
-    Q_OBJECT
-
-public:
-    MemberRowView(const QString &stoneId, const MemberRow &row, QWidget *parent = nullptr);
-
-    void setRow(const MemberRow &row);
-    const MemberRow &row() const { return m_row; }
-    CharacterIdentity *identity() const { return m_identity; }
-    toolkit::TextLabel *rightLabel() const { return m_right; }
-
-private:
-    QString m_stoneId;
-    MemberRow m_row;
-    CharacterIdentity *m_identity;
-    toolkit::TextLabel *m_right;
 };
 
 // The right end of a member row: the chip "自分", the right button ("権限付与" or

@@ -6,6 +6,7 @@
 #include "features/home/kit/dialog_context.h"
 #include "features/home/kit/dialog_kit.h"
 #include "features/home/kit/image_buttons.h"
+#include "features/home/kit/player_row.h"
 #include "features/home/kit/question_dialog.h"
 #include "features/home/linkstone/link_stone_creation_dialog.h"
 #include "features/home/linkstone/link_stone_detail_dialog.h"
@@ -226,6 +227,10 @@ private Q_SLOTS:
         QWidget *other = dialog->memberCard(u"p-2"_s);
         QCOMPARE(other->findChildren<RichImageButton *>().size(), manages ? 1 : 0);
         QVERIFY(visibleChild<QWidget>(dialog, u"link-stone-member-icon-"_s + stone + u"-p-2"_s));
+        // Each row shows the member's right and presence.
+        PlayerRow *row = playerRowOf(other);
+        QCOMPARE(row->additionalSubtitle(), stone == u"a"_s ? u"会話のみ"_s : u"管理権限あり"_s);
+        QCOMPARE(row->presence()->text(), stone == u"a"_s ? u"オンライン"_s : u"オフライン"_s);
     }
 
     void memberButtonsAndMenuSendTheirCommands()
