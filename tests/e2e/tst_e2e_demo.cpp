@@ -990,16 +990,55 @@ private Q_SLOTS:
                  "the social menu stayed open");
     }
 
-    void cleanupTestCase()
+    // A link stone made from the demo's raw stone: its item action opens the creation, the
+    // name and description typed, "作成"; the new stone is held, set for chat and listed.
+    void createALinkStoneFromARawStone()
     {
-        if (m_window) {
-            // Closing asks the client first, which closes the game session.
-            m_window->close();
-            if (!QTest::qWaitFor([&] { return !m_window->isVisible(); }, kStageMs))
-                qWarning("the window did not close after the game session");
-            m_window.reset();
-        }
-        m_server.stop();
+        QString earlier;
+        QVERIFY2(reached(u"town"_s, &earlier), qPrintable(earlier));
+        const QString raw = u"リンクストーン原石"_s;
+        const QString name = u"銀の鈴団"_s;
+        QVERIFY2(m_driver->press(u"所持品"_s), qPrintable(failure(u"no inventory action"_s)));
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(raw); }, kStageMs),
+                 qPrintable(failure(u"no card of the raw link stone"_s)));
+        QVERIFY(m_driver->press(raw));
+        QVERIFY2(m_driver->press(u"使う"_s), qPrintable(failure(u"no use action"_s)));
+        QVERIFY2(m_driver->type(u"リンクストーン名"_s, name),
+                 qPrintable(failure(u"no name field"_s)));
+        QVERIFY2(m_driver->type(u"説明"_s, u"北の森で薬草を集める仲間"_s),
+                 qPrintable(failure(u"no description field"_s)));
+        shoot(u"link-stone-creation"_s);
+        QVERIFY2(m_driver->press(u"作成"_s), qPrintable(failure(u"no create button"_s)));
+        const auto held = [&] {
+            const QList<LinkStoneModel> &stones = client()->linkStones();
+            return std::any_of(stones.cbegin(), stones.cend(),
+                               [&](const LinkStoneModel &s) { return s.name == name; });
+        };
+        QVERIFY2(QTest::qWaitFor(held, kStageMs), "the link stone was not made");
+        QVERIFY(client()->selectedLinkStoneId().has_value());
+        QVERIFY2(QTest::qWaitFor([&] { return !m_driver->enabledPressable(raw); }, kStageMs),
+                 "the raw stone was not used up");
+        QVERIFY(m_driver->press(kCloseButton));
+        QVERIFY2(QTest::qWaitFor([&] { return !m_driver->pressable(u"戦闘装備"_s); }, kStageMs),
+                 "the inventory did not close");
+
+        // The held stones, from the social menu.
+        QVERIFY2(m_driver->press(u"交流"_s), qPrintable(failure(u"no social menu"_s)));
+        const QString management = u"リンクストーン管理"_s;
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(management); }, kStageMs),
+                 qPrintable(failure(u"no link-stone card in the social menu"_s)));
+        QVERIFY(m_driver->press(management));
+        QVERIFY2(QTest::qWaitFor([&] { return m_driver->enabledPressable(name); }, kStageMs),
+                 qPrintable(failure(u"the management dialog does not list the stone"_s)));
+        QVERIFY(m_driver->shows(u"セット中"_s, m_driver->root()));
+        shoot(u"link-stone-management"_s);
+        QVERIFY(m_driver->press(kCloseButton));
+        QVERIFY2(QTest::qWaitFor([&] { return !m_driver->pressable(name); }, kStageMs),
+                 "the management dialog did not close");
+        QVERIFY(m_driver->press(kCloseButton));
+        QVERIFY2(QTest::qWaitFor([&] { return !canvasWidget(u"social-menu-dialog"_s); }, kStageMs),
+                 "the social menu stayed open");
+        QTest::qWait(kSettleMs);
     }
 
     // The bazaar: a held stack is listed with the digit editors and shows as the player's own
@@ -1162,6 +1201,18 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return !m_driver->pressable(u"薬草"_s); }, kStageMs),
                  "the inventory did not close");
         m_reached = u"town"_s;
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_window) {
+            // Closing asks the client first, which closes the game session.
+            m_window->close();
+            if (!QTest::qWaitFor([&] { return !m_window->isVisible(); }, kStageMs))
+                qWarning("the window did not close after the game session");
+            m_window.reset();
+        }
+        m_server.stop();
     }
 };
 

@@ -179,6 +179,8 @@ bool GameSession::runBuiltin(const QString &type, const Json &payload)
         return true;
     if (runTradeCommand(type, payload))
         return true;
+    if (runLinkStoneCommand(type, payload))
+        return true;
     return runQuestBuiltin(type, payload);
 }
 

@@ -74,6 +74,10 @@ private:
     // stack.
     void addToInventory(const Json &item);
 
+    // The link stones: create from a raw stone, the description, the manage right, kick, offer
+    // and leave, over the connection's stones (link_stone_commands.cpp). False for other
+    // commands.
+    bool runLinkStoneCommand(const QString &type, const Json &payload);
     // The server's own answers about the other players of the world (other_players.cpp):
     // the chain of their commands, the social ones, and what arriving at a location brings.
     bool runOtherPlayerCommand(const QString &type, const Json &payload);
@@ -84,7 +88,8 @@ private:
     Json membersAt(const QString &locationId) const;
     // The others at the location greet the player in its chat a moment after arrival.
     void greetOnArrival(const QString &locationId);
-    // The world's social state with this connection's friends and blocked players.
+    // The world's social state with this connection's friends, blocked players and link
+    // stones.
     Json socialState() const;
 
     QWebSocket *m_socket;
@@ -112,6 +117,9 @@ private:
     Json m_bazaar = Json::object();
     Json m_bazaarSearch = Json::object();
     int m_bazaarCounter = 0;
+    // The link stones this connection's player holds, and the number of the last one made.
+    Json m_linkStones = Json::array();
+    int m_linkStoneCounter = 0;
     // What this connection did with the other players (friends, blocks).
     OtherPlayersBook m_others;
     // The running trade with the second player (null without one), and the trades made.

@@ -201,6 +201,7 @@ Json GameSession::socialState() const
     Json state = m_server.world().data().value("social_state", Json::object());
     state["friends"] = m_others.friends;
     state["blocked_players"] = m_others.blockedPlayers;
+    state["link_stones"] = m_linkStones;
     return state;
 }
 

@@ -373,7 +373,7 @@ private Q_SLOTS:
                     {{"token", demoToken(*server).toStdString()}, {"client_version", "1.0.0"}}}});
         QVERIFY(game.event(u"location.state"_s));
         game.events.clear();
-        game.send({{"type", "link_stone.create"}, {"payload", Json::object()}});
+        game.send({{"type", "lottery.draw"}, {"payload", Json::object()}});
         QVERIFY(game.event(u"error"_s));
         QCOMPARE(textOf(game.events.last()["payload"], "code"), u"unsupported_command"_s);
 

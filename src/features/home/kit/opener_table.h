@@ -111,9 +111,9 @@ struct OpenerTable
     Opener<> showFriendDialog;
     Opener<> showLocationMemberDialog;
     Opener<const ChatMessageModel &, const ChatCharacterMenuOptions &> showChatCharacterMenu;
-    // The link-stone management (the social menu's card).
-    Opener<> showLinkStoneDialog;
     Opener<> showLinkStoneRawCreationDialog;
+    // The held link stones and their management (the social menu's card).
+    Opener<> showLinkStoneDialog;
     // Offers one of the player's link stones to a player present at the location.
     Opener<const MemberModel &> showLinkStoneGrantDialog;
 

@@ -18,6 +18,9 @@
 #include "features/home/economy/shop_dialog.h"
 #include "features/home/items/inventory_dialog.h"
 #include "features/home/items/repair_dialog.h"
+#include "features/home/linkstone/link_stone_creation_dialog.h"
+#include "features/home/linkstone/link_stone_grant_dialog.h"
+#include "features/home/linkstone/link_stone_management_dialog.h"
 #include "features/home/presentation/home_page_state.h"
 #include "features/home/quests/npc_message_window.h"
 #include "features/home/quests/quest_dialogs.h"
@@ -110,6 +113,14 @@ void HomePageState::fillOpenerTable()
     table.showReputationDialog.set([&context] { social::showReputationDialog(context); });
     table.showFriendDialog.set([&context] { social::showFriendDialog(context); });
     table.showLocationMemberDialog.set([&context] { social::showLocationMemberDialog(context); });
+
+    // ---- Link stones (features/home/linkstone) ------------------------------------------------
+    table.showLinkStoneDialog.set([&context] { linkstone::showLinkStoneDialog(context); });
+    table.showLinkStoneRawCreationDialog.set(
+        [&context] { linkstone::showLinkStoneRawCreationDialog(context); });
+    table.showLinkStoneGrantDialog.set([&context](const MemberModel &target) {
+        linkstone::showLinkStoneGrantDialog(context, target);
+    });
 
     // ---- Chat and the NPC window (features/home/chat) -----------------------------------------
     table.buildChatPane = [&context](QWidget *parent) { return buildChatPane(context, parent); };
