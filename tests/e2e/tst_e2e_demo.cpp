@@ -1113,6 +1113,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor(
             [&] { return canvasWidget(u"bazaar-purchase-dialog"_s) == nullptr; }, kStageMs));
         leaveSubLocationInTown();
+    }
+
     // A trade with the second player of the demo, ミラ, from her player menu (her chat line):
     // she accepts, offers two herbs and 50 silver; the player offers one potion and agrees, she
     // agrees, and the herbs and the silver arrive in the inventory and the wallet.

@@ -6,6 +6,7 @@
 #include "features/home/bazaar/bazaar_theme.h"
 #include "features/home/bazaar/bazaar_widgets.h"
 #include "features/home/kit/dialog_context.h"
+#include "features/home/kit/dialog_text.h"
 #include "features/home/kit/digit_editor.h"
 #include "features/home/kit/display_helpers.h"
 #include "features/home/kit/home_theme.h"
@@ -75,7 +76,7 @@ private:
 
 QWidget *caption(const QString &text)
 {
-    return bazaarSmallTitle(text);
+    return dialogSmallTitle(text);
 }
 
 // One sale of the proceeds: name and quantity at the left, the silver at the right.
@@ -85,8 +86,8 @@ QWidget *saleRow(const BazaarProceedsSaleModel &sale)
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, bz::kRowGap, 0, bz::kRowGap);
     const QString what = sale.itemName + u" "_s + QString::number(sale.quantity) + u"個"_s;
-    line->addWidget(bazaarText(what, bz::kLineSize), 1);
-    line->addWidget(bazaarText(formatSilver(sale.totalSilver), bz::kLineSize), 0, Qt::AlignRight);
+    line->addWidget(dialogText(what, bz::kLineSize), 1);
+    line->addWidget(dialogText(formatSilver(sale.totalSilver), bz::kLineSize), 0, Qt::AlignRight);
     row->setAccessibleName(what + u" "_s + formatSilver(sale.totalSilver));
     return row;
 }
@@ -108,12 +109,12 @@ BazaarListingSelectionDialog::BazaarListingSelectionDialog(Choose onChoose, QWid
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(bz::kRowGap);
-    column->addWidget(bazaarText(u"出品するアイテムを選択してください。"_s, bz::kLineSize));
+    column->addWidget(dialogText(u"出品するアイテムを選択してください。"_s, bz::kLineSize));
     m_items = new TwoColumnList({}, true);
     m_list = new ScrolledContent(m_items);
     m_list->setObjectName(u"bazaar-list-product-list"_s);
     column->addWidget(m_list, 1);
-    m_empty = bazaarText(u"出品できるアイテムはありません。"_s, bz::kLineSize);
+    m_empty = dialogText(u"出品できるアイテムはありません。"_s, bz::kLineSize);
     column->addWidget(m_empty, 1, Qt::AlignTop);
     setContent(content);
     auto *close = new DialogImageButton(
@@ -196,7 +197,7 @@ BazaarListingEditorDialog::BazaarListingEditorDialog(const InventoryItemModel &i
     scroll->setContent(m_rows);
     m_listings = scroll;
     leftColumn->addWidget(scroll, 1);
-    m_empty = bazaarText(u"現在出品はありません。"_s, bz::kLineSize);
+    m_empty = dialogText(u"現在出品はありません。"_s, bz::kLineSize);
     leftColumn->addWidget(m_empty, 1, Qt::AlignTop);
     columns->addWidget(left, bz::listing::kListingsStretch);
 
@@ -316,7 +317,7 @@ BazaarProceedsDialog::BazaarProceedsDialog(const BazaarProceedsModel &record,
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(bz::kRowGap);
-    column->addWidget(bazaarText(u"次の商品が売れました。"_s, bz::kLineSize));
+    column->addWidget(dialogText(u"次の商品が売れました。"_s, bz::kLineSize));
     auto *sales = new QWidget;
     sales->setObjectName(u"bazaar-proceeds-sales"_s);
     auto *salesColumn = new QVBoxLayout(sales);
@@ -330,7 +331,7 @@ BazaarProceedsDialog::BazaarProceedsDialog(const BazaarProceedsModel &record,
     column->addWidget(sales);
     column->addWidget(new DialogDivider);
     toolkit::TextLabel *total =
-        bazaarText(totalText(record), bz::kLineSize, u"bazaar-proceeds-total"_s);
+        dialogText(totalText(record), bz::kLineSize, u"bazaar-proceeds-total"_s);
     total->setWeight(QFont::Bold);
     total->setAlignment(Qt::AlignRight);
     column->addWidget(total);

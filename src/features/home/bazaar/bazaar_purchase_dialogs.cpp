@@ -5,6 +5,7 @@
 #include "features/home/bazaar/bazaar_theme.h"
 #include "features/home/bazaar/bazaar_widgets.h"
 #include "features/home/kit/dialog_context.h"
+#include "features/home/kit/dialog_text.h"
 #include "features/home/kit/display_helpers.h"
 #include "features/home/kit/home_theme.h"
 #include "features/home/kit/image_buttons.h"
@@ -76,7 +77,7 @@ QWidget *productDetails(const BazaarListingModel &product)
     column->setSpacing(0);
     for (const ProductDetailEntry &entry : bazaarProductDetailEntries(product)) {
         column->addWidget(entry.kind == ProductDetailEntry::Kind::title
-                              ? bazaarTitle(entry.value)
+                              ? dialogTitle(entry.value)
                               : buildProductDetailEntry(entry, bz::kLineSize));
     }
     column->addStretch(1);
@@ -87,7 +88,7 @@ QWidget *productDetails(const BazaarListingModel &product)
 class HistoryRowView final : public QWidget
 {
 public:
-    HistoryRowView() : m_divider(new DialogDivider), m_text(bazaarText(QString(), bz::kLineSize))
+    HistoryRowView() : m_divider(new DialogDivider), m_text(dialogText(QString(), bz::kLineSize))
     {
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
@@ -128,7 +129,7 @@ BazaarPurchaseDialog::BazaarPurchaseDialog(QString *searchText, Search onSearch,
                                  int(theme::canvas::kHeight * bz::kListHeightFactor)));
     auto *frameColumn = new QVBoxLayout(frame);
     frameColumn->setContentsMargins(0, 0, 0, 0);
-    m_missing = bazaarText(u"バザー情報を取得できませんでした。"_s, bz::kLineSize);
+    m_missing = dialogText(u"バザー情報を取得できませんでした。"_s, bz::kLineSize);
     frameColumn->addWidget(m_missing, 1, Qt::AlignCenter);
 
     m_content = new QWidget;
@@ -160,12 +161,12 @@ BazaarPurchaseDialog::BazaarPurchaseDialog(QString *searchText, Search onSearch,
         u"bazaar-purchase-search-icon"_s));
     column->addLayout(search);
     column->addWidget(new DialogDivider);
-    column->addWidget(bazaarSmallTitle(u"商品一覧"_s));
+    column->addWidget(dialogSmallTitle(u"商品一覧"_s));
     m_products = new TwoColumnList({}, true);
     m_list = new ScrolledContent(m_products);
     m_list->setObjectName(u"bazaar-purchase-product-list"_s);
     column->addWidget(m_list, 1);
-    m_empty = bazaarText(u"該当する商品はありません。"_s, bz::kLineSize);
+    m_empty = dialogText(u"該当する商品はありません。"_s, bz::kLineSize);
     column->addWidget(m_empty, 1, Qt::AlignTop);
     frameColumn->addWidget(m_content, 1);
     setContent(frame);
@@ -251,7 +252,7 @@ BazaarProductDialog::BazaarProductDialog(const BazaarListingModel &product,
     auto *left = new QWidget;
     auto *leftColumn = new QVBoxLayout(left);
     leftColumn->setContentsMargins(0, 0, 0, 0);
-    leftColumn->addWidget(bazaarSmallTitle(u"商品詳細"_s));
+    leftColumn->addWidget(dialogSmallTitle(u"商品詳細"_s));
     auto *detailScroll = new toolkit::ScrollView(Qt::Vertical);
     detailScroll->setContent(productDetails(product));
     leftColumn->addWidget(detailScroll, 1);
@@ -261,7 +262,7 @@ BazaarProductDialog::BazaarProductDialog(const BazaarListingModel &product,
     auto *rightColumn = new QVBoxLayout(right);
     rightColumn->setContentsMargins(0, 0, 0, 0);
     auto *header = new QHBoxLayout;
-    header->addWidget(bazaarSmallTitle(u"出品リスト"_s), 1);
+    header->addWidget(dialogSmallTitle(u"出品リスト"_s), 1);
     header->addWidget(new RichImageButton(bz::kRefreshAsset.toString(), u"購入履歴"_s,
                                           std::move(onHistory),
                                           u"bazaar-product-history-button"_s));
@@ -271,7 +272,7 @@ BazaarProductDialog::BazaarProductDialog(const BazaarListingModel &product,
     m_rows = new CardColumn;
     scroll->setContent(m_rows);
     rightColumn->addWidget(scroll, 1);
-    m_empty = bazaarText(u"現在出品はありません。"_s, bz::kLineSize);
+    m_empty = dialogText(u"現在出品はありません。"_s, bz::kLineSize);
     rightColumn->addWidget(m_empty, 1, Qt::AlignTop);
     columns->addWidget(right, bz::product::kListingsStretch);
     setContent(content);
@@ -341,7 +342,7 @@ BazaarPurchaseHistoryDialog::BazaarPurchaseHistoryDialog(const QString &titleNam
     m_list->setObjectName(u"bazaar-product-history"_s);
     m_list->setMaximumHeight(int(theme::canvas::kHeight * bz::kListHeightFactor));
     column->addWidget(m_list);
-    m_empty = bazaarText(u"購入履歴はありません。"_s, bz::kLineSize);
+    m_empty = dialogText(u"購入履歴はありません。"_s, bz::kLineSize);
     column->addWidget(m_empty);
     setContent(content);
     auto *close = new DialogImageButton(

@@ -1,10 +1,8 @@
 #pragma once
 
-// The rules of the player trade, the requests dialog, the bazaar purchase, the bazaar listing
-// and the proceeds, as pure functions of the session's records: what the trade fields send and
-// how they follow the server's view of the own offer, which products the bazaar shows, whether
-// a confirmed purchase still has its terms, what may be listed, and how proceeds merge. The
-// dialogs show what these return.
+// The rules of the bazaar purchase, the bazaar listing and the proceeds, as pure functions of
+// the session's records: which products the bazaar shows, whether a confirmed purchase still
+// has its terms, what may be listed, and how proceeds merge. The dialogs show what these return.
 
 #include "features/game/application/game_client.h"
 #include "features/game/data/inventory_models.h"
@@ -19,75 +17,6 @@
 #include <optional>
 
 namespace home {
-
-// ---- Player trade ---------------------------------------------------------------------------
-
-// What may be offered: the stacks that can be traded and hold at least one, in inventory order.
-QList<InventoryItemModel> tradableItems(const QList<InventoryItemModel> &inventory);
-
-// The texts of the own offer's controls: the chosen stack (empty for none), the quantity and
-// the silver, as typed.
-struct TradeOfferFields
-{
-    QString selectedInstanceId{};
-    QString quantityText = QStringLiteral("0");
-    QString silverText = QStringLiteral("0");
-
-    bool operator==(const TradeOfferFields &) const = default;
-};
-
-// The fields that show the own participant's offer in `session` (empty ones without it).
-TradeOfferFields tradeFieldsFor(const std::optional<TradeSessionModel> &session,
-                                const QString &ownPlayerId);
-
-// Two views of one side's offer are the same: the same stack (both none counts as the same),
-// the same quantity and the same silver; a missing side offers nothing.
-bool sameTradeOffer(const std::optional<TradeParticipantModel> &a,
-                    const std::optional<TradeParticipantModel> &b);
-
-// The fields after choosing a stack in the selector (empty: offer no item): choosing a stack
-// while the quantity reads exactly "0" makes it "1"; choosing none makes it "0".
-TradeOfferFields chooseTradeItem(TradeOfferFields fields, const QString &instanceId);
-
-// The whole offer the fields stand for, or none when it must not be sent: silver that does not
-// read as a number, is negative or above the own silver; a quantity below 1 or above the stack.
-std::optional<GameClient::TradeOffer> tradeOfferFromFields(
-    const TradeOfferFields &fields, const QList<InventoryItemModel> &tradable, qint64 ownSilver);
-
-// Some participant offers an item or silver of 1 or more.
-bool tradeHasOffers(const TradeSessionModel &session);
-
-// The other side: the first participant who is not the own player, else one made from the
-// partner (nothing offered, not ready).
-TradeParticipantModel tradeOtherParticipant(const TradeSessionModel &session,
-                                            const QString &ownPlayerId, const MemberModel &partner);
-
-// The partner of an incoming trade that was started: the first participant who is not the own
-// player, as a member; none when there is none or its player id is empty.
-std::optional<MemberModel> incomingTradePartner(const TradeSessionModel &session,
-                                                const QString &ownPlayerId);
-
-// ---- Requests -------------------------------------------------------------------------------
-
-// One block of the requests dialog, in the order shown.
-enum class RequestSection
-{
-    none,        // "新しい申請はありません。"
-    friends,     // the title and the friend request cards
-    linkStones,  // the title and the link-stone request cards
-    trade,       // the title and the trade request card
-    divider
-};
-QList<RequestSection> requestSections(int friendRequests, int linkStoneRequests, bool pendingTrade);
-
-// The face of a request card: the profile's icon image and background, with defaults.
-struct RequestFace
-{
-    QString iconImageId{};
-    QString backgroundColor{};
-    bool operator==(const RequestFace &) const = default;
-};
-RequestFace requestFace(const std::optional<ChatCharacterProfileModel> &profile);
 
 // ---- Bazaar purchase ------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "features/home/bazaar/bazaar_rules.h"
 #include "features/home/bazaar/bazaar_theme.h"
+#include "features/home/kit/dialog_text.h"
 #include "features/home/kit/home_theme.h"
 #include "features/home/kit/image_buttons.h"
 #include "toolkit/text_label.h"
@@ -17,46 +18,12 @@ namespace home {
 
 namespace bz = theme::home::bazaar;
 
-namespace {
-
-toolkit::TextLabel *styledText(const QString &text, const toolkit::TextStyle &style,
-                               const QString &key)
-{
-    auto *label = new toolkit::TextLabel(text);
-    label->setStyle(style);
-    if (!key.isEmpty())
-        label->setObjectName(key);
-    return label;
-}
-
-QColor onSurface()
-{
-    return theme::rgba(theme::kAppColors.onSurface);
-}
-
-}  // namespace
-
-toolkit::TextLabel *bazaarText(const QString &text, qreal size, const QString &key)
-{
-    return styledText(text, theme::textStyleAt(theme::TextRole::bodySmall, size, onSurface()), key);
-}
-
-toolkit::TextLabel *bazaarTitle(const QString &text, const QString &key)
-{
-    return styledText(text, theme::textStyle(theme::TextRole::titleLarge, onSurface()), key);
-}
-
-toolkit::TextLabel *bazaarSmallTitle(const QString &text, const QString &key)
-{
-    return styledText(text, theme::textStyle(theme::TextRole::titleSmall, onSurface()), key);
-}
-
 BazaarListingRow::BazaarListingRow(const BazaarListingModel &listing, bool withButtons,
                                    const QString &key)
-    : m_seller(bazaarText(QString(), bz::kLineSize, u"bazaar-listing-seller-"_s + listing.id)),
-      m_quantity(bazaarText(QString(), bz::kLineSize, u"bazaar-listing-quantity-"_s + listing.id)),
-      m_price(bazaarText(QString(), bz::kLineSize, u"bazaar-listing-price-"_s + listing.id)),
-      m_status(bazaarText(QString(), bz::kLineSize, u"bazaar-listing-status-"_s + listing.id))
+    : m_seller(dialogText(QString(), bz::kLineSize, u"bazaar-listing-seller-"_s + listing.id)),
+      m_quantity(dialogText(QString(), bz::kLineSize, u"bazaar-listing-quantity-"_s + listing.id)),
+      m_price(dialogText(QString(), bz::kLineSize, u"bazaar-listing-price-"_s + listing.id)),
+      m_status(dialogText(QString(), bz::kLineSize, u"bazaar-listing-status-"_s + listing.id))
 {
     auto *line = new QHBoxLayout;
     line->setSpacing(bz::kRowGap);

@@ -20,13 +20,6 @@ class RichImageButton;
 
 namespace home {
 
-// Plain text in the small body style at `size`, wrapping.
-toolkit::TextLabel *bazaarText(const QString &text, qreal size, const QString &key = QString());
-// The title style (a product's name).
-toolkit::TextLabel *bazaarTitle(const QString &text, const QString &key = QString());
-// The small title style (a list's caption).
-toolkit::TextLabel *bazaarSmallTitle(const QString &text, const QString &key = QString());
-
 // One listing in a bordered box: "出品者：" and the seller, the remaining quantity and the
 // bundle price on one line, the equipment's status line under it, and (in the product dialog)
 // the purchase button, or for an own listing the withdrawal button. The texts are keyed by the

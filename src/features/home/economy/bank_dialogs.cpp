@@ -4,6 +4,7 @@
 #include "features/home/economy/economy_theme.h"
 #include "features/home/economy/economy_widgets.h"
 #include "features/home/kit/dialog_context.h"
+#include "features/home/kit/dialog_text.h"
 #include "features/home/kit/digit_editor.h"
 #include "features/home/kit/display_helpers.h"
 #include "features/home/kit/home_theme.h"
@@ -31,7 +32,7 @@ const QString kLoadingText = u"銀行情報を読み込み中です"_s;
 
 toolkit::TextLabel *line(const QString &key = QString())
 {
-    return economyText(QString(), bk::kLineSize, key);
+    return dialogText(QString(), bk::kLineSize, key);
 }
 
 QString walletLine(qint64 wallet)
@@ -76,7 +77,7 @@ BankTransferDialog::BankTransferDialog(Transfer deposit, Transfer withdraw,
       m_depositAction(std::move(deposit)),
       m_withdrawAction(std::move(withdraw)),
       m_headingWallet(wallet),
-      m_name(economySmallTitle(QString(), u"bank-transfer-shop-name"_s)),
+      m_name(dialogSmallTitle(QString(), u"bank-transfer-shop-name"_s)),
       m_wallet(line(u"bank-transfer-wallet"_s)),
       m_balance(line(u"bank-transfer-balance"_s)),
       m_status(line()),
@@ -100,7 +101,7 @@ BankTransferDialog::BankTransferDialog(Transfer deposit, Transfer withdraw,
     column->addWidget(m_wallet);
     column->addWidget(m_balance);
     column->addWidget(m_status);
-    column->addWidget(economyText(u"金額（S）"_s, bk::kLineSize));
+    column->addWidget(dialogText(u"金額（S）"_s, bk::kLineSize));
     m_editor->setObjectName(u"bank-transfer-amount-digits"_s);
     // The ten columns scroll sideways when the dialog is narrow.
     auto *editorScroll = new toolkit::ScrollView(Qt::Horizontal);
@@ -204,7 +205,7 @@ public:
         : m_title(ListTile::titleText(item.name)),
           m_quantity(ListTile::subtitleText(QString())),
           m_minus(stepGlyphButton(u"数量を減らす"_s, false)),
-          m_chosen(economyText(QString(), bk::kLineSize)),
+          m_chosen(dialogText(QString(), bk::kLineSize)),
           m_plus(stepGlyphButton(u"数量を増やす"_s, true)),
           m_action(new RichImageButton(
               ec::kItemsAsset.toString(), depositing ? u"預ける"_s : u"引き出す"_s, {},
@@ -300,7 +301,7 @@ BankStorageDialog::BankStorageDialog(Actions actions, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(bk::kLineGap);
 
-    m_loading = economyText(kLoadingText, bk::kLineSize, u"bank-storage-loading"_s);
+    m_loading = dialogText(kLoadingText, bk::kLineSize, u"bank-storage-loading"_s);
     column->addWidget(m_loading);
 
     m_closed = new QWidget;
@@ -310,8 +311,8 @@ BankStorageDialog::BankStorageDialog(Actions actions, QWidget *parent)
     m_closedWallet = line(u"bank-storage-wallet"_s);
     closed->addWidget(m_closedWallet);
     closed->addWidget(
-        economyText(u"初回開設費："_s + formatSilver(kStorageOpeningFee), bk::kLineSize));
-    closed->addWidget(economyText(u"開設後の預け入れと引き出しは無料です"_s, bk::kLineSize));
+        dialogText(u"初回開設費："_s + formatSilver(kStorageOpeningFee), bk::kLineSize));
+    closed->addWidget(dialogText(u"開設後の預け入れと引き出しは無料です"_s, bk::kLineSize));
     m_openButton = new RichImageButton(ec::kItemsAsset.toString(), u"預り所を開設する"_s, {},
                                        u"bank-storage-open-button"_s);
     closed->addWidget(m_openButton, 0, Qt::AlignLeft);
@@ -323,7 +324,7 @@ BankStorageDialog::BankStorageDialog(Actions actions, QWidget *parent)
     auto *opened = new QVBoxLayout(m_opened);
     opened->setContentsMargins(0, 0, 0, 0);
     opened->setSpacing(bk::kLineGap);
-    m_used = economySmallTitle(QString(), u"bank-storage-used"_s);
+    m_used = dialogSmallTitle(QString(), u"bank-storage-used"_s);
     opened->addWidget(m_used);
     m_tabs =
         new DialogTabBar({u"所持品"_s, u"預り所"_s}, 0, [this](int index) { selectTab(index); });
@@ -335,7 +336,7 @@ BankStorageDialog::BankStorageDialog(Actions actions, QWidget *parent)
         list.area = new QWidget;
         auto *area = new QVBoxLayout(list.area);
         area->setContentsMargins(0, 0, 0, 0);
-        list.empty = economyText(
+        list.empty = dialogText(
             tab == 0 ? u"預けられる所持品がありません"_s : u"預り品がありません"_s, bk::kLineSize);
         area->addWidget(list.empty, 0, Qt::AlignTop | Qt::AlignLeft);
         auto *scroll = new toolkit::ScrollView(Qt::Vertical);

@@ -5,6 +5,7 @@
 #include "features/home/economy/economy_theme.h"
 #include "features/home/economy/economy_widgets.h"
 #include "features/home/kit/dialog_context.h"
+#include "features/home/kit/dialog_text.h"
 #include "features/home/kit/display_helpers.h"
 #include "features/home/kit/home_theme.h"
 #include "features/home/kit/session_binding.h"
@@ -120,7 +121,7 @@ ShopBuybackDialog::ShopBuybackDialog(Sell onSell, QWidget *parent)
     m_listArea = new QWidget;
     auto *list = new QVBoxLayout(m_listArea);
     list->setContentsMargins(0, 0, 0, 0);
-    list->addWidget(economySmallTitle(u"買い取り対象"_s));
+    list->addWidget(dialogSmallTitle(u"買い取り対象"_s));
     auto *scroll = new toolkit::ScrollView(Qt::Vertical);
     scroll->setObjectName(u"shop-buyback-list"_s);
     m_rows = new CardColumn;
@@ -128,8 +129,8 @@ ShopBuybackDialog::ShopBuybackDialog(Sell onSell, QWidget *parent)
     list->addWidget(scroll, 1);
     column->addWidget(m_listArea, 1);
 
-    auto *empty = economyText(u"現在、買い取りできるアイテムはありません。"_s, ec::shop::kLineSize,
-                              u"shop-buyback-empty"_s);
+    auto *empty = dialogText(u"現在、買い取りできるアイテムはありません。"_s, ec::shop::kLineSize,
+                             u"shop-buyback-empty"_s);
     empty->setAlignment(Qt::AlignCenter);
     m_empty = empty;
     column->addWidget(m_empty, 1);

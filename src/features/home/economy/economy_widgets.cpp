@@ -22,33 +22,7 @@ QColor onSurface()
     return theme::rgba(theme::kAppColors.onSurface);
 }
 
-toolkit::TextLabel *styledText(const QString &text, const toolkit::TextStyle &style,
-                               const QString &key)
-{
-    auto *label = new toolkit::TextLabel(text);
-    label->setStyle(style);
-    if (!key.isEmpty()) {
-        label->setObjectName(key);
-    }
-    return label;
-}
-
 }  // namespace
-
-toolkit::TextLabel *economyText(const QString &text, qreal size, const QString &key)
-{
-    return styledText(text, theme::textStyleAt(theme::TextRole::bodySmall, size, onSurface()), key);
-}
-
-toolkit::TextLabel *economyTitle(const QString &text, const QString &key)
-{
-    return styledText(text, theme::textStyle(theme::TextRole::titleLarge, onSurface()), key);
-}
-
-toolkit::TextLabel *economySmallTitle(const QString &text, const QString &key)
-{
-    return styledText(text, theme::textStyle(theme::TextRole::titleSmall, onSurface()), key);
-}
 
 QWidget *economyHeadingTitle(const QString &title, toolkit::TextLabel *note)
 {

@@ -21,13 +21,6 @@ class TextLabel;
 
 namespace home {
 
-// Plain text in the small body style at `size`, wrapping.
-toolkit::TextLabel *economyText(const QString &text, qreal size, const QString &key = QString());
-// The title style (a shop's name, a product's name).
-toolkit::TextLabel *economyTitle(const QString &text, const QString &key = QString());
-// The small title style (a list's caption).
-toolkit::TextLabel *economySmallTitle(const QString &text, const QString &key = QString());
-
 // A dialog heading's title: the title in the heading's style and a note beside it (the money).
 QWidget *economyHeadingTitle(const QString &title, toolkit::TextLabel *note);
 

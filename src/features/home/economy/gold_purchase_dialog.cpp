@@ -4,6 +4,7 @@
 #include "features/home/economy/economy_theme.h"
 #include "features/home/economy/economy_widgets.h"
 #include "features/home/kit/dialog_context.h"
+#include "features/home/kit/dialog_text.h"
 #include "features/home/kit/image_buttons.h"
 #include "platform/platform_registry.h"
 #include "platform/services.h"
@@ -27,7 +28,7 @@ QWidget *goldOptions(QWidget *dialog)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(ec::gold::kOptionGap);
-    column->addWidget(economyText(u"購入するゴールド額を選択してください"_s, ec::shop::kLineSize));
+    column->addWidget(dialogText(u"購入するゴールド額を選択してください"_s, ec::shop::kLineSize));
     const QPointer<QWidget> self(dialog);
     for (const qint64 amount : goldPurchaseAmounts()) {
         column->addWidget(

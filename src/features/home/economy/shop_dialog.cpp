@@ -8,6 +8,7 @@
 #include "features/home/economy/economy_widgets.h"
 #include "features/home/kit/chat_stamp_artwork.h"
 #include "features/home/kit/dialog_context.h"
+#include "features/home/kit/dialog_text.h"
 #include "features/home/kit/display_helpers.h"
 #include "features/home/kit/home_theme.h"
 #include "features/home/kit/session_binding.h"
@@ -68,8 +69,8 @@ private:
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(sh::kHeaderGap);
-        layout->addWidget(economyText(u"商品"_s, sh::kLineSize), 1);
-        toolkit::TextLabel *actions = economyText(u"操作"_s, sh::kLineSize);
+        layout->addWidget(dialogText(u"商品"_s, sh::kLineSize), 1);
+        toolkit::TextLabel *actions = dialogText(u"操作"_s, sh::kLineSize);
         actions->setAlignment(Qt::AlignCenter);
         actions->setFixedWidth(sh::kButtonColumnWidth);
         layout->addWidget(actions);
@@ -98,8 +99,8 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        m_price = economyText(QString(), sh::kLineSize);
-        m_lines = economyText(QString(), sh::kLineSize);
+        m_price = dialogText(QString(), sh::kLineSize);
+        m_lines = dialogText(QString(), sh::kLineSize);
         column->addWidget(m_price);
         column->addWidget(m_lines);
     }
@@ -201,7 +202,7 @@ private:
 
 ShopDialog::ShopDialog(ShopPurchase onPurchase, QWidget *parent)
     : ShopDialog(std::move(onPurchase),
-                 economyText(QString(), sh::kHeadingMoneySize, u"shop-money"_s), parent)
+                 dialogText(QString(), sh::kHeadingMoneySize, u"shop-money"_s), parent)
 {
 }
 
@@ -219,7 +220,7 @@ ShopDialog::ShopDialog(ShopPurchase onPurchase, toolkit::TextLabel *money, QWidg
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(sh::kSectionGap);
-    m_name = economyTitle(QString(), u"shop-name"_s);
+    m_name = dialogTitle(QString(), u"shop-name"_s);
     column->addWidget(m_name);
 
     m_listArea = new QWidget;
@@ -236,7 +237,7 @@ ShopDialog::ShopDialog(ShopPurchase onPurchase, toolkit::TextLabel *money, QWidg
     listColumn->addWidget(scroll, 1);
     column->addWidget(m_listArea, 1);
 
-    m_empty = economyText(u"現在、販売中の商品はありません。"_s, sh::kLineSize, u"shop-empty"_s);
+    m_empty = dialogText(u"現在、販売中の商品はありません。"_s, sh::kLineSize, u"shop-empty"_s);
     static_cast<toolkit::TextLabel *>(m_empty)->setAlignment(Qt::AlignCenter);
     column->addWidget(m_empty, 1);
     setContent(content);
@@ -309,7 +310,7 @@ QWidget *detailEntry(const ProductDetailEntry &entry)
 
 QWidget *boldTitle(const QString &text, const QString &key)
 {
-    toolkit::TextLabel *title = economyText(text, dt::kRowSize, key);
+    toolkit::TextLabel *title = dialogText(text, dt::kRowSize, key);
     title->setWeight(QFont::Bold);
     return title;
 }
@@ -326,7 +327,7 @@ QWidget *fashionSamples(const FashionModel &fashion)
         const QString gender = female ? u"female"_s : u"male"_s;
         auto *column = new QVBoxLayout;
         column->setSpacing(dt::kBlockGap);
-        column->addWidget(economyText(female ? u"女性"_s : u"男性"_s, dt::kRowSize));
+        column->addWidget(dialogText(female ? u"女性"_s : u"男性"_s, dt::kRowSize));
         column->addWidget(
             gameAssetImage(assetPathFor(u"characters"_s, appearance.characterImageId),
                            toolkit::ImageView::Fit::Contain,
@@ -389,7 +390,7 @@ QWidget *detailColumn(const QList<QWidget *> &parts, const QString &key, const Q
 QWidget *detailContent(const ShopProductModel &product)
 {
     QList<QWidget *> overview;
-    overview << economyTitle(text::trim(shopProductDisplayName(product)));
+    overview << dialogTitle(text::trim(shopProductDisplayName(product)));
     for (const ProductDetailEntry &entry : shopProductOverviewEntries(product)) {
         overview << detailEntry(entry);
     }

@@ -22,18 +22,6 @@ namespace {
 
 namespace ls = theme::home::linkstone;
 
-QColor onSurface()
-{
-    return theme::rgba(theme::kAppColors.onSurface);
-}
-
-toolkit::TextLabel *label(const QString &text, theme::TextRole role, const QColor &color)
-{
-    auto *label = new toolkit::TextLabel(text);
-    label->setStyle(theme::textStyle(role, color));
-    return label;
-}
-
 // The labelled box of the raw stone that is used up.
 class UsedStoneBox final : public QWidget
 {

@@ -23,18 +23,6 @@ namespace {
 
 namespace ls = theme::home::linkstone;
 
-QColor onSurface()
-{
-    return theme::rgba(theme::kAppColors.onSurface);
-}
-
-toolkit::TextLabel *label(const QString &text, theme::TextRole role, const QColor &color)
-{
-    auto *label = new toolkit::TextLabel(text);
-    label->setStyle(theme::textStyle(role, color));
-    return label;
-}
-
 PlayerRowFields playerFields(const MemberRow &row)
 {
     return PlayerRowFields{.iconImageId = row.iconImageId,

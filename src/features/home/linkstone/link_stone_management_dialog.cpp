@@ -20,18 +20,6 @@ namespace {
 
 namespace ls = theme::home::linkstone;
 
-QColor onSurface()
-{
-    return theme::rgba(theme::kAppColors.onSurface);
-}
-
-toolkit::TextLabel *label(const QString &text, theme::TextRole role, const QColor &color)
-{
-    auto *label = new toolkit::TextLabel(text);
-    label->setStyle(theme::textStyle(role, color));
-    return label;
-}
-
 // The title of a card: the name in one line and, on the stone set for chat, the badge.
 class CardTitle final : public QWidget
 {

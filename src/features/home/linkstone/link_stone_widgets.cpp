@@ -22,11 +22,6 @@ namespace {
 
 namespace ls = theme::home::linkstone;
 
-QColor onSurface()
-{
-    return theme::rgba(theme::kAppColors.onSurface);
-}
-
 QColor onSurfaceVariant()
 {
     return theme::rgba(theme::kAppColors.onSurfaceVariant);
@@ -96,6 +91,18 @@ private:
 };
 
 }  // namespace
+
+QColor onSurface()
+{
+    return theme::rgba(theme::kAppColors.onSurface);
+}
+
+toolkit::TextLabel *label(const QString &text, theme::TextRole role, const QColor &color)
+{
+    auto *line = new toolkit::TextLabel(text);
+    line->setStyle(theme::textStyle(role, color));
+    return line;
+}
 
 // ---- LimitedTextArea ----------------------------------------------------------------------
 

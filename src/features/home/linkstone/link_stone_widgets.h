@@ -1,8 +1,9 @@
 #pragma once
 
-// The pieces the link-stone dialogs share: the capped text area with its label and counter,
-// the badge "セット中", and the right end of a member row.
+// The pieces the link-stone dialogs share: their text lines, the capped text area with its
+// label and counter, the badge "セット中", and the right end of a member row.
 
+#include "features/home/kit/home_theme.h"
 #include "features/home/linkstone/link_stone_rules.h"
 
 #include <QWidget>
@@ -20,6 +21,12 @@ namespace home {
 class RichImageButton;
 
 namespace linkstone {
+
+// The colour of text on the dialogs' surface.
+QColor onSurface();
+
+// A text line in `role` and `color`.
+toolkit::TextLabel *label(const QString &text, theme::TextRole role, const QColor &color);
 
 struct TextAreaOptions
 {

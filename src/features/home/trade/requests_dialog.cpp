@@ -5,6 +5,7 @@
 #include "features/game/presentation/character_visual.h"
 #include "features/game/presentation/image_asset_icon.h"
 #include "features/home/kit/dialog_context.h"
+#include "features/home/kit/dialog_text.h"
 #include "features/home/kit/display_helpers.h"
 #include "features/home/kit/home_theme.h"
 #include "features/home/kit/session_binding.h"
@@ -96,7 +97,7 @@ public:
                       u"friend-request-"_s + request.id),
           m_face(static_cast<CharacterFaceIcon *>(leading())),
           m_title(new toolkit::TextLabel),
-          m_name(tradeMediumTitle(QString())),
+          m_name(dialogMediumTitle(QString())),
           m_detail(new RichImageButton(tt::kCharacterImageAsset.toString(), u"詳細"_s, {},
                                        u"friend-request-detail-"_s + request.id)),
           m_accept(new RichImageButton(tt::kFriendLinkAsset.toString(), u"承認"_s, {},
@@ -158,9 +159,9 @@ public:
             faceIcon(request.requesterProfile, u"link-stone-request-icon-"_s + request.id),
             u"link-stone-request-"_s + request.id),
           m_face(static_cast<CharacterFaceIcon *>(leading())),
-          m_requester(tradeText(QString(), tt::dialog::kLineSize)),
-          m_stone(tradeMediumTitle(QString())),
-          m_rights(tradeText(u"管理権限も付与されます"_s, tt::dialog::kLineSize)),
+          m_requester(dialogText(QString(), tt::dialog::kLineSize)),
+          m_stone(dialogMediumTitle(QString())),
+          m_rights(dialogText(u"管理権限も付与されます"_s, tt::dialog::kLineSize)),
           m_accept(new RichImageButton(tt::kFriendLinkAsset.toString(), u"受け取る"_s, {},
                                        u"link-stone-request-accept-"_s + request.id)),
           m_ignore(new RichImageButton(tt::kDialogCancelAsset.toString(), u"無視"_s, {},
@@ -210,14 +211,14 @@ public:
     explicit TradeRequestCard(const TradeSessionModel &session)
         : RequestCard(new ImageAssetIcon(tt::kItemsAsset.toString(), rq::kFaceSize),
                       u"trade-request-"_s + session.tradeId),
-          m_name(tradeText(QString(), tt::dialog::kLineSize)),
+          m_name(dialogText(QString(), tt::dialog::kLineSize)),
           m_start(new RichImageButton(tt::kItemsAsset.toString(), u"取り引きを開始"_s, {},
                                       u"trade-request-start-"_s + session.tradeId))
     {
         m_name->setMaxLines(1);
         m_name->setEllipsis(true);
         addText(m_name);
-        addText(tradeText(u"取り引きの申請があります"_s, tt::dialog::kLineSize));
+        addText(dialogText(u"取り引きの申請があります"_s, tt::dialog::kLineSize));
         addButton(m_start);
         present(session);
     }
@@ -251,15 +252,16 @@ FriendRequestDialog::FriendRequestDialog(Actions actions, QWidget *parent)
                     .key = u"friend-request-dialog"_s},
                    parent),
       m_actions(std::move(actions)),
-      m_empty(tradeText(u"新しい申請はありません。"_s, tt::dialog::kLineSize,
-                        u"friend-request-empty"_s)),
-      m_friendTitle(tradeSmallTitle(u"フレンド登録申請"_s, u"friend-request-title"_s)),
+      m_empty(dialogText(u"新しい申請はありません。"_s, tt::dialog::kLineSize,
+                         u"friend-request-empty"_s)),
+      m_friendTitle(dialogSmallTitle(u"フレンド登録申請"_s, u"friend-request-title"_s)),
       m_friends(new CardColumn),
       m_linkStoneDivider(new TradeDivider),
-      m_linkStoneTitle(tradeSmallTitle(u"リンクストーン譲渡申請"_s, u"link-stone-request-title"_s)),
+      m_linkStoneTitle(
+          dialogSmallTitle(u"リンクストーン譲渡申請"_s, u"link-stone-request-title"_s)),
       m_linkStones(new CardColumn),
       m_tradeDivider(new TradeDivider),
-      m_tradeTitle(tradeSmallTitle(u"取り引き申請"_s, u"trade-request-title"_s)),
+      m_tradeTitle(dialogSmallTitle(u"取り引き申請"_s, u"trade-request-title"_s)),
       m_trade(new CardColumn)
 {
     m_linkStoneDivider->setObjectName(u"link-stone-request-divider"_s);

@@ -1,6 +1,7 @@
 #include "features/home/trade/trade_dialog.h"
 
 #include "features/home/kit/dialog_context.h"
+#include "features/home/kit/dialog_text.h"
 #include "features/home/kit/home_theme.h"
 #include "features/home/kit/session_binding.h"
 #include "features/home/trade/trade_theme.h"
@@ -29,10 +30,10 @@ class ParticipantCard final : public TradeCardSurface
 {
 public:
     ParticipantCard()
-        : m_title(tradeSmallTitle(QString())),
-          m_item(tradeText(QString(), td::kLineSize)),
-          m_silver(tradeText(QString(), td::kLineSize)),
-          m_readiness(tradeText(QString(), td::kLineSize))
+        : m_title(dialogSmallTitle(QString())),
+          m_item(dialogText(QString(), td::kLineSize)),
+          m_silver(dialogText(QString(), td::kLineSize)),
+          m_readiness(dialogText(QString(), td::kLineSize))
     {
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(td::kCardPadding, td::kCardPadding, td::kCardPadding,
@@ -109,18 +110,18 @@ TradeDialog::TradeDialog(const MemberModel &partner, Actions actions, QWidget *p
       m_partner(partner),
       m_actions(std::move(actions)),
       m_waiting(
-          tradeText(u"取り引き相手の応答を待っています"_s, td::kLineSize, u"trade-waiting"_s)),
+          dialogText(u"取り引き相手の応答を待っています"_s, td::kLineSize, u"trade-waiting"_s)),
       m_ownCard(new ParticipantCard),
       m_otherCard(new ParticipantCard),
       m_controls(new QWidget),
-      m_wallet(tradeText(QString(), td::kLineSize, u"trade-own-silver"_s)),
+      m_wallet(dialogText(QString(), td::kLineSize, u"trade-own-silver"_s)),
       m_selector(new CardColumn),
       m_quantity(numberField(u"数量"_s, u"trade-quantity-input"_s)),
       m_silver(numberField(u"シルバー"_s, u"trade-gold-input"_s)),
-      m_silverCaption(tradeText(QString(), td::kCaptionSize, u"trade-gold-caption"_s)),
-      m_hint(tradeText(u"アイテムまたはシルバーを提示してください"_s, td::kLineSize,
-                       u"trade-offer-hint"_s)),
-      m_message(tradeText(QString(), td::kLineSize, u"trade-message"_s)),
+      m_silverCaption(dialogText(QString(), td::kCaptionSize, u"trade-gold-caption"_s)),
+      m_hint(dialogText(u"アイテムまたはシルバーを提示してください"_s, td::kLineSize,
+                        u"trade-offer-hint"_s)),
+      m_message(dialogText(QString(), td::kLineSize, u"trade-message"_s)),
       m_ready(new RichImageButton(tt::kItemsAsset.toString(), u"合意する"_s, {}, u"trade-ready"_s))
 {
     auto *cards = new QWidget;
@@ -137,7 +138,7 @@ TradeDialog::TradeDialog(const MemberModel &partner, Actions actions, QWidget *p
     controls->addWidget(m_wallet);
     m_selector->setObjectName(u"trade-item-selector"_s);
     m_selector->setAccessibleName(u"渡すアイテム"_s);
-    controls->addWidget(tradeSmallTitle(u"渡すアイテム"_s));
+    controls->addWidget(dialogSmallTitle(u"渡すアイテム"_s));
     controls->addWidget(m_selector);
     controls->addWidget(m_quantity);
     controls->addWidget(m_silver);

@@ -41,8 +41,9 @@ const TradeParticipantModel *firstOtherParticipant(const TradeSessionModel &sess
 QList<InventoryItemModel> tradableItems(const QList<InventoryItemModel> &inventory)
 {
     QList<InventoryItemModel> items;
-    std::copy_if(inventory.cbegin(), inventory.cend(), std::back_inserter(items),
-                 [](const InventoryItemModel &item) { return item.canTrade(); });
+    std::copy_if(
+        inventory.cbegin(), inventory.cend(), std::back_inserter(items),
+        [](const InventoryItemModel &item) { return item.canTrade() && item.quantity >= 1; });
     return items;
 }
 

@@ -19,7 +19,7 @@ namespace home::trade {
 
 // ---- The own offer ---------------------------------------------------------------------------
 
-// What may be offered: the stacks that can be traded, in inventory order.
+// What may be offered: the stacks that can be traded and hold at least one, in inventory order.
 QList<InventoryItemModel> tradableItems(const QList<InventoryItemModel> &inventory);
 
 // The texts of the own offer's controls: the chosen stack (empty for none), the quantity and

@@ -13,41 +13,6 @@
 
 namespace home::trade {
 
-namespace {
-
-toolkit::TextLabel *styledText(const QString &text, const toolkit::TextStyle &style,
-                               const QString &key)
-{
-    auto *label = new toolkit::TextLabel(text);
-    label->setStyle(style);
-    if (!key.isEmpty()) {
-        label->setObjectName(key);
-    }
-    return label;
-}
-
-QColor onSurface()
-{
-    return theme::rgba(theme::kAppColors.onSurface);
-}
-
-}  // namespace
-
-toolkit::TextLabel *tradeText(const QString &text, qreal size, const QString &key)
-{
-    return styledText(text, theme::textStyleAt(theme::TextRole::bodySmall, size, onSurface()), key);
-}
-
-toolkit::TextLabel *tradeSmallTitle(const QString &text, const QString &key)
-{
-    return styledText(text, theme::textStyle(theme::TextRole::titleSmall, onSurface()), key);
-}
-
-toolkit::TextLabel *tradeMediumTitle(const QString &text, const QString &key)
-{
-    return styledText(text, theme::textStyle(theme::TextRole::titleMedium, onSurface()), key);
-}
-
 TradeCardSurface::TradeCardSurface(QWidget *parent) : QWidget(parent) {}
 
 void TradeCardSurface::paintEvent(QPaintEvent *)

@@ -15,13 +15,6 @@ class TextLabel;
 
 namespace home::trade {
 
-// Plain text in the small body style at `size`, wrapping.
-toolkit::TextLabel *tradeText(const QString &text, qreal size, const QString &key = QString());
-// The small title style (a card's title, a section's title).
-toolkit::TextLabel *tradeSmallTitle(const QString &text, const QString &key = QString());
-// The medium title style (a requester's name, a link stone's name).
-toolkit::TextLabel *tradeMediumTitle(const QString &text, const QString &key = QString());
-
 // A widget on the card colour with rounded corners (the trade's offers, the request cards).
 class TradeCardSurface : public QWidget
 {

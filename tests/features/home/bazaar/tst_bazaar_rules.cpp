@@ -1,7 +1,6 @@
-// The rules of the trade, the requests, the bazaar purchase, the listing and the proceeds as
-// tables: what the trade fields send and when the server's view replaces them, the requests
-// dialog's blocks, the products of a bazaar, a purchase confirmed on terms that have changed,
-// what may be listed, and how proceeds delivered one after another merge.
+// The rules of the bazaar purchase, the listing and the proceeds as tables: the products of a
+// bazaar, a purchase confirmed on terms that have changed, what may be listed, and how proceeds
+// delivered one after another merge.
 
 #include "features/home/bazaar/bazaar_rules.h"
 
@@ -9,9 +8,6 @@
 
 using namespace home;
 using namespace Qt::StringLiterals;
-
-Q_DECLARE_METATYPE(TradeOfferFields)
-Q_DECLARE_METATYPE(std::optional<GameClient::TradeOffer>)
 
 namespace {
 
@@ -23,12 +19,6 @@ InventoryItemModel stack(const QString &instanceId, qint64 quantity)
                               .quantity = quantity,
                               .tradable = true,
                               .bazaarTradable = true};
-}
-
-TradeParticipantModel side(const QString &playerId, std::optional<InventoryItemModel> item,
-                           qint64 silver)
-{
-    return TradeParticipantModel{.playerId = playerId, .item = item, .silver = silver};
 }
 
 BazaarListingModel listing(const QString &id, const QString &itemId, qint64 quantity, qint64 price)
@@ -63,14 +53,6 @@ BazaarProceedsSaleModel sale(const QString &id, const QString &location, const Q
                                    .totalSilver = silver};
 }
 
-QString describe(const std::optional<GameClient::TradeOffer> &offer)
-{
-    if (!offer)
-        return u"none"_s;
-    return (offer->item ? offer->item->instanceId : u"-"_s) + u" x"_s
-           + QString::number(offer->quantity) + u" +"_s + QString::number(offer->silver);
-}
-
 }  // namespace
 
 class tst_BazaarRules : public QObject
@@ -78,15 +60,6 @@ class tst_BazaarRules : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void tradeOffer_data();
-    void tradeOffer();
-    void chooseItem_data();
-    void chooseItem();
-    void fieldsFollowTheServer();
-    void tradeSidesAndHint();
-    void requestSections_data();
-    void requestSections();
-    void requestFaceDefaults();
     void products();
     void staleListing_data();
     void staleListing();
@@ -99,192 +72,8 @@ private Q_SLOTS:
 };
 
 // What the offer controls send; the wallet holds 500 silver and a stack of 5 "ore".
-void tst_BazaarRules::tradeOffer_data()
-{
-    QTest::addColumn<QString>("selected");
-    QTest::addColumn<QString>("quantity");
-    QTest::addColumn<QString>("silver");
-    QTest::addColumn<QString>("sent");
-
-    QTest::newRow("silver only") << ""
-                                 << "0"
-                                 << "120"
-                                 << "- x0 +120";
-    QTest::newRow("spaces trimmed") << ""
-                                    << "0"
-                                    << " 15 "
-                                    << "- x0 +15";
-    QTest::newRow("letters") << ""
-                             << "0"
-                             << "1o"
-                             << "none";
-    QTest::newRow("empty silver") << ""
-                                  << "0"
-                                  << ""
-                                  << "none";
-    QTest::newRow("negative silver") << ""
-                                     << "0"
-                                     << "-1"
-                                     << "none";
-    QTest::newRow("above wallet") << ""
-                                  << "0"
-                                  << "501"
-                                  << "none";
-    QTest::newRow("whole wallet") << ""
-                                  << "0"
-                                  << "500"
-                                  << "- x0 +500";
-    QTest::newRow("item and silver") << "ore"
-                                     << "3"
-                                     << "10"
-                                     << "ore x3 +10";
-    QTest::newRow("whole stack") << "ore"
-                                 << " 5"
-                                 << "0"
-                                 << "ore x5 +0";
-    QTest::newRow("above stack") << "ore"
-                                 << "6"
-                                 << "0"
-                                 << "none";
-    QTest::newRow("zero quantity") << "ore"
-                                   << "0"
-                                   << "0"
-                                   << "none";
-    QTest::newRow("unreadable quantity") << "ore"
-                                         << "x"
-                                         << "0"
-                                         << "none";
-    QTest::newRow("stack gone: silver only") << "given-away"
-                                             << "2"
-                                             << "7"
-                                             << "- x0 +7";
-}
-
-void tst_BazaarRules::tradeOffer()
-{
-    QFETCH(QString, selected);
-    QFETCH(QString, quantity);
-    QFETCH(QString, silver);
-    QFETCH(QString, sent);
-    const TradeOfferFields fields{selected, quantity, silver};
-    QCOMPARE(describe(tradeOfferFromFields(fields, {stack(u"ore"_s, 5)}, 500)), sent);
-}
-
-void tst_BazaarRules::chooseItem_data()
-{
-    QTest::addColumn<QString>("quantityBefore");
-    QTest::addColumn<QString>("chosen");
-    QTest::addColumn<QString>("quantityAfter");
-
-    QTest::newRow("item at 0 becomes 1") << "0"
-                                         << "ore"
-                                         << "1";
-    QTest::newRow("item keeps a typed quantity") << "4"
-                                                 << "ore"
-                                                 << "4";
-    QTest::newRow("item keeps 00 as typed") << "00"
-                                            << "ore"
-                                            << "00";
-    QTest::newRow("no item resets to 0") << "4"
-                                         << ""
-                                         << "0";
-}
-
-void tst_BazaarRules::chooseItem()
-{
-    QFETCH(QString, quantityBefore);
-    QFETCH(QString, chosen);
-    QFETCH(QString, quantityAfter);
-    const TradeOfferFields after =
-        chooseTradeItem(TradeOfferFields{u"old"_s, quantityBefore, u"30"_s}, chosen);
-    QCOMPARE(after, (TradeOfferFields{chosen, quantityAfter, u"30"_s}));
-}
 
 // The server's view replaces the fields only when the own offer changed between two sessions.
-void tst_BazaarRules::fieldsFollowTheServer()
-{
-    const TradeSessionModel before{
-        .tradeId = u"t"_s,
-        .participants = {side(u"me"_s, stack(u"ore"_s, 2), 10), side(u"you"_s, std::nullopt, 0)}};
-    QCOMPARE(tradeFieldsFor(before, u"me"_s), (TradeOfferFields{u"ore"_s, u"2"_s, u"10"_s}));
-    QCOMPARE(tradeFieldsFor(std::nullopt, u"me"_s), TradeOfferFields{});
-    QCOMPARE(tradeFieldsFor(TradeSessionModel{.participants = {side(u"me"_s, {}, 9)}}, u"me"_s),
-             (TradeOfferFields{u""_s, u"0"_s, u"9"_s}));
-
-    const auto own = [](const TradeSessionModel &s) { return s.participantFor(u"me"_s); };
-    TradeSessionModel echo = before;
-    echo.participants[1].silver = 99;  // the other side moved: the own offer is the same
-    QVERIFY(sameTradeOffer(own(before), own(echo)));
-    TradeSessionModel moreSilver = before;
-    moreSilver.participants[0].silver = 11;
-    QVERIFY(!sameTradeOffer(own(before), own(moreSilver)));
-    TradeSessionModel fewer = before;
-    fewer.participants[0].item->quantity = 1;
-    QVERIFY(!sameTradeOffer(own(before), own(fewer)));
-    TradeSessionModel otherStack = before;
-    otherStack.participants[0].item->instanceId = u"ore-2"_s;
-    QVERIFY(!sameTradeOffer(own(before), own(otherStack)));
-    // A side that is missing offers nothing: the same as an empty offer only in item, not silver
-    // unless that is missing too.
-    QVERIFY(sameTradeOffer(std::nullopt, std::nullopt));
-    QVERIFY(!sameTradeOffer(std::nullopt, side(u"me"_s, std::nullopt, 0)));
-}
-
-void tst_BazaarRules::tradeSidesAndHint()
-{
-    const MemberModel partner{.playerId = u"you"_s, .displayName = u"相手"_s};
-    TradeSessionModel session{.tradeId = u"t"_s, .participants = {side(u"me"_s, {}, 0)}};
-    QVERIFY(!tradeHasOffers(session));
-    const TradeParticipantModel stand = tradeOtherParticipant(session, u"me"_s, partner);
-    QCOMPARE(stand.playerId, u"you"_s);
-    QCOMPARE(stand.displayName, u"相手"_s);
-    QVERIFY(!stand.ready && !stand.item && stand.silver == 0);
-    QVERIFY(!incomingTradePartner(session, u"me"_s));
-
-    session.participants.append(side(u"you"_s, {}, 1));
-    session.participants[1].displayName = u"ユウ"_s;
-    QVERIFY(tradeHasOffers(session));
-    QCOMPARE(tradeOtherParticipant(session, u"me"_s, partner).displayName, u"ユウ"_s);
-    const std::optional<MemberModel> member = incomingTradePartner(session, u"me"_s);
-    QVERIFY(member);
-    QCOMPARE(member->playerId, u"you"_s);
-    QCOMPARE(member->displayName, u"ユウ"_s);
-    session.participants[1].playerId.clear();
-    QVERIFY(!incomingTradePartner(session, u"me"_s));
-}
-
-void tst_BazaarRules::requestSections_data()
-{
-    using S = RequestSection;
-    QTest::addColumn<int>("friends");
-    QTest::addColumn<int>("stones");
-    QTest::addColumn<bool>("trade");
-    QTest::addColumn<QList<RequestSection>>("sections");
-
-    QTest::newRow("nothing") << 0 << 0 << false << QList{S::none};
-    QTest::newRow("friend and trade") << 1 << 0 << true << QList{S::friends, S::divider, S::trade};
-    QTest::newRow("stones only") << 0 << 2 << false << QList{S::linkStones};
-    QTest::newRow("all") << 2 << 1 << true
-                         << QList{S::friends, S::divider, S::linkStones, S::divider, S::trade};
-}
-
-void tst_BazaarRules::requestSections()
-{
-    QFETCH(int, friends);
-    QFETCH(int, stones);
-    QFETCH(bool, trade);
-    QFETCH(QList<RequestSection>, sections);
-    QCOMPARE(home::requestSections(friends, stones, trade), sections);
-}
-
-void tst_BazaarRules::requestFaceDefaults()
-{
-    const RequestFace fallback{u"male-starter-warrior"_s, u"#263238"_s};
-    QCOMPARE(requestFace(std::nullopt), fallback);
-    QCOMPARE(requestFace(ChatCharacterProfileModel{}), fallback);
-    QCOMPARE(requestFace(ChatCharacterProfileModel{.iconImageId = u"mage"_s}),
-             (RequestFace{u"mage"_s, u"#263238"_s}));
-}
 
 void tst_BazaarRules::products()
 {

@@ -245,7 +245,9 @@ private Q_SLOTS:
 
     void itemSelector()
     {
-        const QList<InventoryItemModel> tradable = {stack(u"herb-1"_s, 5), stack(u"herb-2"_s, 1)};
+        // A stack of none is not offered.
+        const QList<InventoryItemModel> tradable =
+            tradableItems({stack(u"herb-1"_s, 5), stack(u"empty"_s, 0), stack(u"herb-2"_s, 1)});
         const QList<TradeItemEntry> entries = tradeItemEntries(tradable);
         QCOMPARE(entries, (QList<TradeItemEntry>{{{}, u"アイテムを提示しない"_s},
                                                  {u"herb-1"_s, u"薬草（5個）"_s},
