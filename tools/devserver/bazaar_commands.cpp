@@ -6,6 +6,7 @@
 #include "game_session.h"
 
 #include "dev_server.h"
+#include "json_fields.h"
 
 #include <QString>
 
@@ -16,18 +17,6 @@ using namespace Qt::StringLiterals;
 namespace devserver {
 
 namespace {
-
-std::string textAt(const Json &object, const char *key)
-{
-    const auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-qint64 numberAt(const Json &object, const char *key)
-{
-    const auto it = object.find(key);
-    return it != object.end() && it->is_number_integer() ? it->get<qint64>() : 0;
-}
 
 // The most pieces one listing holds, as the client allows.
 constexpr qint64 kMaxListingQuantity = 99;

@@ -4,6 +4,8 @@
 
 #include "game_session.h"
 
+#include "json_fields.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -12,22 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace devserver {
-
-namespace {
-
-std::string textAt(const Json &object, const char *key)
-{
-    const auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-qint64 numberAt(const Json &object, const char *key)
-{
-    const auto it = object.find(key);
-    return it != object.end() && it->is_number() ? it->get<qint64>() : 0;
-}
-
-}  // namespace
 
 bool GameSession::runCharacterCommand(const QString &type, const Json &payload)
 {

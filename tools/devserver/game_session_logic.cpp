@@ -4,6 +4,8 @@
 
 #include "game_session.h"
 
+#include "json_fields.h"
+
 using namespace Qt::StringLiterals;
 
 namespace devserver {
@@ -11,12 +13,6 @@ namespace devserver {
 namespace {
 
 constexpr std::size_t kMaxLogicSets = 4;
-
-std::string textAt(const Json &object, const char *key)
-{
-    const auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 Json defaultLogic(const std::string &id, const std::string &name)
 {

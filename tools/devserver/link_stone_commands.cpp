@@ -7,6 +7,7 @@
 #include "game_session.h"
 
 #include "dev_server.h"
+#include "json_fields.h"
 
 #include <QString>
 
@@ -19,12 +20,6 @@ namespace {
 // Lengths in code points, as the client counts them.
 constexpr qsizetype kMaxNameLength = 32;
 constexpr qsizetype kMaxDescriptionLength = 200;
-
-std::string textAt(const Json &object, const char *key)
-{
-    const auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 qsizetype codePoints(const std::string &text)
 {

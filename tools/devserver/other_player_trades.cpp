@@ -7,6 +7,8 @@
 
 #include "game_session.h"
 
+#include "json_fields.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -20,18 +22,6 @@ namespace {
 
 constexpr qint64 kOfferedSilver = 50;
 constexpr qint64 kOfferedHerbs = 2;
-
-std::string textAt(const Json &object, const char *key)
-{
-    const auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-qint64 numberAt(const Json &object, const char *key)
-{
-    const auto it = object.find(key);
-    return it != object.end() && it->is_number_integer() ? it->get<qint64>() : 0;
-}
 
 Json miraHerbs()
 {
