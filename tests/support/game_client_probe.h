@@ -5,6 +5,9 @@
 #include "features/game/application/game_client.h"
 
 #include <QByteArrayView>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
 #include <QStringList>
 #include <QWebSocket>
 
@@ -35,6 +38,17 @@ public:
     }
     // The commands waiting for the socket to open, oldest first.
     static QStringList outgoingFrames(const GameClient &client) { return client.m_outgoingFrames; }
+    // The payloads of the waiting commands of one type, oldest first.
+    static QList<QJsonObject> sentPayloads(const GameClient &client, const QString &type)
+    {
+        QList<QJsonObject> payloads;
+        for (const QString &frame : client.m_outgoingFrames) {
+            const QJsonObject message = QJsonDocument::fromJson(frame.toUtf8()).object();
+            if (message.value(QStringLiteral("type")).toString() == type)
+                payloads << message.value(QStringLiteral("payload")).toObject();
+        }
+        return payloads;
+    }
     // Applies a frame of an older socket.
     static void deliverStaleFrame(GameClient &client, QByteArrayView frame)
     {

@@ -689,6 +689,22 @@ void ListTile::tap()
     }
 }
 
+CardSurface::CardSurface(QWidget *parent) : CardSurface(theme::rgba(theme::kAppColors.card), parent)
+{
+}
+
+CardSurface::CardSurface(QColor fill, QWidget *parent) : QWidget(parent), m_fill(fill) {}
+
+void CardSurface::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_fill);
+    painter.drawRoundedRect(QRectF(rect()), theme::home::cards::kCardRadius,
+                            theme::home::cards::kCardRadius);
+}
+
 ListCard::ListCard(QWidget *tile, bool interactive, const InteractiveListCardOptions &options,
                    QWidget *parent)
     : QWidget(parent), m_tile(tile)

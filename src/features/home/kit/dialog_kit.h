@@ -423,6 +423,23 @@ struct InteractiveListCardOptions
     QWidget *centerTrailingIndicator = nullptr;
 };
 
+// A rounded box in the cards' radius and a fill (the card colour unless given), behind the
+// layout it is given.
+class CardSurface : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CardSurface(QWidget *parent = nullptr);
+    explicit CardSurface(QColor fill, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_fill;
+};
+
 // A tile on a card: 4 px margin, the card colour, the key, an end mark (a chevron or an
 // indicator, vertically centred at the right, taking no taps), announced as a button enabled
 // with the interactive flag. A card that is neither interactive nor has an end mark is bare:

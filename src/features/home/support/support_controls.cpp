@@ -45,27 +45,6 @@ QColor statusColor(const QString &status)
     return theme::rgba(theme::kAppColors.primary);
 }
 
-// A rounded box in the card colour around its layout (the detail's cards, the messages).
-class CardBox final : public QWidget
-{
-public:
-    explicit CardBox(QColor fill, QWidget *parent = nullptr) : QWidget(parent), m_fill(fill) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_fill);
-        painter.drawRoundedRect(QRectF(rect()), theme::home::cards::kCardRadius,
-                                theme::home::cards::kCardRadius);
-    }
-
-private:
-    QColor m_fill;
-};
-
 // The outline of a multi-line field; the error colour while an error is shown.
 class FieldOutline final : public QWidget
 {
@@ -500,7 +479,7 @@ private:
 // A card whose column scrolls.
 QWidget *scrollingCard(QWidget *column, const QString &key)
 {
-    auto *card = new CardBox(theme::rgba(theme::kAppColors.card));
+    auto *card = new CardSurface(theme::rgba(theme::kAppColors.card));
     card->setObjectName(key);
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(s::kDetailCardPadding);
@@ -539,7 +518,7 @@ QWidget *messagesColumn(const QList<ThreadMessageRow> &messages, const QString &
         layout->addWidget(bodyText(u"まだ返信はありません。"_s, s::kDetailTextSize));
     }
     for (const ThreadMessageRow &message : messages) {
-        auto *card = new CardBox(theme::rgba(theme::kAppColors.surface));
+        auto *card = new CardSurface(theme::rgba(theme::kAppColors.surface));
         card->setObjectName(prefix + u"-message-"_s + message.id);
         auto *inside = new QVBoxLayout(card);
         inside->setContentsMargins(12, 8, 12, 8);

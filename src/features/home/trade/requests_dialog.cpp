@@ -5,9 +5,11 @@
 #include "features/game/presentation/character_visual.h"
 #include "features/game/presentation/image_asset_icon.h"
 #include "features/home/kit/dialog_context.h"
+#include "features/home/kit/dialog_kit.h"
 #include "features/home/kit/dialog_text.h"
 #include "features/home/kit/display_helpers.h"
 #include "features/home/kit/home_theme.h"
+#include "features/home/kit/product_details.h"
 #include "features/home/kit/session_binding.h"
 #include "features/home/trade/trade_dialog.h"
 #include "features/home/trade/trade_rules.h"
@@ -35,7 +37,7 @@ const QString kTitle = u"申請を確認"_s;
 
 // A card: the leading picture, a column of texts and the buttons, which stand to the right on
 // one line from a card width of 500, else under the face and texts, aligned right.
-class RequestCard : public TradeCardSurface
+class RequestCard : public CardSurface
 {
 public:
     RequestCard(QWidget *leading, const QString &key)
@@ -256,11 +258,11 @@ FriendRequestDialog::FriendRequestDialog(Actions actions, QWidget *parent)
                          u"friend-request-empty"_s)),
       m_friendTitle(dialogSmallTitle(u"フレンド登録申請"_s, u"friend-request-title"_s)),
       m_friends(new CardColumn),
-      m_linkStoneDivider(new TradeDivider),
+      m_linkStoneDivider(new DialogDivider),
       m_linkStoneTitle(
           dialogSmallTitle(u"リンクストーン譲渡申請"_s, u"link-stone-request-title"_s)),
       m_linkStones(new CardColumn),
-      m_tradeDivider(new TradeDivider),
+      m_tradeDivider(new DialogDivider),
       m_tradeTitle(dialogSmallTitle(u"取り引き申請"_s, u"trade-request-title"_s)),
       m_trade(new CardColumn)
 {

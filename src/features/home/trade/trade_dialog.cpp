@@ -1,6 +1,7 @@
 #include "features/home/trade/trade_dialog.h"
 
 #include "features/home/kit/dialog_context.h"
+#include "features/home/kit/dialog_kit.h"
 #include "features/home/kit/dialog_text.h"
 #include "features/home/kit/home_theme.h"
 #include "features/home/kit/session_binding.h"
@@ -26,7 +27,7 @@ namespace trade {
 
 // One side's offer: the title, the item line, the silver line and, once somebody offers
 // anything, the readiness line; on the card colour.
-class ParticipantCard final : public TradeCardSurface
+class ParticipantCard final : public CardSurface
 {
 public:
     ParticipantCard()

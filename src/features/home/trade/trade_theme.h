@@ -46,7 +46,6 @@ inline constexpr int kStackedGap = 8;
 inline constexpr int kButtonGap = 4;
 inline constexpr int kSectionGap = 8;
 inline constexpr int kCardPadding = 10;
-inline constexpr int kDividerHeight = 1;
 }  // namespace requests
 
 }  // namespace theme::home::trade

@@ -1,46 +1,11 @@
 #include "features/home/trade/trade_widgets.h"
 
-#include "features/home/kit/home_theme.h"
-#include "toolkit/text_label.h"
-#include "toolkit/theme.h"
-
 #include <QBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QResizeEvent>
 
 #include <algorithm>
 
 namespace home::trade {
-
-TradeCardSurface::TradeCardSurface(QWidget *parent) : QWidget(parent) {}
-
-void TradeCardSurface::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), theme::home::cards::kCardRadius,
-                         theme::home::cards::kCardRadius);
-    painter.fillPath(shape, theme::rgba(theme::kAppColors.card));
-}
-
-TradeDivider::TradeDivider(QWidget *parent) : QWidget(parent)
-{
-    setFixedHeight(1);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-QSize TradeDivider::sizeHint() const
-{
-    return {1, 1};
-}
-
-void TradeDivider::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), theme::rgba(theme::kAppColors.outlineVariant));
-}
 
 ResponsiveRow::ResponsiveRow(QWidget *lead, QWidget *trail, const Options &options, QWidget *parent)
     : QWidget(parent),

@@ -1,44 +1,13 @@
 #pragma once
 
-// The small views the trade and requests dialogs share: text lines in their styles, the
-// divider, and a row that puts its two parts side by side from a width on and one under the
-// other below it.
+// A view the trade and requests dialogs share: a row that puts its two parts side by side from
+// a width on and one under the other below it.
 
-#include <QString>
 #include <QWidget>
 
 class QBoxLayout;
 
-namespace toolkit {
-class TextLabel;
-}
-
 namespace home::trade {
-
-// A widget on the card colour with rounded corners (the trade's offers, the request cards).
-class TradeCardSurface : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit TradeCardSurface(QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
-// A thin horizontal rule across the width.
-class TradeDivider : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit TradeDivider(QWidget *parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
 
 // Two parts: side by side (`wideGap` apart, the first taking `leadStretch` of the width and
 // the second `trailStretch`) from `breakpoint` wide on, else the second under the first

@@ -52,19 +52,6 @@ Json stoneJson(const QString &id, bool canManage, const Json &holders,
             {"holders", holders}};
 }
 
-// The sent commands of one type, payloads oldest first.
-QList<QJsonObject> sent(const GameClient &client, const QString &type)
-{
-    QList<QJsonObject> payloads;
-    for (const QString &frame : GameClientProbe::outgoingFrames(client)) {
-        const QJsonObject message = QJsonDocument::fromJson(frame.toUtf8()).object();
-        if (message.value(u"type"_s).toString() == type) {
-            payloads << message.value(u"payload"_s).toObject();
-        }
-    }
-    return payloads;
-}
-
 QStringList visibleTexts(QWidget *root)
 {
     QStringList shown;
@@ -141,7 +128,7 @@ private Q_SLOTS:
         s.f.flushFrame();
         QWidget *dialog = s.top();
         QCOMPARE(dialog->objectName(), u"link-stone-management-dialog"_s);
-        QVERIFY(!sent(s.f.client(), u"social.sync"_s).isEmpty()
+        QVERIFY(!GameClientProbe::sentPayloads(s.f.client(), u"social.sync"_s).isEmpty()
                 || GameClientProbe::outgoingFrames(s.f.client()).join(u' ').contains(u"social"_s));
         QVERIFY(visibleTexts(dialog).contains(u"所持しているリンクストーンはありません"_s));
         auto *create =
@@ -243,8 +230,10 @@ private Q_SLOTS:
         QCOMPARE(revoke->text(), u"権限を外す"_s);
         grant->click();
         revoke->click();
-        const QList<QJsonObject> granted = sent(s.f.client(), u"link_stone.permission.grant"_s);
-        const QList<QJsonObject> revoked = sent(s.f.client(), u"link_stone.permission.revoke"_s);
+        const QList<QJsonObject> granted =
+            GameClientProbe::sentPayloads(s.f.client(), u"link_stone.permission.grant"_s);
+        const QList<QJsonObject> revoked =
+            GameClientProbe::sentPayloads(s.f.client(), u"link_stone.permission.revoke"_s);
         QCOMPARE(granted.size(), 1);
         QCOMPARE(granted[0].value(u"player_id"_s).toString(), u"p-2"_s);
         QCOMPARE(granted[0].value(u"link_stone_id"_s).toString(), u"a"_s);
@@ -290,7 +279,8 @@ private Q_SLOTS:
         QVERIFY(dialog->memberCard(u"p-4"_s));
 
         dialog->saveButton()->click();
-        const QList<QJsonObject> saved = sent(s.f.client(), u"link_stone.description.update"_s);
+        const QList<QJsonObject> saved =
+            GameClientProbe::sentPayloads(s.f.client(), u"link_stone.description.update"_s);
         QCOMPARE(saved.size(), 1);
         QCOMPARE(saved[0].value(u"description"_s).toString(), u"新しい説明"_s);
 
@@ -342,7 +332,8 @@ private Q_SLOTS:
         QCOMPARE(question->confirmButton()->objectName(), u"link-stone-discard-confirm"_s);
         question->answer(confirm);
         s.f.advance(400);
-        const QList<QJsonObject> left = sent(s.f.client(), u"link_stone.leave"_s);
+        const QList<QJsonObject> left =
+            GameClientProbe::sentPayloads(s.f.client(), u"link_stone.leave"_s);
         QCOMPARE(left.size(), confirm && stillHeld ? 1 : 0);
         if (!left.isEmpty()) {
             QCOMPARE(left[0].value(u"link_stone_id"_s).toString(), u"b"_s);
@@ -374,7 +365,8 @@ private Q_SLOTS:
         dialog->findChild<ListTile *>(u"link-stone-grant-a"_s)->tap();
         s.f.advance(400);
         QVERIFY(s.top() != dialog);
-        const QList<QJsonObject> granted = sent(s.f.client(), u"link_stone.grant"_s);
+        const QList<QJsonObject> granted =
+            GameClientProbe::sentPayloads(s.f.client(), u"link_stone.grant"_s);
         QCOMPARE(granted.size(), 1);
         QCOMPARE(granted[0].value(u"link_stone_id"_s).toString(), u"a"_s);
         QCOMPARE(granted[0].value(u"player_id"_s).toString(), u"p-9"_s);
@@ -412,7 +404,7 @@ private Q_SLOTS:
         dialog->descriptionField()->setText(u"説明"_s);
         dialog->createButton()->click();
         QCOMPARE(dialog->errorText(), u"リンクストーン名と説明を入力してください"_s);
-        QVERIFY(sent(s.f.client(), u"link_stone.create"_s).isEmpty());
+        QVERIFY(GameClientProbe::sentPayloads(s.f.client(), u"link_stone.create"_s).isEmpty());
 
         // The name field keeps 32 code points and no more.
         dialog->nameField()->setText(QString(33, u'石'));
@@ -420,7 +412,8 @@ private Q_SLOTS:
         dialog->nameField()->setText(u" 銀の鈴団 "_s);
         dialog->descriptionField()->setText(u" よろしく \n"_s);
         dialog->createButton()->click();
-        const QList<QJsonObject> created = sent(s.f.client(), u"link_stone.create"_s);
+        const QList<QJsonObject> created =
+            GameClientProbe::sentPayloads(s.f.client(), u"link_stone.create"_s);
         QCOMPARE(created.size(), 1);
         QCOMPARE(created[0].value(u"item_instance_id"_s).toString(), u"raw-1"_s);
         QCOMPARE(created[0].value(u"name"_s).toString(), u"銀の鈴団"_s);
@@ -444,7 +437,7 @@ private Q_SLOTS:
         dialog->createButton()->click();
         s.f.advance(400);
         QCOMPARE(s.top(), dialog);
-        QVERIFY(sent(s.f.client(), u"link_stone.create"_s).isEmpty());
+        QVERIFY(GameClientProbe::sentPayloads(s.f.client(), u"link_stone.create"_s).isEmpty());
         QCOMPARE(
             s.f.client().lastError(),
             std::optional<QString>(u"サーバーへ接続してからリンクストーンを作成してください"_s));

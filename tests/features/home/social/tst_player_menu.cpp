@@ -54,19 +54,6 @@ Json stone(const QString &id, bool canManage, const Json &holders)
             {"holders", holders}};
 }
 
-// The sent commands of one type, payloads oldest first.
-QList<QJsonObject> sent(const GameClient &client, const QString &type)
-{
-    QList<QJsonObject> payloads;
-    for (const QString &frame : GameClientProbe::outgoingFrames(client)) {
-        const QJsonObject message = QJsonDocument::fromJson(frame.toUtf8()).object();
-        if (message.value(u"type"_s).toString() == type) {
-            payloads << message.value(u"payload"_s).toObject();
-        }
-    }
-    return payloads;
-}
-
 ChatMessageModel lineFrom(const QString &playerId)
 {
     ChatMessageModel message;
@@ -295,7 +282,7 @@ private Q_SLOTS:
         s.f.flushFrame();
         s.press(key);
         QVERIFY(s.top() == nullptr || s.top()->objectName() != u"chat-character-menu-dialog"_s);
-        const QList<QJsonObject> payloads = sent(s.f.client(), command);
+        const QList<QJsonObject> payloads = GameClientProbe::sentPayloads(s.f.client(), command);
         QCOMPARE(payloads.size(), 1);
         QCOMPARE(payloads[0].value(u"player_id"_s).toString(), u"p-2"_s);
         QVERIFY(result.has_value());
@@ -389,7 +376,8 @@ private Q_SLOTS:
         QVERIFY(field != nullptr);
         field->setPlainText(u"新しいコメント"_s);
         s.press(u"chat-character-comment-save"_s);
-        QCOMPARE(sent(s.f.client(), u"character.profile.update"_s).size(), 1);
+        QCOMPARE(GameClientProbe::sentPayloads(s.f.client(), u"character.profile.update"_s).size(),
+                 1);
         QVERIFY(s.top() == nullptr || s.top()->objectName() != u"chat-character-profile-dialog"_s);
     }
 
@@ -411,7 +399,7 @@ private Q_SLOTS:
         showBlockedPlayerMenu(s.f.dialogs(), player);
         s.f.flushFrame();
         s.press(u"blocked-player-action-unblock"_s);
-        QCOMPARE(sent(s.f.client(), u"player.unblock"_s).size(), 1);
+        QCOMPARE(GameClientProbe::sentPayloads(s.f.client(), u"player.unblock"_s).size(), 1);
     }
 
     // The messages that stand for list entries fill what the entry lacks.
